@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+// Every modal message box of the program is built here, so its caption, icon, text and
+// buttons are in one place, and a test can read a box and answer it without racing exec().
+namespace Dialogs {
+
+struct Box {
+    QMessageBox::Icon icon;
+    QString caption;
+    QString text;
+    QStringList buttons;    // texts, in order
+};
+
+// Shows the box; returns the index of the button pressed (the last one when closed).
+int show(const Box& box, QWidget* parent = nullptr);
+
+// A test's stand-in for the user: receives each box and returns the button pressed.
+using Responder = std::function<int(const Box&)>;
+void setResponder(Responder responder);
+
+// The error box: caption "Velora", error icon, OK; a full stop is added to a message
+// whose last character sorts after the full stop.
+void showError(const QString& message, QWidget* parent = nullptr);
+QString withFullStop(const QString& message);
+
+// The box that ends a failed start-up.
+void showApplicationError(const QString& className, const QString& message, quintptr address);
+
+} // namespace Dialogs

@@ -1,0 +1,47 @@
+#include "DataSource.h"
+
+#include "Field.h"
+#include "RecordSet.h"
+
+DataSource::DataSource(RecordSet* dataSet, const QString& name, QObject* parent)
+    : QObject(parent), m_dataSet(dataSet)
+{
+    setObjectName(name);
+    qRegisterMetaType<Field*>();
+    dataSet->addDataSource(this);
+    connect(dataSet, &RecordSet::stateChanged, this, &DataSource::stateChanged);
+    connect(dataSet, &RecordSet::scrolled, this, &DataSource::currentMoved);
+    connect(dataSet, &RecordSet::fieldChanged, this, &DataSource::fieldChanged);
+    connect(dataSet, &RecordSet::rowsReplaced, this, &DataSource::rowsReplaced);
+}
+
+bool DataSource::edit()
+{
+    if (m_dataSet->isEditing())
+        return true;
+    if (!m_autoEdit || !m_dataSet->canModify())
+        return false;
+    m_dataSet->edit();
+    return true;
+}
+
+void DataSource::updateRecord()
+{
+    m_refusal.reset();
+    emit updateData();
+    if (m_refusal) {
+        const AppError refusal = *m_refusal;
+        m_refusal.reset();
+        throw refusal;
+    }
+}
+
+void DataSource::applyText(Field* field, const QString& text)
+{
+    try {
+        field->setText(text);
+    } catch (const AppError& e) {
+        if (!m_refusal)
+            m_refusal = e;
+    }
+}

@@ -1,0 +1,784 @@
+#include "RecordSet.h"
+
+#include "AppError.h"
+#include "Connection.h"
+#include "DataSource.h"
+#include "Field.h"
+#include "TurkishText.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+const QString rowidName = QStringLiteral("velora_rowid_");
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+QString quoted(const QString& name)
+{
+    return Schema::quoteIdentifier(name);
+}
+
+} // namespace
+
+RecordSet::RecordSet(Connection* connection, const QString& name, const Query& query, QObject* parent)
+    : QObject(parent), m_connection(connection), m_query(query)
+{
+    setObjectName(name);
+}
+
+RecordSet::~RecordSet() = default;
+
+int RecordSet::registerField(Field* field)
+{
+    m_fields.append(field);
+    return int(m_fields.size()) - 1;
+}
+
+void RecordSet::setMasterSource(DataSource* master, const QString& masterField, const QString& linkColumn)
+{
+    m_masterSource = master;
+    m_master = master->dataSet();
+    m_masterField = masterField;
+    m_linkColumn = linkColumn;
+    m_master->m_details.append(this);
+}
+
+Field* RecordSet::findField(const QString& column) const
+{
+    for (Field* f : m_fields)
+        if (f->fieldName().compare(column, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+Field* RecordSet::fieldByName(const QString& column) const
+{
+    Field* f = findField(column);
+    if (!f)
+        fail(QStringLiteral("Field '%1' not found").arg(column));
+    return f;
+}
+
+void RecordSet::fail(const QString& message) const
+{
+    throw AppError(errorPrefix() + message);
+}
+
+void RecordSet::checkActive() const
+{
+    if (!isActive())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+bool RecordSet::canModify() const
+{
+    return isActive() && !m_connection->isReadOnly() && (m_hasRowid || !m_table.primaryKey.isEmpty());
+}
+
+void RecordSet::checkCanModify() const
+{
+    if (!canModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+int RecordSet::recordCount() const
+{
+    return int(m_rows.size()) - (m_state == State::Insert ? 1 : 0);
+}
+
+int RecordSet::recNo() const
+{
+    if (m_state == State::Insert || m_current < 0)
+        return -1;
+    return m_current + 1;
+}
+
+QVariant RecordSet::currentValue(int index) const
+{
+    if (isEditing())
+        return m_buffer.values.value(index);
+    if (m_current < 0)
+        return QVariant();
+    return m_rows[m_current].values.value(index);
+}
+
+QVariant RecordSet::valueAt(int row, const Field* field) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QVariant();
+    if (isEditing() && row == m_current)
+        return m_buffer.values.value(field->index());
+    return m_rows[row].values.value(field->index());
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+void RecordSet::checkSchema()
+{
+    QSqlDatabase db = m_connection->database();
+    m_table = Schema::readTable(db, m_query.table);
+    if (!m_table.exists)
+        fail(QStringLiteral("Table '%1' not found").arg(m_query.table));
+    for (Field* f : m_fields) {
+        const Schema::Column* c = m_table.find(f->fieldName());
+        if (!c)
+            fail(QStringLiteral("Field '%1' not found").arg(f->fieldName()));
+        if (!Schema::fits(f->dataType(), c->type))
+            fail(QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                     .arg(f->fieldName(), Schema::typeName(f->dataType()), Schema::typeName(c->type)));
+    }
+    auto requireColumn = [this](const QString& column) {
+        if (!column.isEmpty() && !m_table.find(column))
+            fail(QStringLiteral("Field '%1' not found").arg(column));
+    };
+    requireColumn(m_query.filterColumn);
+    requireColumn(m_query.orderBy);
+
+    m_hasRowid = m_table.hasRowid;
+    m_hiddenColumns.clear();
+    auto keepHidden = [this](const QString& column) {
+        if (!column.isEmpty() && !findField(column)
+            && !m_hiddenColumns.contains(column, Qt::CaseInsensitive))
+            m_hiddenColumns << column;
+    };
+    if (m_master) {
+        requireColumn(m_linkColumn);
+        keepHidden(m_linkColumn);
+    }
+    if (!m_hasRowid)
+        for (const QString& key : m_table.primaryKey)
+            keepHidden(key);
+
+    m_linkIndex = -1;
+    if (m_master) {
+        if (Field* f = findField(m_linkColumn))
+            m_linkIndex = f->index();
+        else
+            m_linkIndex = int(m_fields.size()) + int(m_hiddenColumns.indexOf(m_linkColumn));
+    }
+}
+
+void RecordSet::prepareQuery()
+{
+    QString sql = QStringLiteral("SELECT ");
+    if (m_hasRowid)
+        sql += QStringLiteral("rowid AS %1, ").arg(rowidName);
+    sql += QStringLiteral("* FROM ") + quoted(m_query.table);
+    if (!m_query.filterColumn.isEmpty())
+        sql += QStringLiteral(" WHERE ") + quoted(m_query.filterColumn) + QStringLiteral(" = ?");
+    if (!m_query.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + quoted(m_query.orderBy);
+    m_select = QSqlQuery(m_connection->database());
+    m_select.setForwardOnly(true);
+    if (!m_select.prepare(sql))
+        throw AppError::engine(Connection::engineMessage(m_select.lastError()));
+    m_columnIndex.clear();
+    m_prepared = true;
+}
+
+void RecordSet::readRows(QVector<Row>* rows)
+{
+    rows->clear();
+    if (!m_query.filterColumn.isEmpty()) {
+        const QVariant p = m_parameters.value(m_query.parameter);
+        if (p.isNull())
+            return;   // a null condition matches no row
+        m_select.bindValue(0, p);
+    }
+    if (!m_select.exec())
+        throw AppError::engine(Connection::engineMessage(m_select.lastError()));
+    const int valueCount = int(m_fields.size() + m_hiddenColumns.size());
+    if (m_columnIndex.isEmpty()) {
+        const QSqlRecord record = m_select.record();
+        m_rowidColumn = m_hasRowid ? record.indexOf(rowidName) : -1;
+        m_columnIndex.resize(valueCount);
+        for (int i = 0; i < valueCount; ++i) {
+            const QString column = i < m_fields.size() ? m_fields[i]->fieldName()
+                                                       : m_hiddenColumns[i - int(m_fields.size())];
+            // The first column of that name after the row identity.
+            int found = -1;
+            for (int c = 0; c < record.count(); ++c)
+                if (c != m_rowidColumn && record.fieldName(c).compare(column, Qt::CaseInsensitive) == 0) {
+                    found = c;
+                    break;
+                }
+            m_columnIndex[i] = found;
+        }
+    }
+    while (m_select.next()) {
+        Row r;
+        if (m_rowidColumn >= 0)
+            r.rowid = m_select.value(m_rowidColumn).toLongLong();
+        r.values.resize(valueCount);
+        for (int i = 0; i < valueCount; ++i)
+            r.values[i] = m_select.value(m_columnIndex[i]);
+        rows->append(std::move(r));
+    }
+    m_select.finish();
+}
+
+void RecordSet::runQuery()
+{
+    if (m_master)
+        m_parameters[m_query.parameter] = m_master->isActive() && m_master->m_current >= 0
+            ? m_master->fieldByName(m_masterField)->value()
+            : QVariant();
+    QVector<Row> rows;
+    readRows(&rows);
+    m_rows = std::move(rows);
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+}
+
+void RecordSet::open()
+{
+    if (isActive())
+        return;
+    if (!m_connection->isOpen())
+        fail(QStringLiteral("Connection is not open"));
+    checkSchema();
+    prepareQuery();
+    runQuery();
+    m_state = State::Browse;
+    m_modified = false;
+    notify(NotifyState | NotifyRows);
+    rereadDetails();
+}
+
+void RecordSet::close()
+{
+    if (!isActive())
+        return;
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    m_select = QSqlQuery();
+    m_prepared = false;
+    notify(NotifyState | NotifyRows);
+}
+
+void RecordSet::reread()
+{
+    disableControls();
+    try {
+        endEdits();
+        runQuery();
+        m_state = State::Browse;
+        m_modified = false;
+        m_pending |= NotifyRows;
+    } catch (...) {
+        enableControls();
+        throw;
+    }
+    enableControls();
+    rereadDetails();
+}
+
+void RecordSet::rereadDetails()
+{
+    for (RecordSet* d : m_details)
+        if (d->isActive())
+            d->reread();
+}
+
+// ---------------------------------------------------------------------------------------
+// Moving
+
+void RecordSet::endEdits()
+{
+    if (!isActive())
+        return;
+    for (RecordSet* d : m_details)
+        d->endEdits();
+    endOwnEdit();
+}
+
+void RecordSet::endOwnEdit()
+{
+    if (!isEditing())
+        return;
+    updateRecordFromControls();
+    if (m_modified)
+        commitPost();
+    else
+        cancel();
+}
+
+void RecordSet::commitPost()
+{
+    writeRow();
+    m_rows[m_current] = m_buffer;
+    m_state = State::Browse;
+    m_modified = false;
+    notify(NotifyState | NotifyRows);
+    rereadDetails();
+}
+
+void RecordSet::setCurrent(int row)
+{
+    m_current = row;
+    notify(NotifyScroll);
+    rereadDetails();
+}
+
+void RecordSet::first()
+{
+    checkActive();
+    endEdits();
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+}
+
+void RecordSet::last()
+{
+    checkActive();
+    endEdits();
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    setCurrent(int(m_rows.size()) - 1);
+}
+
+void RecordSet::prior()
+{
+    moveBy(-1);
+}
+
+void RecordSet::next()
+{
+    moveBy(1);
+}
+
+int RecordSet::moveBy(int distance)
+{
+    checkActive();
+    endEdits();
+    if (distance == 0 || m_rows.isEmpty())
+        return 0;
+    const qint64 wanted = qint64(m_current) + distance;
+    const int target = int(std::clamp<qint64>(wanted, 0, m_rows.size() - 1));
+    const int moved = target - m_current;
+    if (target != wanted) {
+        // An attempt past an end sets that end's flag.
+        if (distance > 0)
+            m_eof = true;
+        else
+            m_bof = true;
+        if (moved != 0) {
+            if (distance > 0)
+                m_bof = false;
+            else
+                m_eof = false;
+        }
+    } else {
+        m_bof = m_eof = false;
+    }
+    if (moved != 0)
+        setCurrent(target);
+    return moved;
+}
+
+void RecordSet::moveToRow(int row)
+{
+    checkActive();
+    if (row < 0 || row >= m_rows.size())
+        return;
+    endEdits();
+    moveBy(row - m_current);
+}
+
+bool RecordSet::locate(const QString& column, const QString& text, int options)
+{
+    checkActive();
+    endEdits();
+    const Field* field = fieldByName(column);
+    const bool partial = options & PartialKey;
+    const bool ignoreCase = options & CaseInsensitive;
+    int best = -1;
+    QString bestText;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QVariant v = m_rows[i].values.value(field->index());
+        if (v.isNull())
+            continue;
+        const QString s = v.toString();
+        const bool match = partial ? TurkishText::startsWith(s, text, ignoreCase)
+                                   : TurkishText::equals(s, text, ignoreCase);
+        if (match && (best < 0 || TurkishText::compare(s, bestText) < 0)) {
+            best = i;
+            bestText = s;
+        }
+    }
+    if (best < 0)
+        return false;
+    m_bof = m_eof = false;
+    setCurrent(best);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Changing
+
+void RecordSet::edit()
+{
+    checkActive();
+    if (isEditing())
+        return;
+    if (m_rows.isEmpty()) {
+        insert();
+        return;
+    }
+    checkCanModify();
+    // Entering edit re-reads the details, so their own edits end first.
+    for (RecordSet* d : m_details)
+        d->endEdits();
+    m_buffer = m_rows[m_current];
+    m_original = m_buffer;
+    m_modified = false;
+    m_state = State::Edit;
+    notify(NotifyState);
+    rereadDetails();
+}
+
+void RecordSet::insert()
+{
+    checkActive();
+    checkCanModify();
+    endEdits();
+    beginNewRow(m_current < 0 ? 0 : m_current);
+}
+
+void RecordSet::append()
+{
+    checkActive();
+    checkCanModify();
+    endEdits();
+    beginNewRow(int(m_rows.size()));
+}
+
+void RecordSet::initNewRow(Row* row) const
+{
+    row->values.resize(m_fields.size() + m_hiddenColumns.size());
+    if (m_master && m_linkIndex >= 0 && m_master->isActive() && m_master->m_current >= 0)
+        row->values[m_linkIndex] = m_master->fieldByName(m_masterField)->value();
+}
+
+void RecordSet::beginNewRow(int position)
+{
+    m_beforeInsert = m_current;
+    m_flagsBeforeInsert[0] = m_bof;
+    m_flagsBeforeInsert[1] = m_eof;
+    Row row;
+    initNewRow(&row);
+    m_rows.insert(position, Row{0, QVector<QVariant>(row.values.size())});
+    m_current = position;
+    m_buffer = row;
+    m_original = Row{0, QVector<QVariant>(row.values.size())};
+    m_state = State::Insert;
+    m_modified = false;
+    m_bof = m_eof = false;
+    notify(NotifyState | NotifyRows);
+    rereadDetails();
+}
+
+void RecordSet::setFieldValue(Field* field, const QVariant& value)
+{
+    checkActive();
+    if (!isEditing())
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field->isReadOnly())
+        fail(QStringLiteral("Field '%1' cannot be modified").arg(field->fieldName()));
+    QVariant v = value;
+    if (field->isInteger() && !v.isNull())
+        v = QVariant(v.toLongLong());
+    else if (!field->isInteger() && !v.isNull())
+        v = QVariant(v.toString());
+
+    QVector<RecordSet*> linked;
+    for (RecordSet* d : m_details)
+        if (d->m_masterField.compare(field->fieldName(), Qt::CaseInsensitive) == 0)
+            linked << d;
+    const bool linkChanges = !linked.isEmpty() && !sameValue(m_buffer.values[field->index()], v);
+    if (linkChanges)
+        for (RecordSet* d : linked)
+            d->endEdits();
+
+    m_buffer.values[field->index()] = v;
+    m_modified = true;
+    if (m_disableCount == 0)
+        emit fieldChanged(field);
+    if (linkChanges)
+        for (RecordSet* d : linked)
+            if (d->isActive())
+                d->reread();
+}
+
+void RecordSet::updateRecordFromControls()
+{
+    for (DataSource* source : m_sources)
+        source->updateRecord();
+}
+
+void RecordSet::post()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    for (RecordSet* d : m_details)
+        d->endEdits();
+    updateRecordFromControls();
+    commitPost();
+}
+
+void RecordSet::cancel()
+{
+    checkActive();
+    if (!isEditing())
+        return;
+    for (RecordSet* d : m_details)
+        d->endEdits();
+    if (m_state == State::Insert) {
+        m_rows.remove(m_current);
+        m_current = std::min<int>(m_beforeInsert, int(m_rows.size()) - 1);
+        m_bof = m_rows.isEmpty() || m_flagsBeforeInsert[0];
+        m_eof = m_rows.isEmpty() || m_flagsBeforeInsert[1];
+    }
+    m_buffer = Row();
+    m_state = State::Browse;
+    m_modified = false;
+    notify(NotifyState | NotifyRows);
+    rereadDetails();
+}
+
+void RecordSet::remove()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rows.isEmpty())
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkCanModify();
+    for (RecordSet* d : m_details)
+        d->endEdits();
+
+    const Row& row = m_rows[m_current];
+    QStringList conditionColumns;
+    QString where = identityCondition(&conditionColumns);
+    QVector<QVariant> binds;
+    if (m_hasRowid)
+        binds << row.rowid;
+    const int valueCount = int(m_fields.size() + m_hiddenColumns.size());
+    for (int i = 0; i < valueCount; ++i) {
+        const QString column = i < m_fields.size() ? m_fields[i]->fieldName() : m_hiddenColumns[i - int(m_fields.size())];
+        where += QStringLiteral(" AND %1 IS ?").arg(quoted(column));
+        binds << row.values[i];
+    }
+    QSqlQuery q(m_connection->database());
+    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), where)))
+        throw AppError::engine(Connection::engineMessage(q.lastError()));
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        throw AppError::engine(Connection::engineMessage(q.lastError()));
+    if (q.numRowsAffected() == 0)
+        throw AppError::engine(QStringLiteral(
+            "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+
+    m_rows.remove(m_current);
+    m_current = std::min<int>(m_current, int(m_rows.size()) - 1);
+    m_state = State::Browse;
+    m_modified = false;
+    m_bof = m_rows.isEmpty();
+    m_eof = m_rows.isEmpty();
+    notify(NotifyState | NotifyRows);
+    rereadDetails();
+}
+
+void RecordSet::refresh()
+{
+    checkActive();
+    endEdits();
+    const bool hadRow = m_current >= 0;
+    const qint64 rowid = hadRow ? m_rows[m_current].rowid : 0;
+    const int oldIndex = m_current;
+    QVector<Row> rows;
+    readRows(&rows);
+    m_rows = std::move(rows);
+    m_current = -1;
+    if (hadRow && m_hasRowid)
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].rowid == rowid) {
+                m_current = i;
+                break;
+            }
+    if (m_current < 0 && !m_rows.isEmpty())
+        m_current = std::clamp(oldIndex, 0, int(m_rows.size()) - 1);
+    if (m_rows.isEmpty())
+        m_bof = m_eof = true;
+    notify(NotifyRows);
+    rereadDetails();
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+QString RecordSet::identityCondition(QStringList* columns) const
+{
+    if (m_hasRowid)
+        return QStringLiteral("rowid = ?");
+    columns->append(m_table.primaryKey);
+    return QStringLiteral("1");   // the key columns are among the compared values
+}
+
+void RecordSet::writeRow()
+{
+    const int fieldCount = int(m_fields.size());
+    const int valueCount = int(fieldCount + m_hiddenColumns.size());
+    auto columnName = [&](int i) { return i < fieldCount ? m_fields[i]->fieldName() : m_hiddenColumns[i - fieldCount]; };
+    auto writable = [&](int i) { return i >= fieldCount || !m_fields[i]->isReadOnly(); };
+
+    QSqlQuery q(m_connection->database());
+    QVector<QVariant> binds;
+    if (m_state == State::Insert) {
+        QStringList columns;
+        for (int i = 0; i < valueCount; ++i)
+            if (writable(i) && !m_buffer.values[i].isNull()) {
+                columns << quoted(columnName(i));
+                binds << m_buffer.values[i];
+            }
+        QString sql = columns.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_query.table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(m_query.table), columns.join(QStringLiteral(", ")),
+                       QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
+        if (!q.prepare(sql))
+            throw AppError::engine(Connection::engineMessage(q.lastError()));
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        if (!q.exec())
+            throw AppError::engine(Connection::engineMessage(q.lastError()));
+        readBack(m_hasRowid ? q.lastInsertId().toLongLong() : 0, &m_buffer);
+        return;
+    }
+
+    // Edit: set the changed columns where the row still holds what was read for them.
+    QStringList sets;
+    QString where;
+    QStringList keyColumns;
+    where = identityCondition(&keyColumns);
+    QVector<QVariant> whereBinds;
+    if (m_hasRowid)
+        whereBinds << m_original.rowid;
+    bool rowidChanges = false;
+    for (int i = 0; i < valueCount; ++i) {
+        const bool changed = !sameValue(m_buffer.values[i], m_original.values[i]);
+        const bool key = keyColumns.contains(columnName(i), Qt::CaseInsensitive);
+        if (changed && writable(i)) {
+            sets << QStringLiteral("%1 = ?").arg(quoted(columnName(i)));
+            binds << m_buffer.values[i];
+            if (columnName(i).compare(m_table.rowidAlias, Qt::CaseInsensitive) == 0)
+                rowidChanges = true;
+        }
+        if (changed || key) {
+            where += QStringLiteral(" AND %1 IS ?").arg(quoted(columnName(i)));
+            whereBinds << m_original.values[i];
+        }
+    }
+    if (sets.isEmpty())
+        return;
+    if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where)))
+        throw AppError::engine(Connection::engineMessage(q.lastError()));
+    binds += whereBinds;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        throw AppError::engine(Connection::engineMessage(q.lastError()));
+    if (q.numRowsAffected() == 0)
+        throw AppError::engine(QStringLiteral(
+            "Row cannot be located for updating. Some values may have been changed since it was last read."));
+    if (rowidChanges) {
+        const Field* alias = findField(m_table.rowidAlias);
+        if (alias)
+            m_buffer.rowid = m_buffer.values[alias->index()].toLongLong();
+    }
+}
+
+void RecordSet::readBack(qint64 rowid, Row* row)
+{
+    // The stored row as the database holds it: its number and the columns it filled itself.
+    QSqlQuery q(m_connection->database());
+    const int fieldCount = int(m_fields.size());
+    const int valueCount = int(fieldCount + m_hiddenColumns.size());
+    QStringList columns;
+    for (int i = 0; i < valueCount; ++i)
+        columns << quoted(i < fieldCount ? m_fields[i]->fieldName() : m_hiddenColumns[i - fieldCount]);
+    QString where;
+    QVector<QVariant> binds;
+    if (m_hasRowid) {
+        where = QStringLiteral("rowid = ?");
+        binds << rowid;
+    } else {
+        QStringList parts;
+        for (const QString& key : m_table.primaryKey) {
+            parts << QStringLiteral("%1 IS ?").arg(quoted(key));
+            const Field* f = findField(key);
+            const int index = f ? f->index() : fieldCount + int(m_hiddenColumns.indexOf(key));
+            binds << row->values[index];
+        }
+        where = parts.join(QStringLiteral(" AND "));
+    }
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), quoted(m_query.table), where)))
+        throw AppError::engine(Connection::engineMessage(q.lastError()));
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (q.exec() && q.next()) {
+        row->rowid = rowid;
+        for (int i = 0; i < valueCount; ++i)
+            row->values[i] = q.value(i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Notifications
+
+void RecordSet::notify(int what)
+{
+    if (m_disableCount > 0) {
+        m_pending |= what;
+        return;
+    }
+    if (what & NotifyState)
+        emit stateChanged();
+    if (what & NotifyRows)
+        emit rowsReplaced();
+    else if (what & NotifyScroll)
+        emit scrolled();
+}
+
+void RecordSet::disableControls()
+{
+    ++m_disableCount;
+}
+
+void RecordSet::enableControls()
+{
+    if (m_disableCount > 0 && --m_disableCount == 0 && m_pending) {
+        const int pending = m_pending;
+        m_pending = 0;
+        notify(pending);
+    }
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "Schema.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Connection;
+class DataSource;
+class Field;
+
+// The rows of one query, held in memory, with a current row, a state and end flags.
+// A detail record set follows the current row of its master: every move, re-read, post,
+// cancel, delete, insert, refresh or edit of the master re-reads it.
+//
+// Every operation that fails throws AppError; the record set then keeps its state.
+class RecordSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    // What the query reads: all columns of `table`, optionally where `filterColumn` equals
+    // the parameter `parameter`, optionally ordered by `orderBy`.
+    struct Query {
+        QString commandText;     // the query as written for the record set
+        QString table;
+        QString filterColumn;
+        QString parameter;
+        QString orderBy;
+    };
+
+    RecordSet(Connection* connection, const QString& name, const Query& query, QObject* parent = nullptr);
+    ~RecordSet() override;
+
+    const Query& query() const { return m_query; }
+    Connection* connection() const { return m_connection; }
+
+    // Declares this record set the detail of the current row of `master`'s record set:
+    // its parameter takes the master's `masterField`; a new row gets that value in
+    // `linkColumn` (a field of this record set, or a column it keeps hidden).
+    void setMasterSource(DataSource* master, const QString& masterField, const QString& linkColumn);
+    RecordSet* master() const { return m_master; }
+    const QVector<RecordSet*>& details() const { return m_details; }
+
+    void setParameter(const QString& name, const QVariant& value) { m_parameters[name] = value; }
+    QVariant parameter(const QString& name) const { return m_parameters.value(name); }
+
+    // Fields
+    const QVector<Field*>& fields() const { return m_fields; }
+    Field* findField(const QString& column) const;
+    Field* fieldByName(const QString& column) const;   // throws "Field '%s' not found"
+
+    // State
+    State state() const { return m_state; }
+    bool isActive() const { return m_state != State::Inactive; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool canModify() const;
+    bool isModified() const { return m_modified; }
+    int recordCount() const;
+    int recNo() const;
+    int currentIndex() const { return m_current; }    // position in rows(), -1 when empty
+    int rowCount() const { return int(m_rows.size()); } // rows held, a new unposted row included
+
+    // Reading any held row without moving (grids, reports).
+    QVariant valueAt(int row, const Field* field) const;
+
+    // Operations
+    void open();
+    void close();
+    void first();
+    void prior();
+    void next();
+    void last();
+    int moveBy(int distance);
+    void moveToRow(int row);          // makes the given held row current (a grid click)
+    enum LocateOption { PartialKey = 1, CaseInsensitive = 2 };
+    bool locate(const QString& column, const QString& text, int options);
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void remove();                    // delete
+    void refresh();
+
+    // Ends a pending edit: details' edits first, deepest first, then this one; a changed row
+    // is posted, an unchanged one dropped. Throws when a post fails; states are kept then.
+    void endEdits();
+
+    // Bound controls are told of changes once, when the last of nested disables ends.
+    void disableControls();
+    void enableControls();
+
+    QString errorPrefix() const { return objectName() + QStringLiteral(": "); }
+
+signals:
+    void stateChanged();
+    void scrolled();             // the current row moved
+    void fieldChanged(Field* field);
+    void rowsReplaced();         // the rows changed as a whole (re-read, post, insert, ...)
+
+private:
+    friend class Field;
+    friend class DataSource;
+
+    struct Row {
+        qint64 rowid = 0;
+        QVector<QVariant> values;   // fields first, then hidden columns
+    };
+
+    int registerField(Field* field);
+    QVariant currentValue(int index) const;
+    void setFieldValue(Field* field, const QVariant& value);
+    void addDataSource(DataSource* source) { m_sources.append(source); }
+
+    void checkActive() const;
+    void checkCanModify() const;
+    [[noreturn]] void fail(const QString& message) const;
+
+    void prepareQuery();
+    void checkSchema();
+    void readRows(QVector<Row>* rows);
+    void runQuery();
+    void reread();
+    void rereadDetails();
+    void endOwnEdit();
+    void commitPost();
+    void updateRecordFromControls();
+    void beginNewRow(int position);
+    void initNewRow(Row* row) const;
+    void writeRow();
+    void readBack(qint64 rowid, Row* row);
+    QString identityCondition(QStringList* columns) const;
+    void setCurrent(int row);
+
+    enum Notify { NotifyState = 1, NotifyScroll = 2, NotifyRows = 4 };
+    void notify(int what);
+
+    Connection* m_connection;
+    Query m_query;
+    QHash<QString, QVariant> m_parameters;
+
+    DataSource* m_masterSource = nullptr;
+    RecordSet* m_master = nullptr;
+    QString m_masterField;
+    QString m_linkColumn;
+    int m_linkIndex = -1;          // value index of the link column in this record set
+    QVector<RecordSet*> m_details;
+    QVector<DataSource*> m_sources;
+
+    QVector<Field*> m_fields;
+    QStringList m_hiddenColumns;
+    Schema::Table m_table;
+    bool m_hasRowid = true;
+    QVector<int> m_columnIndex;    // query column of each value, per value index
+    int m_rowidColumn = -1;
+    QSqlQuery m_select;
+    bool m_prepared = false;
+
+    QVector<Row> m_rows;
+    int m_current = -1;
+    State m_state = State::Inactive;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    Row m_buffer;                 // the row being edited or inserted
+    Row m_original;               // its values as read
+    int m_beforeInsert = -1;      // current row before insert/append
+    bool m_flagsBeforeInsert[2] = {true, true};
+
+    int m_disableCount = 0;
+    int m_pending = 0;
+};

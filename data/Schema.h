@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Column kinds as the program names them, and how SQLite's declared types map onto them.
+enum class FieldType {
+    Unknown, SmallInt, Integer, LargeInt, AutoInc, String, WideString, Memo, WideMemo,
+    Float, Bcd, Boolean, DateTime, Blob
+};
+
+namespace Schema {
+
+QString typeName(FieldType type);
+// `autoNumber`: the column is the table's INTEGER PRIMARY KEY (SQLite's rowid alias).
+FieldType typeFromDeclared(const QString& declared, bool autoNumber);
+// Whether a column of kind `actual` can back a field declared as `expected`.
+bool fits(FieldType expected, FieldType actual);
+
+struct Column {
+    QString name;
+    QString declaredType;
+    FieldType type = FieldType::Unknown;
+};
+
+struct Table {
+    QString name;
+    bool exists = false;
+    bool hasRowid = true;
+    QString rowidAlias;          // the INTEGER PRIMARY KEY column, if any
+    QStringList primaryKey;      // columns of the primary key, in key order
+    QVector<Column> columns;
+
+    const Column* find(const QString& column) const;   // by name, ignoring ASCII case
+};
+
+// Reads the table's columns from PRAGMA table_info and its CREATE statement. Throws AppError.
+Table readTable(const QSqlDatabase& db, const QString& table);
+
+// The statements that create an empty data file's three tables and their indexes.
+QStringList createStatements();
+
+QString quoteIdentifier(const QString& name);
+
+} // namespace Schema

@@ -1,0 +1,654 @@
+// The linked record sets: moves and end flags, counts, changes, detail re-reads, writes.
+#include "AppError.h"
+#include "Connection.h"
+#include "DataModule.h"
+#include "DataSource.h"
+#include "Field.h"
+#include "Fixture.h"
+#include "RecordSet.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Reads one value straight from the file through a connection of its own.
+QVariant stored(const QString& path, const QString& sql)
+{
+    QVariant v;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            v = q.value(0);
+        else
+            v = QStringLiteral("<no row>");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return v;
+}
+
+void execute(const QString& path, const QString& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            qFatal("statement failed: %s", qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+}
+
+QString failure(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+const QString rowChanged = QStringLiteral(
+    "Row cannot be located for updating. Some values may have been changed since it was last read.");
+
+} // namespace
+
+class RecordSetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QStringLiteral("tr_TR"))); }
+
+    void opensMasterFirst();
+    void endFlags_data();
+    void endFlags();
+    void oneRowSet();
+    void emptyTables();
+    void provinceWithoutDistricts();
+    void locate_data();
+    void locate();
+    void locateAlwaysRereadsDetails();
+    void detailRereadNotifiesOnce();
+    void editRereadsDetails();
+    void linkFieldChangeRereadsDetails();
+    void editPostCancel();
+    void insertAppendAndRecordNumbers();
+    void deleting();
+    void newRowsBelongToTheirMaster();
+    void endingAnEditBeforeMoves();
+    void failedPostStopsTheMove();
+    void pendingTextReachesTheField();
+    void refusedPendingTextStopsTheMove();
+    void detailEditsEndBeforeTheMasterMoves();
+    void failedDetailPostKeepsTheMaster();
+    void refreshKeepsTheCurrentRow();
+    void twoConnections();
+    void readOnlyFile();
+};
+
+void RecordSetTest::opensMasterFirst()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    QCOMPARE(d.Q_il->recordCount(), 3);
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Adana"));
+    // The stored parameters (1 and 409) are replaced by the current master rows.
+    QCOMPARE(d.Q_ilce->parameter(QStringLiteral("plaka")).toInt(), 1);
+    QCOMPARE(d.Q_ilce->recordCount(), 2);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));
+    QCOMPARE(d.Q_bucak->parameter(QStringLiteral("sira")).toInt(), 1);
+    QCOMPARE(d.Q_bucak->recordCount(), 2);
+    QCOMPARE(d.Q_bucakbucak_adi->displayText(), QStringLiteral("Yumurtalık"));
+    QCOMPARE(d.Q_bucakilceye_uzaklik->displayText(), QStringLiteral("20 KM"));
+    QVERIFY(d.Q_il->bof());
+    QVERIFY(!d.Q_il->eof());
+    QCOMPARE(d.Q_ilcesira->isReadOnly(), true);
+    QVERIFY(!d.Q_ilce->findField(QStringLiteral("plaka")));   // used only as the condition
+}
+
+void RecordSetTest::endFlags_data()
+{
+    // Operations on the three provinces, then: record number, at-beginning, at-end, rows moved.
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<bool>("bof");
+    QTest::addColumn<bool>("eof");
+    QTest::newRow("opened") << QStringList{} << 1 << true << false;
+    QTest::newRow("next") << QStringList{"next"} << 2 << false << false;
+    QTest::newRow("prior onto first") << QStringList{"next", "prior"} << 1 << false << false;
+    QTest::newRow("prior before first") << QStringList{"next", "prior", "prior"} << 1 << true << false;
+    QTest::newRow("next onto last") << QStringList{"next", "next"} << 3 << false << false;
+    QTest::newRow("next past last") << QStringList{"next", "next", "next"} << 3 << false << true;
+    QTest::newRow("last") << QStringList{"last"} << 3 << false << true;
+    QTest::newRow("last then prior") << QStringList{"last", "prior"} << 2 << false << false;
+    QTest::newRow("first") << QStringList{"last", "first"} << 1 << true << false;
+    QTest::newRow("moveBy 2") << QStringList{"moveBy 2"} << 3 << false << false;
+    QTest::newRow("moveBy 5 stops at end") << QStringList{"moveBy 5"} << 3 << false << true;
+    QTest::newRow("moveBy -5 stops at start") << QStringList{"last", "moveBy -5"} << 1 << true << false;
+    QTest::newRow("moveBy 0") << QStringList{"next", "moveBy 0"} << 2 << false << false;
+}
+
+void RecordSetTest::endFlags()
+{
+    QFETCH(QStringList, operations);
+    QFETCH(int, recNo);
+    QFETCH(bool, bof);
+    QFETCH(bool, eof);
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    for (const QString& op : operations) {
+        if (op == QLatin1String("next")) d.Q_il->next();
+        else if (op == QLatin1String("prior")) d.Q_il->prior();
+        else if (op == QLatin1String("first")) d.Q_il->first();
+        else if (op == QLatin1String("last")) d.Q_il->last();
+        else if (op.startsWith(QLatin1String("moveBy"))) d.Q_il->moveBy(op.section(QLatin1Char(' '), 1).toInt());
+    }
+    QCOMPARE(d.Q_il->recNo(), recNo);
+    QCOMPARE(d.Q_il->bof(), bof);
+    QCOMPARE(d.Q_il->eof(), eof);
+}
+
+void RecordSetTest::oneRowSet()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("Ankara"), RecordSet::PartialKey));
+    // A one-row set opens at its beginning but not at its end.
+    QCOMPARE(d.Q_ilce->recordCount(), 1);
+    QVERIFY(d.Q_ilce->bof());
+    QVERIFY(!d.Q_ilce->eof());
+    QCOMPARE(d.Q_ilce->moveBy(3), 0);
+    QVERIFY(d.Q_ilce->eof());
+    QCOMPARE(d.Q_il->moveBy(5), 1);
+    QCOMPARE(d.Q_il->moveBy(-5), -2);
+    QCOMPARE(d.Q_il->moveBy(-1), 0);
+}
+
+void RecordSetTest::emptyTables()
+{
+    Fixture f;
+    DataModule d;
+    d.open();
+    for (RecordSet* rs : {d.Q_il, d.Q_ilce, d.Q_bucak}) {
+        QVERIFY(rs->isActive());
+        QCOMPARE(rs->recordCount(), 0);
+        QCOMPARE(rs->recNo(), -1);
+        QVERIFY(rs->bof());
+        QVERIFY(rs->eof());
+    }
+    QCOMPARE(failure([&] { d.Q_il->remove(); }), QStringLiteral("Q_il: Cannot perform this operation on an empty dataset"));
+    QCOMPARE(d.Q_il->moveBy(1), 0);
+    // Edit on an empty set starts a new row; post stores it.
+    d.Q_il->edit();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Insert);
+    d.Q_ilplaka->setText(QStringLiteral("34"));
+    d.Q_ilil_adi->setText(QStringLiteral("İstanbul"));
+    d.Q_il->post();
+    QCOMPARE(d.Q_il->recordCount(), 1);
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka=34")).toString(), QStringLiteral("İstanbul"));
+}
+
+void RecordSetTest::provinceWithoutDistricts()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    d.Q_il->last();   // Bursa
+    QVERIFY(d.Q_ilce->isEmpty());
+    QVERIFY(d.Q_bucak->isEmpty());
+    QVERIFY(d.Q_bucak->parameter(QStringLiteral("sira")).isNull());
+}
+
+void RecordSetTest::locate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("found");   // empty: not found
+    const int prefix = RecordSet::PartialKey;
+    const int folded = RecordSet::PartialKey | RecordSet::CaseInsensitive;
+    QTest::newRow("prefix") << "Kar" << prefix << "Karabük";              // alphabetically first, not lowest plate
+    QTest::newRow("longer prefix") << "Karam" << prefix << "Karaman";
+    QTest::newRow("whole name") << "Kars" << prefix << "Kars";
+    QTest::newRow("case kept") << "kar" << prefix << "";
+    QTest::newRow("Turkish case folded") << "ist" << folded << "İstanbul";
+    QTest::newRow("dotless folded") << "IĞ" << folded << "Iğdır";
+    QTest::newRow("dotted i is not dotless") << "ığ" << prefix << "";
+    QTest::newRow("wildcard literal") << "K%" << prefix << "";
+    QTest::newRow("underscore literal") << "Kar_" << prefix << "";
+    QTest::newRow("quote literal") << "K'" << prefix << "";
+    QTest::newRow("exact key") << "Kar" << 0 << "";
+}
+
+void RecordSetTest::locate()
+{
+    QFETCH(QString, text);
+    QFETCH(int, options);
+    QFETCH(QString, found);
+    Fixture f(QStringLiteral("plaka,il_adi\n34,İstanbul\n36,Kars\n70,Karaman\n76,Iğdır\n78,Karabük\n"));
+    DataModule d;
+    d.open();
+    d.Q_il->next();
+    const bool result = d.Q_il->locate(QStringLiteral("il_adi"), text, options);
+    QCOMPARE(result, !found.isEmpty());
+    QCOMPARE(d.Q_ilil_adi->displayText(), found.isEmpty() ? QStringLiteral("Kars") : found);
+}
+
+void RecordSetTest::locateAlwaysRereadsDetails()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    d.Q_ilce->next();   // Kozan
+    QSignalSpy rereads(d.DS_ilce, &DataSource::rowsReplaced);
+    QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("Ada"), RecordSet::PartialKey));
+    QCOMPARE(rereads.count(), 1);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));
+    // No match: nothing moves, nothing is re-read.
+    QVERIFY(!d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("Zz"), RecordSet::PartialKey));
+    QCOMPARE(rereads.count(), 1);
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Adana"));
+}
+
+void RecordSetTest::detailRereadNotifiesOnce()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    QSignalSpy districts(d.DS_ilce, &DataSource::rowsReplaced);
+    QSignalSpy districtMoves(d.DS_ilce, &DataSource::currentMoved);
+    QSignalSpy subDistricts(d.DS_bucak, &DataSource::rowsReplaced);
+    QSignalSpy provinceMoves(d.DS_il, &DataSource::currentMoved);
+    d.Q_il->next();   // Ankara: one district, no sub-districts
+    QCOMPARE(provinceMoves.count(), 1);
+    QCOMPARE(districts.count(), 1);
+    QCOMPARE(districtMoves.count(), 0);
+    QCOMPARE(subDistricts.count(), 1);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Çankaya"));
+    QCOMPARE(d.Q_bucak->recordCount(), 0);
+    // A step that cannot be made re-reads nothing.
+    d.Q_il->last();
+    districts.clear();
+    d.Q_il->next();
+    QCOMPARE(districts.count(), 0);
+    // Moving a district re-reads its sub-districts.
+    d.Q_il->first();
+    subDistricts.clear();
+    d.Q_ilce->next();
+    QCOMPARE(subDistricts.count(), 1);
+    QCOMPARE(d.Q_bucakbucak_adi->displayText(), QStringLiteral("Feke"));
+}
+
+void RecordSetTest::editRereadsDetails()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    d.Q_ilce->next();
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Kozan"));
+    d.Q_il->edit();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));   // back to the first district
+    d.Q_il->edit();   // already editing: nothing
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+}
+
+void RecordSetTest::linkFieldChangeRereadsDetails()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    d.Q_il->edit();
+    d.Q_ilplaka->setText(QStringLiteral("6"));
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Çankaya"));
+    d.Q_il->cancel();
+    QCOMPARE(d.Q_ilplaka->displayText(), QStringLiteral("1"));
+    QCOMPARE(d.Q_ilce->recordCount(), 2);
+}
+
+void RecordSetTest::editPostCancel()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    QSignalSpy states(d.DS_il, &DataSource::stateChanged);
+    QSignalSpy fields(d.DS_il, &DataSource::fieldChanged);
+    d.Q_il->edit();
+    d.Q_ilbolge->setText(QStringLiteral("Çukurova"));
+    QCOMPARE(fields.count(), 1);
+    QCOMPARE(fields.first().first().value<Field*>(), d.Q_ilbolge);
+    QVERIFY(d.Q_il->isModified());
+    d.Q_il->cancel();
+    QCOMPARE(d.Q_ilbolge->displayText(), QStringLiteral("Akdeniz"));
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+
+    d.Q_il->edit();
+    d.Q_ilnufus_genel->setText(QStringLiteral("2300000"));
+    d.Q_il->post();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(d.Q_ilnufus_genel->displayText(), QStringLiteral("2.300.000"));
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT nufus_genel FROM il WHERE plaka=1")).toInt(), 2300000);
+    QCOMPARE(states.count(), 4);   // edit, cancel, edit, post
+    // Post while browsing does nothing; setting a field while browsing is refused.
+    d.Q_il->post();
+    QCOMPARE(failure([&] { d.Q_ilbolge->setText(QStringLiteral("x")); }),
+             QStringLiteral("Q_il: Dataset not in edit or insert mode"));
+    d.Q_ilce->edit();
+    QCOMPARE(failure([&] { d.Q_ilcesira->setText(QStringLiteral("9")); }),
+             QStringLiteral("Q_ilce: Field 'sira' cannot be modified"));
+}
+
+void RecordSetTest::insertAppendAndRecordNumbers()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    d.Q_il->next();                    // Ankara, row 2
+    d.Q_il->insert();                  // before the current row
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Insert);
+    QCOMPARE(d.Q_il->currentIndex(), 1);
+    QCOMPARE(d.Q_il->recNo(), -1);
+    QCOMPARE(d.Q_il->recordCount(), 3);
+    QVERIFY(d.Q_ilce->isEmpty());      // a new province has no districts yet
+    d.Q_il->cancel();
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
+    QCOMPARE(d.Q_il->recNo(), 2);
+    QCOMPARE(d.Q_ilce->recordCount(), 1);
+
+    d.Q_il->append();
+    QCOMPARE(d.Q_il->currentIndex(), 3);
+    d.Q_ilplaka->setText(QStringLiteral("35"));
+    d.Q_ilil_adi->setText(QStringLiteral("İzmir"));
+    d.Q_il->post();
+    QCOMPARE(d.Q_il->recordCount(), 4);
+    QCOMPARE(d.Q_il->recNo(), 4);      // stays where it was put until a refresh
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM il")).toInt(), 4);
+    d.Q_il->refresh();
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("İzmir"));
+    QCOMPARE(d.Q_il->recNo(), 4);      // ordered by plate number: 1, 6, 16, 35
+}
+
+void RecordSetTest::deleting()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    // Delete on a row being inserted cancels it.
+    d.Q_ilce->append();
+    d.Q_ilceilce_adi->setText(QStringLiteral("Yeni"));
+    d.Q_ilce->remove();
+    QCOMPARE(d.Q_ilce->state(), RecordSet::State::Browse);
+    QCOMPARE(d.Q_ilce->recordCount(), 2);
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
+
+    d.Q_ilce->last();
+    d.Q_ilce->remove();   // Kozan
+    QCOMPARE(d.Q_ilce->recordCount(), 1);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce WHERE ilce_adi='Kozan'")).toInt(), 0);
+    QCOMPARE(d.Q_bucak->recordCount(), 2);   // the current district's sub-districts again
+    d.Q_ilce->remove();
+    QVERIFY(d.Q_ilce->isEmpty());
+    QVERIFY(d.Q_ilce->bof() && d.Q_ilce->eof());
+    QVERIFY(d.Q_bucak->isEmpty());
+}
+
+void RecordSetTest::newRowsBelongToTheirMaster()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    // A new sub-district carries the current district's number at once.
+    d.Q_ilce->next();   // Kozan, sira 2
+    d.Q_bucak->append();
+    QCOMPARE(d.Q_bucaksira->value().toInt(), 2);
+    QVERIFY(!d.Q_bucak->isModified());
+    d.Q_bucakbucak_adi->setText(QStringLiteral("Gökçeli"));
+    d.Q_bucak->post();
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT sira FROM ilce_bucak WHERE bucak_adi='Gökçeli'")).toInt(), 2);
+
+    // A new district takes the current province's plate number, so it stays among the
+    // province's districts after the next re-read; it gets its number from the database.
+    d.Q_il->last();     // Bursa, no districts
+    d.Q_ilce->edit();   // on an empty set: a new row
+    QCOMPARE(d.Q_ilce->state(), RecordSet::State::Insert);
+    d.Q_ilceilce_adi->setText(QStringLiteral("Nilüfer"));
+    d.Q_ilce->post();
+    const int sira = d.Q_ilcesira->value().toInt();
+    QVERIFY(sira > 3);
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT plaka FROM ilce WHERE ilce_adi='Nilüfer'")).toInt(), 16);
+    d.Q_il->first();
+    d.Q_il->last();
+    QCOMPARE(d.Q_ilce->recordCount(), 1);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Nilüfer"));
+    // and its sub-districts find it by that number.
+    d.Q_bucak->append();
+    QCOMPARE(d.Q_bucaksira->value().toInt(), sira);
+}
+
+void RecordSetTest::endingAnEditBeforeMoves()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    const QList<std::function<void()>> moves = {
+        [&] { d.Q_il->next(); }, [&] { d.Q_il->prior(); }, [&] { d.Q_il->last(); }, [&] { d.Q_il->first(); },
+        [&] { d.Q_il->moveBy(1); }, [&] { d.Q_il->refresh(); },
+        [&] { d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("B"), RecordSet::PartialKey); }};
+    for (int i = 0; i < moves.size(); ++i) {
+        d.Q_il->edit();
+        const QString value = QStringLiteral("Bölge %1").arg(i);
+        d.Q_ilbolge->setText(value);
+        const QString plate = d.Q_ilplaka->displayText();
+        moves[i]();
+        QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+        QCOMPARE(stored(f.path(), QStringLiteral("SELECT bolge FROM il WHERE plaka=%1").arg(plate)).toString(), value);
+    }
+    // An unchanged edit is dropped.
+    d.Q_il->first();
+    d.Q_il->edit();
+    d.Q_il->next();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(d.Q_il->recNo(), 2);
+    // An unchanged new row is dropped by a move; a changed one is stored.
+    d.Q_ilce->append();
+    d.Q_il->first();
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
+}
+
+void RecordSetTest::failedPostStopsTheMove()
+{
+    Fixture f = smallFixture();
+    execute(f.path(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il WHEN NEW.il_adi = 'X' "
+                                     "BEGIN SELECT RAISE(ABORT, 'il_adi X refused'); END"));
+    DataModule d;
+    d.open();
+    d.Q_il->edit();
+    d.Q_ilil_adi->setText(QStringLiteral("X"));
+    QCOMPARE(failure([&] { d.Q_il->next(); }), QStringLiteral("il_adi X refused"));
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(d.Q_il->recNo(), 1);
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("X"));
+    QCOMPARE(failure([&] { d.Q_il->post(); }), QStringLiteral("il_adi X refused"));
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+    d.Q_ilil_adi->setText(QStringLiteral("Adana2"));
+    d.Q_il->next();
+    QCOMPARE(d.Q_il->recNo(), 2);
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Adana2"));
+}
+
+void RecordSetTest::pendingTextReachesTheField()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    // A bound control holding typed text writes it when asked; an untouched one writes nothing.
+    QString typed;
+    QObject::connect(d.DS_il, &DataSource::updateData, [&] {
+        if (!typed.isEmpty())
+            d.DS_il->applyText(d.Q_ilbolge, typed);
+        typed.clear();
+    });
+    QVERIFY(d.DS_il->edit());
+    typed = QStringLiteral("Yazılan");
+    d.Q_il->next();
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT bolge FROM il WHERE plaka=1")).toString(), QStringLiteral("Yazılan"));
+    QCOMPARE(d.Q_il->recNo(), 2);
+    // The same on an explicit post.
+    d.Q_il->edit();
+    typed = QStringLiteral("Başka");
+    d.Q_il->post();
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT bolge FROM il WHERE plaka=6")).toString(), QStringLiteral("Başka"));
+}
+
+void RecordSetTest::refusedPendingTextStopsTheMove()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    QObject::connect(d.DS_il, &DataSource::updateData,
+                     [&] { d.DS_il->applyText(d.Q_ilnufus_genel, QStringLiteral("2.237.940")); });
+    d.Q_il->edit();
+    QCOMPARE(failure([&] { d.Q_il->next(); }),
+             QStringLiteral("'2.237.940' is not a valid integer value for field 'nufus_genel'"));
+    QCOMPARE(d.Q_il->recNo(), 1);
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+}
+
+void RecordSetTest::detailEditsEndBeforeTheMasterMoves()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    d.Q_bucak->edit();
+    d.Q_bucakbucak_adi->setText(QStringLiteral("Bucak değişti"));
+    d.Q_ilce->edit();
+    d.Q_ilceile_uzaklik->setText(QStringLiteral("44"));
+    d.Q_il->next();
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT ile_uzaklik FROM ilce WHERE sira=1")).toInt(), 44);
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE bucak_adi='Bucak değişti'")).toInt(), 1);
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
+}
+
+void RecordSetTest::failedDetailPostKeepsTheMaster()
+{
+    Fixture f = smallFixture();
+    execute(f.path(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ilce WHEN NEW.ile_uzaklik < 0 "
+                                     "BEGIN SELECT RAISE(ABORT, 'negative distance'); END"));
+    DataModule d;
+    d.open();
+    d.Q_ilce->next();
+    d.Q_ilce->edit();
+    d.Q_ilceile_uzaklik->setText(QStringLiteral("-1"));
+    const QList<std::function<void()>> masterOperations = {
+        [&] { d.Q_il->next(); }, [&] { d.Q_il->edit(); }, [&] { d.Q_il->refresh(); },
+        [&] { d.Q_il->insert(); },
+        [&] { d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("Bursa"), RecordSet::PartialKey); }};
+    for (const auto& operation : masterOperations) {
+        QCOMPARE(failure(operation), QStringLiteral("negative distance"));
+        QCOMPARE(d.Q_il->recNo(), 1);
+        QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+        QCOMPARE(d.Q_ilce->state(), RecordSet::State::Edit);
+        QCOMPARE(d.Q_ilceile_uzaklik->displayText(), QStringLiteral("-1 KM"));
+        QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Kozan"));
+    }
+    d.Q_ilce->cancel();
+    d.Q_il->next();
+    QCOMPARE(d.Q_il->recNo(), 2);
+}
+
+void RecordSetTest::refreshKeepsTheCurrentRow()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    d.Q_il->next();
+    execute(f.path(), QStringLiteral("UPDATE il SET il_adi='Angora' WHERE plaka=6"));
+    execute(f.path(), QStringLiteral("INSERT INTO il (plaka, il_adi) VALUES (2, 'Adıyaman')"));
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));   // a copy until re-read
+    d.Q_il->refresh();
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Angora"));
+    QCOMPARE(d.Q_il->recNo(), 3);
+    QCOMPARE(d.Q_il->recordCount(), 4);
+}
+
+void RecordSetTest::twoConnections()
+{
+    Fixture f = smallFixture();
+    DataModule first;
+    first.open();
+    DataModule second;
+    second.open();
+    // The second changes a row the first is looking at; the first's change is refused and kept.
+    second.Q_il->edit();
+    second.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
+    second.Q_il->post();
+    first.Q_il->edit();
+    first.Q_ilil_adi->setText(QStringLiteral("Adana İli"));
+    QCOMPARE(failure([&] { first.Q_il->post(); }), rowChanged);
+    QCOMPARE(first.Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(first.Q_ilil_adi->displayText(), QStringLiteral("Adana İli"));
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Seyhan"));
+    // Changing another column of the same row does not clash.
+    first.Q_il->cancel();
+    first.Q_il->edit();
+    first.Q_iltel_kod->setText(QStringLiteral("323"));
+    first.Q_il->post();
+    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka=1")).toString(), QStringLiteral("Seyhan323"));
+    // A row the other deleted can be neither changed nor deleted.
+    second.Q_ilce->remove();   // Ceyhan
+    first.Q_ilce->edit();
+    first.Q_ilceilce_adi->setText(QStringLiteral("Ceyhan2"));
+    QCOMPARE(failure([&] { first.Q_ilce->post(); }), rowChanged);
+    first.Q_ilce->cancel();
+    QVERIFY(failure([&] { first.Q_ilce->remove(); }).startsWith(QStringLiteral("Row cannot be located for deleting")));
+    QCOMPARE(first.Q_ilce->recordCount(), 2);
+    first.Q_ilce->refresh();
+    QCOMPARE(first.Q_ilce->recordCount(), 1);
+}
+
+void RecordSetTest::readOnlyFile()
+{
+    Fixture f = smallFixture();
+    // Root writes through permission bits, so make the file immutable there instead.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), f.path()}) != 0)
+            QSKIP("chattr +i is not available here");
+    } else {
+        QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    auto restore = qScopeGuard([&] {
+        if (root)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), f.path()});
+        QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::WriteOwner);
+    });
+    DataModule d;
+    d.open();
+    QVERIFY(d.ADOConnection1->isReadOnly());
+    QCOMPARE(d.Q_il->recordCount(), 3);
+    QCOMPARE(d.Q_ilce->recordCount(), 2);
+    d.Q_il->next();
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
+    for (RecordSet* rs : {d.Q_il, d.Q_ilce, d.Q_bucak})
+        QVERIFY(!rs->canModify());
+    QCOMPARE(failure([&] { d.Q_il->edit(); }), QStringLiteral("Q_il: Cannot modify a read-only dataset"));
+    QCOMPARE(failure([&] { d.Q_ilce->insert(); }), QStringLiteral("Q_ilce: Cannot modify a read-only dataset"));
+    QCOMPARE(failure([&] { d.Q_ilce->remove(); }), QStringLiteral("Q_ilce: Cannot modify a read-only dataset"));
+    QVERIFY(!d.DS_il->edit());   // typing changes nothing
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+}
+
+QTEST_GUILESS_MAIN(RecordSetTest)
+#include "tst_recordset.moc"
