@@ -1,0 +1,130 @@
+// Start-up, the error boxes and closing the window.
+#include "Connection.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Field.h"
+#include "Fixture.h"
+#include "RecordSet.h"
+#include "Startup.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QtTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { boxes.clear(); Dialogs::setResponder([this](const Dialogs::Box& b) { boxes << b; return 0; }); }
+    void cleanup() { Dialogs::setResponder(nullptr); }
+
+    void fullStopRule_data();
+    void fullStopRule();
+    void missingDataFileEndsStartup();
+    void windowOpensTheData();
+    void closingStoresAChangedRow();
+    void closingKeepsTheWindowWhenTheRowIsRefused();
+
+private:
+    QList<Dialogs::Box> boxes;
+};
+
+void StartupTest::fullStopRule_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Not found" << "Not found.";
+    QTest::newRow("digit") << "Code 5" << "Code 5.";
+    QTest::newRow("Turkish letter") << "Kayıt bulunamadı" << "Kayıt bulunamadı.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("exclamation") << "Renklendirmek için seçim yapılmadı!" << "Renklendirmek için seçim yapılmadı!";
+    QTest::newRow("closing parenthesis") << "value (x)" << "value (x)";
+    QTest::newRow("quote") << "Field 'x'" << "Field 'x'";
+    QTest::newRow("colon sorts after") << "Reason:" << "Reason:.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void StartupTest::fullStopRule()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    Dialogs::showError(message);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Velora"));
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(boxes[0].text, shown);
+}
+
+void StartupTest::missingDataFileEndsStartup()
+{
+    QTemporaryDir empty;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(empty.path());
+    const int code = runVelora(*qApp);
+    QDir::setCurrent(previous);
+    QCOMPARE(code, 1);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Exception EOleException in module tst_startup at ")),
+             qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.contains(QStringLiteral("Could not find file '%1'.").arg(QDir(empty.path()).filePath(QStringLiteral("data.dat")))));
+    QCOMPARE(qApp->applicationDisplayName(), QStringLiteral("Velora"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TForm1*>(w));   // the window never showed
+}
+
+void StartupTest::windowOpensTheData()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.size(), QSize(862, 448));
+    QCOMPARE(form.pos(), QPoint(271, 188));
+    QCOMPARE(form.data()->Q_il->recordCount(), 3);
+    QCOMPARE(form.data()->Q_ilce->recordCount(), 2);
+    QCOMPARE(form.data()->Q_bucak->recordCount(), 2);
+    QVERIFY(form.findChild<RecordSet*>(QStringLiteral("Q_ilce")));
+    QVERIFY(form.findChild<Field*>(QStringLiteral("Q_bucakbucak_adi")));
+}
+
+void StartupTest::closingStoresAChangedRow()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    DataModule* d = form.data();
+    d->Q_bucak->edit();
+    d->Q_bucakbucak_adi->setText(QStringLiteral("Kapanırken"));
+    d->Q_il->edit();   // unchanged: dropped
+    QVERIFY(form.close());
+    QVERIFY(boxes.isEmpty());
+    QSqlQuery q(d->ADOConnection1->database());
+    QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE bucak_adi='Kapanırken'")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(d->Q_il->state(), RecordSet::State::Browse);
+}
+
+void StartupTest::closingKeepsTheWindowWhenTheRowIsRefused()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    DataModule* d = form.data();
+    QSqlQuery(d->ADOConnection1->database())
+        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il BEGIN SELECT RAISE(ABORT, 'rule of the file'); END"));
+    d->Q_il->edit();
+    d->Q_ilbolge->setText(QStringLiteral("Yeni"));
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("rule of the file."));
+    QCOMPARE(d->Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(d->Q_ilbolge->displayText(), QStringLiteral("Yeni"));
+    d->Q_il->cancel();   // the user gives the row up; now the window closes
+    QVERIFY(form.close());
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
