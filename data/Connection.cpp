@@ -46,7 +46,7 @@ QString Connection::engineMessage(const QSqlError& error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-void Connection::openDatabase(const QString& name, const QString& options)
+bool Connection::openDatabase(const QString& name, const QString& options, QString* error)
 {
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
         ? QSqlDatabase::database(m_connectionName, false)
@@ -54,8 +54,11 @@ void Connection::openDatabase(const QString& name, const QString& options)
     db.close();
     db.setDatabaseName(name);
     db.setConnectOptions(options);
-    if (!db.open())
-        throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, engineMessage(db.lastError())));
+    if (!db.open()) {
+        *error = engineMessage(db.lastError());
+        return false;
+    }
+    return probe(error);
 }
 
 bool Connection::probe(QString* error) const
@@ -88,21 +91,26 @@ void Connection::open()
     m_readOnly = ::access(QFile::encodeName(m_path).constData(), W_OK) != 0;
     const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
     QString error;
-    if (!m_readOnly) {
-        openDatabase(m_path, busy);
-    } else {
-        openDatabase(m_path, busy + QStringLiteral(";QSQLITE_OPEN_READONLY"));
-        if (!probe(&error)) {
-            // A WAL file on a read-only medium cannot get its shared-memory file: read it as
-            // an unchanging file instead.
+    bool opened = false;
+    if (!m_readOnly)
+        opened = openDatabase(m_path, busy, &error);
+    if (!opened) {
+        // Read-only: the file itself, or a WAL file whose folder takes no journal files.
+        const QString firstError = error;
+        m_readOnly = true;
+        opened = openDatabase(m_path, busy + QStringLiteral(";QSQLITE_OPEN_READONLY"), &error);
+        if (!opened) {
+            // Without its shared-memory file a WAL file is read as an unchanging file.
             QUrl url = QUrl::fromLocalFile(m_path);
             url.setQuery(QStringLiteral("immutable=1"));
-            openDatabase(url.toString(QUrl::FullyEncoded),
-                         busy + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            opened = openDatabase(url.toString(QUrl::FullyEncoded),
+                                  busy + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), &error);
         }
+        if (!opened && !firstError.isEmpty())
+            error = firstError;
     }
-    if (!probe(&error)) {
-        QSqlDatabase::database(m_connectionName, false).close();
+    if (!opened) {
+        database().close();
         throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, error));
     }
     try {

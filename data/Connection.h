@@ -34,7 +34,7 @@ public:
     static constexpr const char* verifierTable = "velora_password";
 
 private:
-    void openDatabase(const QString& name, const QString& options);
+    bool openDatabase(const QString& name, const QString& options, QString* error);
     bool probe(QString* error) const;
     void checkPassword() const;
 

@@ -92,6 +92,7 @@ private slots:
     void failedDetailPostKeepsTheMaster();
     void refreshKeepsTheCurrentRow();
     void twoConnections();
+    void readOnlyFile_data();
     void readOnlyFile();
 };
 
@@ -618,21 +619,35 @@ void RecordSetTest::twoConnections()
     QCOMPARE(first.Q_ilce->recordCount(), 1);
 }
 
+void RecordSetTest::readOnlyFile_data()
+{
+    QTest::addColumn<bool>("wholeFolder");
+    QTest::newRow("file") << false;
+    // No journal files can be made next to it either, as on a read-only medium.
+    QTest::newRow("folder, as a read-only medium") << true;
+}
+
 void RecordSetTest::readOnlyFile()
 {
+    QFETCH(bool, wholeFolder);
     Fixture f = smallFixture();
+    const QStringList targets = wholeFolder ? QStringList{f.path(), f.dir()} : QStringList{f.path()};
     // Root writes through permission bits, so make the file immutable there instead.
     const bool root = ::geteuid() == 0;
-    if (root) {
-        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), f.path()}) != 0)
-            QSKIP("chattr +i is not available here");
-    } else {
-        QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    for (const QString& target : targets) {
+        if (root) {
+            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), target}) != 0)
+                QSKIP("chattr +i is not available here");
+        } else {
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner);
+        }
     }
     auto restore = qScopeGuard([&] {
-        if (root)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), f.path()});
-        QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::WriteOwner);
+        for (const QString& target : targets) {
+            if (root)
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), target});
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
     });
     DataModule d;
     d.open();

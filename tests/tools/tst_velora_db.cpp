@@ -1,0 +1,117 @@
+// velora-db: create, seed and check, as a user runs them.
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run velora_db(const QStringList& args, const QString& password = QString())
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!password.isNull())
+        env.insert(QStringLiteral("VELORA_DB_PASSWORD"), password);
+    else
+        env.remove(QStringLiteral("VELORA_DB_PASSWORD"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELORA_DB), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class VeloraDbTest : public QObject {
+    Q_OBJECT
+private slots:
+    void createSeedCheck();
+    void checkReportsRefusals();
+    void usage();
+};
+
+void VeloraDbTest::createSeedCheck()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+    const Run again = velora_db({QStringLiteral("create"), file});
+    QCOMPARE(again.code, 1);
+    QVERIFY(again.err.contains(QStringLiteral("already exists")));
+    const Run seed = velora_db({QStringLiteral("seed"), file});
+    QCOMPARE(seed.code, 0);
+    QVERIFY2(seed.out.contains(QStringLiteral("81 provinces, 973 districts")), qPrintable(seed.out));
+    const Run check = velora_db({QStringLiteral("check"), file});
+    QCOMPARE(check.code, 0);
+    QVERIFY(check.out.contains(QStringLiteral("81 provinces")));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        QVERIFY(q.exec(QStringLiteral("SELECT il_adi, bolge, tel_kod FROM il WHERE plaka=34")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("İstanbul"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Marmara"));
+        QCOMPARE(q.value(2).toInt(), 212);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM ilce WHERE plaka=6")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 25);   // Ankara's districts
+        QVERIFY(q.exec(QStringLiteral("SELECT count(DISTINCT bolge) FROM il")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 7);
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' ORDER BY name")));
+        QStringList indexes;
+        while (q.next())
+            indexes << q.value(0).toString();
+        QVERIFY(indexes.contains(QStringLiteral("ilce_plaka")));
+        QVERIFY(indexes.contains(QStringLiteral("ilce_bucak_sira")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+}
+
+void VeloraDbTest::checkReportsRefusals()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}, QStringLiteral("gizli")).code, 0);
+    const Run wrong = velora_db({QStringLiteral("check"), file});
+    QCOMPARE(wrong.code, 1);
+    QCOMPARE(wrong.err.trimmed(), QStringLiteral("Not a valid password."));
+    QVERIFY(!wrong.err.contains(QStringLiteral("gizli")) && !wrong.out.contains(QStringLiteral("gizli")));
+    QCOMPARE(velora_db({QStringLiteral("check"), file}, QStringLiteral("gizli")).code, 0);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE ilce_bucak DROP COLUMN ile_uzaklik")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+    const Run missing = velora_db({QStringLiteral("check"), file}, QStringLiteral("gizli"));
+    QCOMPARE(missing.code, 1);
+    QCOMPARE(missing.err.trimmed(), QStringLiteral("Q_bucak: Field 'ile_uzaklik' not found"));
+
+    const Run absent = velora_db({QStringLiteral("check"), dir.filePath(QStringLiteral("none.dat"))});
+    QCOMPARE(absent.code, 1);
+    QVERIFY(absent.err.startsWith(QStringLiteral("Could not find file")));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.dat"))));
+}
+
+void VeloraDbTest::usage()
+{
+    QCOMPARE(velora_db({}).code, 2);
+    QCOMPARE(velora_db({QStringLiteral("drop"), QStringLiteral("x")}).code, 2);
+}
+
+QTEST_GUILESS_MAIN(VeloraDbTest)
+#include "tst_velora_db.moc"
