@@ -37,6 +37,17 @@ RecordSet::RecordSet(Connection* connection, const QString& name, const Query& q
 
 RecordSet::~RecordSet() = default;
 
+int RecordSet::valueCount() const
+{
+    return int(m_fields.size() + m_hiddenColumns.size());
+}
+
+QString RecordSet::columnName(int valueIndex) const
+{
+    const int fieldCount = int(m_fields.size());
+    return valueIndex < fieldCount ? m_fields[valueIndex]->fieldName() : m_hiddenColumns[valueIndex - fieldCount];
+}
+
 int RecordSet::registerField(Field* field)
 {
     m_fields.append(field);
@@ -197,14 +208,13 @@ void RecordSet::readRows(QVector<Row>* rows)
     }
     if (!m_select.exec())
         throw AppError::engine(Connection::engineMessage(m_select.lastError()));
-    const int valueCount = int(m_fields.size() + m_hiddenColumns.size());
+    const int valueCount = this->valueCount();
     if (m_columnIndex.isEmpty()) {
         const QSqlRecord record = m_select.record();
         m_rowidColumn = m_hasRowid ? record.indexOf(rowidName) : -1;
         m_columnIndex.resize(valueCount);
         for (int i = 0; i < valueCount; ++i) {
-            const QString column = i < m_fields.size() ? m_fields[i]->fieldName()
-                                                       : m_hiddenColumns[i - int(m_fields.size())];
+            const QString column = columnName(i);
             // The first column of that name after the row identity.
             int found = -1;
             for (int c = 0; c < record.count(); ++c)
@@ -301,8 +311,7 @@ void RecordSet::endEdits()
 {
     if (!isActive())
         return;
-    for (RecordSet* d : m_details)
-        d->endEdits();
+    endDetailEdits();
     endOwnEdit();
 }
 
@@ -441,9 +450,7 @@ void RecordSet::edit()
         return;
     }
     checkCanModify();
-    // Entering edit re-reads the details, so their own edits end first.
-    for (RecordSet* d : m_details)
-        d->endEdits();
+    endDetailEdits();   // entering edit re-reads the details
     m_buffer = m_rows[m_current];
     m_original = m_buffer;
     m_modified = false;
@@ -470,7 +477,7 @@ void RecordSet::append()
 
 void RecordSet::initNewRow(Row* row) const
 {
-    row->values.resize(m_fields.size() + m_hiddenColumns.size());
+    row->values.resize(valueCount());
     if (m_master && m_linkIndex >= 0 && m_master->isActive() && m_master->m_current >= 0)
         row->values[m_linkIndex] = m_master->fieldByName(m_masterField)->value();
 }
@@ -525,6 +532,12 @@ void RecordSet::setFieldValue(Field* field, const QVariant& value)
                 d->reread();
 }
 
+void RecordSet::endDetailEdits()
+{
+    for (RecordSet* d : m_details)
+        d->endEdits();
+}
+
 void RecordSet::updateRecordFromControls()
 {
     for (DataSource* source : m_sources)
@@ -536,8 +549,7 @@ void RecordSet::post()
     checkActive();
     if (!isEditing())
         return;
-    for (RecordSet* d : m_details)
-        d->endEdits();
+    endDetailEdits();
     updateRecordFromControls();
     commitPost();
 }
@@ -547,8 +559,7 @@ void RecordSet::cancel()
     checkActive();
     if (!isEditing())
         return;
-    for (RecordSet* d : m_details)
-        d->endEdits();
+    endDetailEdits();
     if (m_state == State::Insert) {
         m_rows.remove(m_current);
         m_current = std::min<int>(m_beforeInsert, int(m_rows.size()) - 1);
@@ -572,8 +583,7 @@ void RecordSet::remove()
     if (m_rows.isEmpty())
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
-    for (RecordSet* d : m_details)
-        d->endEdits();
+    endDetailEdits();
 
     const Row& row = m_rows[m_current];
     QStringList conditionColumns;
@@ -581,10 +591,8 @@ void RecordSet::remove()
     QVector<QVariant> binds;
     if (m_hasRowid)
         binds << row.rowid;
-    const int valueCount = int(m_fields.size() + m_hiddenColumns.size());
-    for (int i = 0; i < valueCount; ++i) {
-        const QString column = i < m_fields.size() ? m_fields[i]->fieldName() : m_hiddenColumns[i - int(m_fields.size())];
-        where += QStringLiteral(" AND %1 IS ?").arg(quoted(column));
+    for (int i = 0; i < valueCount(); ++i) {
+        where += QStringLiteral(" AND %1 IS ?").arg(quoted(columnName(i)));
         binds << row.values[i];
     }
     QSqlQuery q(m_connection->database());
@@ -647,8 +655,7 @@ QString RecordSet::identityCondition(QStringList* columns) const
 void RecordSet::writeRow()
 {
     const int fieldCount = int(m_fields.size());
-    const int valueCount = int(fieldCount + m_hiddenColumns.size());
-    auto columnName = [&](int i) { return i < fieldCount ? m_fields[i]->fieldName() : m_hiddenColumns[i - fieldCount]; };
+    const int valueCount = this->valueCount();
     auto writable = [&](int i) { return i >= fieldCount || !m_fields[i]->isReadOnly(); };
 
     QSqlQuery q(m_connection->database());
@@ -722,10 +729,10 @@ void RecordSet::readBack(qint64 rowid, Row* row)
     // The stored row as the database holds it: its number and the columns it filled itself.
     QSqlQuery q(m_connection->database());
     const int fieldCount = int(m_fields.size());
-    const int valueCount = int(fieldCount + m_hiddenColumns.size());
+    const int valueCount = this->valueCount();
     QStringList columns;
     for (int i = 0; i < valueCount; ++i)
-        columns << quoted(i < fieldCount ? m_fields[i]->fieldName() : m_hiddenColumns[i - fieldCount]);
+        columns << quoted(columnName(i));
     QString where;
     QVector<QVariant> binds;
     if (m_hasRowid) {

@@ -117,6 +117,8 @@ private:
     };
 
     int registerField(Field* field);
+    int valueCount() const;                 // fields, then hidden columns
+    QString columnName(int valueIndex) const;
     QVariant currentValue(int index) const;
     void setFieldValue(Field* field, const QVariant& value);
     void addDataSource(DataSource* source) { m_sources.append(source); }
@@ -132,6 +134,7 @@ private:
     void reread();
     void rereadDetails();
     void endOwnEdit();
+    void endDetailEdits();
     void commitPost();
     void updateRecordFromControls();
     void beginNewRow(int position);
