@@ -69,7 +69,11 @@ QString Field::asString() const
 
 QString Field::displayText() const
 {
-    const QVariant v = value();
+    return displayTextOf(value());
+}
+
+QString Field::displayTextOf(const QVariant& v) const
+{
     if (v.isNull())
         return QString();
     qint64 n = 0;

@@ -29,6 +29,7 @@ public:
     bool isNull() const;
     QString asString() const;        // plain text of the value, no display format
     QString displayText() const;     // the value as shown: display format, null as empty
+    QString displayTextOf(const QVariant& value) const;   // any row's value, as shown
     QString editText() const;        // the value as offered for editing (same as shown)
 
     // Stores the text the user left in an editor. Integer columns take an optional sign

@@ -108,9 +108,14 @@ int RecordSet::recordCount() const
 
 int RecordSet::recNo() const
 {
-    if (m_state == State::Insert || m_current < 0)
+    return recNoAt(m_current);
+}
+
+int RecordSet::recNoAt(int row) const
+{
+    if (m_state == State::Insert || row < 0 || row >= m_rows.size())
         return -1;
-    return m_current + 1;
+    return row + 1;
 }
 
 QVariant RecordSet::currentValue(int index) const

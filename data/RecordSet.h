@@ -71,6 +71,7 @@ public:
 
     // Reading any held row without moving (grids, reports).
     QVariant valueAt(int row, const Field* field) const;
+    int recNoAt(int row) const;       // record number of a held row; -1 while empty or inserting
 
     // Operations
     void open();
