@@ -1,22 +1,280 @@
 #include "TForm1.h"
 
+#include "CloseGlyph.h"
 #include "DataModule.h"
+#include "DataSource.h"
+#include "Dialogs.h"
+#include "EffectLabel.h"
 #include "Guard.h"
 #include "RecordSet.h"
+#include "Settings.h"
+#include "TColor.h"
+#include "TSrDBGrid.h"
+#include "TitleBar.h"
+#include "WebLabel.h"
+#include "WindowFont.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSoundEffect>
+#include <QToolButton>
+
+namespace {
+
+const quint32 gradientActiveCaption = 0x00EAD1B9;   // the system's gradient-active-caption colour
+const quint32 editBackground = 15722459;            // 0x00EFE7DB
+const quint32 gridFixed = 14070917;                 // 0x00D6B485
+const quint32 gridAlternative = 16378595;           // 0x00F9EAE3
+const quint32 lime = 0x0000FF00;
+
+template <typename W>
+W* place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QFrame* panel(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* frame = place(new QFrame(parent), name, left, top, width, height);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
+void setBackground(QWidget* w, const QColor& color, QPalette::ColorRole role = QPalette::Window)
+{
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+QString TForm1::generalInformation()
+{
+    return QStringList{
+        QStringLiteral("*    Türkiye Cumhuriyeti sınırları içersinde  81 İl  ,  850 İlçe (58 B.Şehire bağlı ilçe , "
+                       "792 İlçe Merkezi )  ve  688 Bucak "),
+        QStringLiteral("      ( 377 adedi Köy statüsündedir )  bulunmaktadır."),
+        QString(), QString(), QString(),
+        QStringLiteral("*    16  Büyükşehir Belediyesi,  65 İl Belediyesi,  850 İlçe Belediyesi  3030 sayılı Kanun'a "
+                       "bağlı olarak kurulan  31 Alt "),
+        QStringLiteral("      Kademe Belediyesi , 1939  Kasaba Belediyesi ve  327  Bucak Belediyesi olmak üzere "
+                       "3228 Belediye mevcuttur")}
+        .join(QLatin1Char('\n'));
+}
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velora"));
+    setFont(windowFont(11));
     setFixedSize(862, 448);
     move(271, 188);
+
     m_data = new DataModule(this);
+    buildTitleBar();
+    buildLeftStrip();
+    buildContentArea();
+    connectHandlers();
+
     m_data->open();
+    FormCreate();
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::buildTitleBar()
+{
+    sPanel1 = place(new TitleBar(this), "sPanel1", 0, 0, 862, 33);
+    sPanel1->setFrameShape(QFrame::StyledPanel);
+    sPanel1->setAutoFillBackground(true);
+
+    sLabelFX1 = place(new EffectLabel(QStringLiteral("Velora 1.0"), sPanel1), "sLabelFX1", 6, 4, 0, 28);
+    sLabelFX1->setFont(windowFont(16, true));
+    sLabelFX1->resize(sLabelFX1->sizeHint().width(), 28);
+
+    Panel1 = place(new QFrame(sPanel1), "Panel1", 268, 5, 296, 23);
+    Panel1->setFont(windowFont(13, true));
+    setBackground(Panel1, tcolor(gradientActiveCaption));
+    Shape1 = place(new QFrame(Panel1), "Shape1", 1, 1, 294, 21);
+    setBackground(Shape1, tcolor(gradientActiveCaption));
+    Label53 = place(new QLabel(QStringLiteral("Program ve bilgi platformu."), Panel1), "Label53", 48, 4, 187, 16);
+    Label53->setFont(windowFont(13, true));
+    QPalette white = Label53->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Label53->setPalette(white);
+    Panel1->hide();
+
+    const QStringList addresses = Settings::webAddresses();
+    sWebLabel1 = place(new WebLabel(addresses.value(0), sPanel1), "sWebLabel1", 568, 11, 135, 18);
+    sWebLabel1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    cbSkinList = place(new QComboBox(sPanel1), "cbSkinList", 712, 8, 94, 21);
+    cbSkinList->addItems({QStringLiteral("Deri Kaplama"), QStringLiteral("Mavi Plastik"), QStringLiteral("Ahşap")});
+    cbSkinList->setCurrentIndex(1);
+    cbSkinList->setCursor(Qt::PointingHandCursor);
+    cbSkinList->setFocusPolicy(Qt::ClickFocus);   // the Tab key passes it by
+    cbSkinList->setAccessibleName(QStringLiteral("Görünüm"));
+
+    sSpeedButton1 = place(new QToolButton(sPanel1), "sSpeedButton1", 824, 4, 29, 28);
+    sSpeedButton1->setAutoRaise(true);
+    sSpeedButton1->setIcon(closeGlyph());
+    sSpeedButton1->setIconSize(QSize(26, 26));
+    sSpeedButton1->setCursor(Qt::PointingHandCursor);
+    sSpeedButton1->setFocusPolicy(Qt::NoFocus);
+    sSpeedButton1->setAccessibleName(QStringLiteral("Kapat"));
+}
+
+void TForm1::buildLeftStrip()
+{
+    sPanel2 = panel(this, "sPanel2", 0, 33, 185, 415);
+    const QStringList addresses = Settings::webAddresses();
+    // Each address sits centred on x = 88 of the strip, one 16 px line below the previous.
+    WebLabel** labels[] = {&sWebLabel2, &sWebLabel3, &sWebLabel4, &sWebLabel5};
+    const char* names[] = {"sWebLabel2", "sWebLabel3", "sWebLabel4", "sWebLabel5"};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new WebLabel(addresses.value(i + 1), sPanel2);
+        label->setObjectName(QString::fromLatin1(names[i]));
+        const int width = label->sizeHint().width();
+        label->setGeometry(88 - width / 2, 163 + 16 * i, width, 13);
+        *labels[i] = label;
+    }
+    buildListPanel();
+}
+
+void TForm1::buildListPanel()
+{
+    // The list panel covers the strip's link labels while it is visible.
+    Panel_sol = panel(sPanel2, "Panel_sol", 1, 1, 183, 413);
+    Panel_sol->setFrameShape(QFrame::Panel);
+    Panel_sol->setFrameShadow(QFrame::Raised);
+    Panel_sol->setLineWidth(5);
+
+    sPanel8 = panel(Panel_sol, "sPanel8", 6, 6, 171, 27);
+    sPanel8->setFrameShape(QFrame::Box);
+    Edit1 = place(new QLineEdit(sPanel8), "Edit1", 4, 3, 117, 17);
+    Edit1->setFrame(false);
+    setBackground(Edit1, tcolor(editBackground), QPalette::Base);
+    sLabelFX17 = place(new EffectLabel(QStringLiteral("Ara"), sPanel8), "sLabelFX17", 128, 1, 24, 21);
+    sLabelFX17->setBuddy(Edit1);
+
+    auto setUpList = [this](TSrDBGrid* grid, DataSource* source) {
+        grid->setColor(Qt::white);
+        grid->setFixedColor(tcolor(gridFixed));
+        grid->setColorAlternative(tcolor(gridAlternative));
+        grid->setColorSelect(Qt::black);
+        grid->setColorSelectText(tcolor(lime));
+        grid->setMoveByRows(1);
+        grid->setCellFont(windowFont(11));
+        grid->setTitleFont(windowFont(11));
+        grid->setDataSource(source);
+    };
+    SrDBGrid2 = place(new TSrDBGrid(Panel_sol), "SrDBGrid2", 6, 33, 171, 240);
+    SrDBGrid2->setColumns({{QStringLiteral("plaka"), QString(), 25}, {QStringLiteral("il_adi"), QString(), 123}});
+    SrDBGrid2->setTitlesVisible(false);
+    SrDBGrid2->setAccessibleName(QStringLiteral("İller"));
+    setUpList(SrDBGrid2, m_data->DS_il);
+
+    SrDBGrid1 = place(new TSrDBGrid(Panel_sol), "SrDBGrid1", 6, 273, 171, 134);
+    SrDBGrid1->setColumns({{QStringLiteral("ilce_adi"), QStringLiteral(" İLÇE ADI"), 149}});
+    SrDBGrid1->setTitlesVisible(true);
+    SrDBGrid1->setAccessibleName(QStringLiteral("İlçeler"));
+    setUpList(SrDBGrid1, m_data->DS_ilce);
+
+    setTabOrder(Edit1, SrDBGrid2);
+    setTabOrder(SrDBGrid2, SrDBGrid1);
+}
+
+void TForm1::buildContentArea()
+{
+    sPanel3 = panel(this, "sPanel3", 185, 33, 677, 415);
+
+    // The general information lies on the area's own surface, beneath the views.
+    Label10 = place(new EffectLabel(generalInformation(), sPanel3), "Label10", 48, 104, 551, 99);
+    Label10->setFont(windowFont(11));
+    Label10->setWordWrap(false);
+    Label10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    sToolBar2 = panel(sPanel3, "sToolBar2", 1, 1, 675, 29);
+    auto button = [this](const char* name, const QString& caption, int left) {
+        auto* b = place(new QPushButton(caption, sToolBar2), name, left, 2, 75, 22);
+        b->setAutoDefault(false);
+        return b;
+    };
+    sButton1 = button("sButton1", QStringLiteral("İl Detayları"), 5);
+    sButton2 = button("sButton2", QStringLiteral("İlçe Detayları"), 80);
+    sButton4 = button("sButton4", QStringLiteral("Genel Bilgiler"), 155);
+    sButton3 = button("sButton3", QStringLiteral("Kayıt Düzeni"), 230);
+    BtnYazdir = button("BtnYazdir", QStringLiteral("Yazdır"), 305);
+    setTabOrder(sButton1, sButton2);
+    setTabOrder(sButton2, sButton3);
+    setTabOrder(sButton3, sButton4);
+    setTabOrder(sButton4, BtnYazdir);
+
+    Panel_il = panel(sPanel3, "Panel_il", 1, 30, 675, 384);
+    Panel_ilce = panel(sPanel3, "Panel_ilce", 1, 30, 675, 384);
+    Panel_kayit = panel(sPanel3, "Panel_kayit", 1, 30, 675, 384);
+    Panel_yazdir = panel(sPanel3, "Panel_yazdir", 1, 30, 675, 384);
+    Panel_il->setAccessibleName(QStringLiteral("İl Detayları"));
+    Panel_ilce->setAccessibleName(QStringLiteral("İlçe Detayları"));
+    Panel_kayit->setAccessibleName(QStringLiteral("Kayıt Düzeni"));
+    Panel_yazdir->setAccessibleName(QStringLiteral("Yazdır"));
+}
+
+void TForm1::connectHandlers()
+{
+    auto guard = [this](void (TForm1::*handler)()) {
+        return [this, handler] { guarded([&] { (this->*handler)(); }, this); };
+    };
+    connect(sSpeedButton1, &QToolButton::clicked, this, guard(&TForm1::sSpeedButton1Click));
+    sPanel1->setOnMouseDown([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& at) {
+        guarded([&] { sPanel1MouseDown(button, shift, at.x(), at.y()); }, this);
+    });
+    connect(sWebLabel1, &WebLabel::mouseEntered, this, guard(&TForm1::sWebLabel1MouseEnter));
+    connect(sWebLabel1, &WebLabel::mouseLeft, this, guard(&TForm1::sWebLabel1MouseLeave));
+    connect(Edit1, &QLineEdit::textChanged, this, guard(&TForm1::Edit1Change));
+    connect(sButton1, &QPushButton::clicked, this, guard(&TForm1::sButton1Click));
+    connect(sButton2, &QPushButton::clicked, this, guard(&TForm1::sButton2Click));
+    connect(sButton3, &QPushButton::clicked, this, guard(&TForm1::sButton3Click));
+    connect(sButton4, &QPushButton::clicked, this, guard(&TForm1::sButton4Click));
+    connect(BtnYazdir, &QPushButton::clicked, this, guard(&TForm1::BtnYazdirClick));
+    connect(SrDBGrid2, &TSrDBGrid::cellClick, this, guard(&TForm1::SrDBGrid2CellClick));
+    connect(SrDBGrid1, &TSrDBGrid::cellClick, this, guard(&TForm1::SrDBGrid1CellClick));
+}
+
+void TForm1::FormCreate()
+{
+    m_author = new QSoundEffect(this);
+    m_author->setSource(QUrl(QStringLiteral("qrc:/sounds/author.wav")));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        guarded([this] { FormShow(); }, this);
+    }
+}
+
+void TForm1::FormShow()
+{
+    Panel_ilce->hide();
+    Panel_kayit->hide();
+    Panel_yazdir->hide();
+}
+
+void TForm1::sSpeedButton1Click()
+{
+    close();
+}
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
@@ -27,4 +285,94 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void TForm1::sPanel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int, int)
+{
+    sPanel1->moveWindow(button);
+}
+
+void TForm1::playAuthor()
+{
+    // Starting the sound again cuts off one still playing; without a device nothing plays.
+    if (!m_author)
+        return;
+    m_author->stop();
+    m_author->play();
+}
+
+void TForm1::sWebLabel1MouseEnter()
+{
+    Panel1->show();
+    playAuthor();
+}
+
+void TForm1::sWebLabel1MouseLeave()
+{
+    Panel1->hide();
+    playAuthor();
+}
+
+void TForm1::Edit1Change()
+{
+    const QString text = Edit1->text();
+    if (text.isEmpty())
+        return;
+    // A pending province edit that cannot be stored is reported by the record set, and then
+    // nothing is searched.
+    const bool found = m_data->Q_il->locate(QStringLiteral("il_adi"), text,
+                                            RecordSet::PartialKey | RecordSet::CaseInsensitive);
+    if (!found)
+        Dialogs::show({QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Kayıt bulunamadı."),
+                       {QStringLiteral("OK")}});
+}
+
+void TForm1::showViews(bool il, bool ilce, bool kayit, bool yazdir)
+{
+    Panel_il->setVisible(il);
+    Panel_ilce->setVisible(ilce);
+    Panel_kayit->setVisible(kayit);
+    Panel_yazdir->setVisible(yazdir);
+}
+
+void TForm1::sButton1Click()
+{
+    showViews(true, false, false, false);
+    Panel_sol->show();
+}
+
+void TForm1::sButton2Click()
+{
+    showViews(false, true, false, false);
+    Panel_sol->show();
+}
+
+void TForm1::sButton4Click()
+{
+    showViews(false, false, false, false);
+    Panel_sol->show();
+    Label10->show();
+}
+
+void TForm1::sButton3Click()
+{
+    showViews(false, false, true, false);
+    Panel_sol->hide();
+}
+
+void TForm1::BtnYazdirClick()
+{
+    showViews(false, false, false, true);
+    Panel_sol->show();
+}
+
+void TForm1::SrDBGrid2CellClick()
+{
+    showViews(true, false, false, false);
+    Edit1->clear();
+}
+
+void TForm1::SrDBGrid1CellClick()
+{
+    showViews(false, true, false, false);
 }

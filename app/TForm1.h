@@ -3,9 +3,22 @@
 #include <QWidget>
 
 class DataModule;
+class EffectLabel;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSoundEffect;
+class QToolButton;
+class TitleBar;
+class TSrDBGrid;
+class WebLabel;
 
-// The program's one window. It owns every component: the data module with the connection,
-// the record sets and their data sources. Building it opens the data file.
+// The program's one window. It owns every component: the title bar, the left strip with
+// the lists and the search box, the content area with the view tool bar and the views, and
+// the data module with the connection, the record sets and their data sources.
+// Building it opens the data file.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -14,9 +27,75 @@ public:
 
     DataModule* data() const { return m_data; }
 
+    // Title bar
+    TitleBar* sPanel1;
+    EffectLabel* sLabelFX1;
+    QFrame* Panel1;
+    QFrame* Shape1;
+    QLabel* Label53;
+    WebLabel* sWebLabel1;
+    QComboBox* cbSkinList;
+    QToolButton* sSpeedButton1;
+    // Left strip
+    QFrame* sPanel2;
+    QFrame* Panel_sol;
+    WebLabel* sWebLabel2;
+    WebLabel* sWebLabel3;
+    WebLabel* sWebLabel4;
+    WebLabel* sWebLabel5;
+    QFrame* sPanel8;
+    QLineEdit* Edit1;
+    EffectLabel* sLabelFX17;
+    TSrDBGrid* SrDBGrid2;
+    TSrDBGrid* SrDBGrid1;
+    // Content area
+    QFrame* sPanel3;
+    QFrame* sToolBar2;
+    QPushButton* sButton1;
+    QPushButton* sButton2;
+    QPushButton* sButton4;
+    QPushButton* sButton3;
+    QPushButton* BtnYazdir;
+    QFrame* Panel_il;
+    QFrame* Panel_ilce;
+    QFrame* Panel_kayit;
+    QFrame* Panel_yazdir;
+    EffectLabel* Label10;
+
+    static QString generalInformation();   // Label10's seven lines
+
+    // Handlers
+    void FormCreate();
+    void FormShow();
+    void sSpeedButton1Click();
+    void sPanel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void sWebLabel1MouseEnter();
+    void sWebLabel1MouseLeave();
+    void Edit1Change();
+    void sButton1Click();
+    void sButton2Click();
+    void sButton3Click();
+    void sButton4Click();
+    void BtnYazdirClick();
+    void SrDBGrid2CellClick();
+    void SrDBGrid1CellClick();
+
+    QSoundEffect* authorSound() const { return m_author; }
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildTitleBar();
+    void buildLeftStrip();
+    void buildListPanel();
+    void buildContentArea();
+    void connectHandlers();
+    void showViews(bool il, bool ilce, bool kayit, bool yazdir);
+    void playAuthor();
+
     DataModule* m_data;
+    QSoundEffect* m_author = nullptr;
+    bool m_shown = false;
 };

@@ -410,7 +410,12 @@ void RecordSet::moveToRow(int row)
     checkActive();
     if (row < 0 || row >= m_rows.size())
         return;
+    // Ending the edit may drop an unchanged new row, which moves the rows below it up.
+    const int held = rowCount();
+    const int at = m_current;
     endEdits();
+    if (rowCount() < held && row > at)
+        --row;
     moveBy(row - m_current);
 }
 

@@ -466,6 +466,12 @@ void RecordSetTest::endingAnEditBeforeMoves()
     d.Q_ilce->append();
     d.Q_il->first();
     QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
+    // Moving to a held row below a dropped new row lands on the row that was meant.
+    d.Q_il->insert();                  // before Adana: Adana and Ankara move down one
+    QCOMPARE(d.Q_il->rowCount(), 4);
+    d.Q_il->moveToRow(2);              // Ankara, as shown while the new row was there
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
+    QCOMPARE(d.Q_il->rowCount(), 3);
 }
 
 void RecordSetTest::failedPostStopsTheMove()

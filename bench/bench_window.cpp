@@ -1,0 +1,112 @@
+// The window on the sample data and on a file a hundred times larger: start-up to the
+// first pass of an empty event queue, one search keystroke, one wheel notch on the list.
+#include "BenchFiles.h"
+#include "DataModule.h"
+#include "RecordSet.h"
+#include "TForm1.h"
+#include "TSrDBGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A working folder whose data.dat is the benchmark file of that scale.
+class WorkingCopy {
+public:
+    explicit WorkingCopy(int scale) : m_previous(QDir::currentPath())
+    {
+        QFile::copy(fileFor(scale), m_dir.filePath(QStringLiteral("data.dat")));
+        QDir::setCurrent(m_dir.path());
+    }
+    ~WorkingCopy() { QDir::setCurrent(m_previous); }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+};
+
+void settle()
+{
+    QApplication::processEvents();
+}
+
+void BM_StartUp(benchmark::State& state)
+{
+    WorkingCopy copy(int(state.range(0)));
+    for (auto _ : state) {
+        TForm1 form;
+        form.show();
+        settle();
+        state.PauseTiming();
+        form.hide();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    WorkingCopy copy(int(state.range(0)));
+    TForm1 form;
+    form.show();
+    settle();
+    bool typed = false;
+    for (auto _ : state) {
+        // Alternately type "K" into the empty box and take it out again; both search
+        // (the empty box searches nothing, so only the first does work).
+        if (!typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ShiftModifier, QStringLiteral("K"));
+            QApplication::sendEvent(form.Edit1, &press);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(form.Edit1, &press);
+        }
+        typed = !typed;
+        settle();
+    }
+}
+
+void BM_WheelNotch(benchmark::State& state)
+{
+    WorkingCopy copy(int(state.range(0)));
+    TForm1 form;
+    form.show();
+    settle();
+    QWidget* viewport = form.SrDBGrid2->viewport();
+    for (auto _ : state) {
+        QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        settle();
+        if (form.data()->Q_il->eof()) {
+            state.PauseTiming();
+            form.data()->Q_il->first();
+            settle();
+            state.ResumeTiming();
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_StartUp)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelNotch)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,446 @@
+#include "TSrDBGrid.h"
+
+#include "DataSetModel.h"
+#include "DataSource.h"
+#include "Dialogs.h"
+#include "Guard.h"
+#include "RecordSet.h"
+#include "TColor.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+constexpr int wheelNotch = 120;
+
+// Text starts this far right of a cell's left edge and this far below its top; right-aligned
+// text ends this far left of the right edge.
+constexpr int textLeft = 2;
+constexpr int textTop = 2;
+constexpr int textRight = 3;
+// Qt's row and column sections include the one-pixel grid line; the given sizes do not.
+constexpr int gridLine = 1;
+
+void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Alignment alignment,
+                  const TSrDBGrid::CellCanvas& canvas)
+{
+    p->save();
+    p->setClipRect(rect);
+    p->fillRect(rect, canvas.background);
+    p->setFont(canvas.font);
+    p->setPen(canvas.text);
+    const QFontMetrics fm(canvas.font, p->device());
+    const int width = fm.horizontalAdvance(text);
+    int x = rect.left() + textLeft;
+    if (alignment & Qt::AlignRight)
+        x = rect.left() + rect.width() - textRight - width;
+    else if (alignment & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - width) / 2;
+    p->drawText(QPoint(x, rect.top() + textTop + fm.ascent()), text);
+    p->restore();
+}
+
+// The title row: every title cell in the grid's fixed colour.
+class GridTitleRow : public QHeaderView {
+public:
+    explicit GridTitleRow(TSrDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        size.setHeight(fontMetrics().height() + 3 + gridLine);
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
+    {
+        p->save();
+        p->fillRect(rect, m_grid->fixedColor());
+        p->setPen(palette().color(QPalette::Dark));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        p->setClipRect(rect.adjusted(0, 0, -gridLine, -gridLine));
+        p->setFont(font());
+        p->setPen(palette().color(QPalette::WindowText));
+        const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+        p->drawText(QPoint(rect.left() + textLeft, rect.top() + textTop + fontMetrics().ascent()), title);
+        p->restore();
+    }
+
+private:
+    TSrDBGrid* m_grid;
+};
+
+} // namespace
+
+// Paints each data cell through the grid, which owns the colours.
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    explicit GridCellDelegate(TSrDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_grid->paintCell(painter, option.rect, index);
+    }
+
+private:
+    TSrDBGrid* m_grid;
+};
+
+TSrDBGrid::TSrDBGrid(QWidget* parent)
+    : QTableView(parent),
+      m_model(new DataSetModel(this)),
+      m_color(tcolor(16244694)),
+      m_fixedColor(palette().color(QPalette::Button)),
+      m_colorAlternative(tcolor(16378595)),
+      m_colorSelect(tcolor(16777215)),
+      m_colorSelectText(tcolor(255))
+{
+    setHorizontalHeader(new GridTitleRow(this));
+    setModel(m_model);
+    setItemDelegate(new GridCellDelegate(this));
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    // The list always shows where in its record set it stands.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    QPalette p = palette();
+    p.setColor(QPalette::Base, m_color);
+    setPalette(p);
+    applyRowHeight();
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TSrDBGrid::followRecordSet);
+    // The wheel over the scroll bar moves the record set as over the rows (and the bar
+    // must not scroll the rows by itself).
+    verticalScrollBar()->installEventFilter(this);
+}
+
+bool TSrDBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && watched == verticalScrollBar()) {
+        // Consumed here either way; an ignored event still goes on to the grid's parent.
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+TSrDBGrid::~TSrDBGrid() = default;
+
+void TSrDBGrid::setDataSource(DataSource* source)
+{
+    if (DataSource* old = m_model->dataSource())
+        disconnect(old, nullptr, this, nullptr);
+    m_model->setDataSource(source);
+    if (source) {
+        connect(source, &DataSource::currentMoved, this, &TSrDBGrid::followRecordSet);
+        connect(source, &DataSource::stateChanged, this, [this] { viewport()->update(); });
+    }
+    followRecordSet();
+}
+
+DataSource* TSrDBGrid::dataSource() const
+{
+    return m_model->dataSource();
+}
+
+RecordSet* TSrDBGrid::recordSet() const
+{
+    return m_model->recordSet();
+}
+
+void TSrDBGrid::setColumns(const QVector<Column>& columns)
+{
+    m_columns = columns;
+    QStringList names, titles;
+    for (const Column& c : columns) {
+        names << c.fieldName;
+        titles << c.title;
+    }
+    m_model->setColumns(names, titles);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns[i].width + gridLine);
+}
+
+void TSrDBGrid::setTitlesVisible(bool visible)
+{
+    // A hidden title row also means no divider to drag: the columns keep their widths.
+    horizontalHeader()->setVisible(visible);
+}
+
+void TSrDBGrid::setGridColor(QColor& member, const QColor& color)
+{
+    if (member == color)
+        return;
+    member = color;
+    horizontalHeader()->viewport()->update();
+    viewport()->update();
+}
+
+void TSrDBGrid::setColor(const QColor& color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);   // the area below the last row
+    setPalette(p);
+    viewport()->update();
+}
+
+void TSrDBGrid::setFixedColor(const QColor& color) { setGridColor(m_fixedColor, color); }
+void TSrDBGrid::setColorAlternative(const QColor& color) { setGridColor(m_colorAlternative, color); }
+void TSrDBGrid::setColorSelect(const QColor& color) { setGridColor(m_colorSelect, color); }
+void TSrDBGrid::setColorSelectText(const QColor& color) { setGridColor(m_colorSelectText, color); }
+
+void TSrDBGrid::setCellFont(const QFont& font)
+{
+    setFont(font);
+    applyRowHeight();
+}
+
+void TSrDBGrid::setTitleFont(const QFont& font)
+{
+    horizontalHeader()->setFont(font);
+    updateGeometries();
+}
+
+void TSrDBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyRowHeight();
+}
+
+void TSrDBGrid::applyRowHeight()
+{
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 3 + gridLine);
+}
+
+Qt::Alignment TSrDBGrid::alignmentOf(int column) const
+{
+    const Qt::Alignment own = m_columns.value(column).alignment & Qt::AlignHorizontal_Mask;
+    return own ? own : m_model->defaultAlignment(column);
+}
+
+// Base paint, the draw handler, then the grid's colours and the final paint, in that order.
+void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    const int row = index.row();
+    const int column = index.column();
+    const QModelIndex current = currentIndex();
+    const bool selected = current.isValid() && current.row() == row
+                          && (selectionBehavior() == SelectRows || current.column() == column);
+    int state = selected ? Selected : 0;
+    if (index == current && hasFocus())
+        state |= Focused;
+
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    CellCanvas canvas{m_color, palette().color(group, QPalette::Text), font()};
+    if (selected && hasFocus()) {
+        canvas.background = palette().color(group, QPalette::Highlight);
+        canvas.text = palette().color(group, QPalette::HighlightedText);
+    }
+    const QString text = m_model->displayText(row, column);
+    const Qt::Alignment alignment = alignmentOf(column);
+    drawCellText(painter, rect, text, alignment, canvas);
+
+    if (m_onDrawColumnCell) {
+        try {
+            m_onDrawColumnCell(const_cast<TSrDBGrid*>(this), rect, column, m_columns.value(column), state, canvas);
+        } catch (...) {
+            reportLater(std::current_exception());
+        }
+    }
+
+    const RecordSet* rs = recordSet();
+    const int recNo = rs ? rs->recNoAt(row) : -1;
+    if (recNo % 2 == 0)
+        canvas.background = m_colorAlternative;
+    if (selected) {
+        canvas.background = m_colorSelect;
+        canvas.text = m_colorSelectText;
+    }
+    drawCellText(painter, rect, text, alignment, canvas);
+}
+
+// A box cannot open inside a paint event; the failure is shown once painting is over.
+void TSrDBGrid::reportLater(std::exception_ptr error) const
+{
+    if (m_errorPending)
+        return;
+    m_errorPending = true;
+    auto* self = const_cast<TSrDBGrid*>(this);
+    QTimer::singleShot(0, self, [self, error] {
+        guarded([&] { std::rethrow_exception(error); }, self);
+        self->m_errorPending = false;
+    });
+}
+
+void TSrDBGrid::followRecordSet()
+{
+    const QScopedValueRollback<bool> following(m_following, true);
+    const RecordSet* rs = recordSet();
+    const int row = rs && rs->isActive() ? rs->currentIndex() : -1;
+    if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0) {
+        selectionModel()->clear();
+        viewport()->update();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, std::clamp(m_column, 0, m_model->columnCount() - 1));
+    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
+    if (selectionBehavior() == SelectRows)
+        command |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(index, command);
+    selectionModel()->select(index, command);
+    scrollTo(index);
+    viewport()->update();
+}
+
+void TSrDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_column = current.column();
+    if (m_following || !current.isValid())
+        return;
+    RecordSet* rs = recordSet();
+    if (!rs || !rs->isActive())
+        return;
+    int target = current.row();
+    if (target != rs->currentIndex())
+        guarded([&] { rs->moveToRow(target); }, this);
+    if (rs->currentIndex() != target || currentIndex().row() != target)   // refused: back to the record set's row
+        followRecordSet();
+    else
+        viewport()->update();
+}
+
+// The selection is always the record set's current row (or cell); only followRecordSet() sets it.
+QItemSelectionModel::SelectionFlags TSrDBGrid::selectionCommand(const QModelIndex&, const QEvent*) const
+{
+    return QItemSelectionModel::NoUpdate;
+}
+
+void TSrDBGrid::stepColumn(bool forward)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    int row = current.row();
+    int column = current.column() + (forward ? 1 : -1);
+    if (column >= m_model->columnCount()) {
+        if (row + 1 >= m_model->rowCount())
+            return;
+        ++row;
+        column = 0;
+    } else if (column < 0) {
+        if (row == 0)
+            return;
+        --row;
+        column = m_model->columnCount() - 1;
+    }
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void TSrDBGrid::deleteCurrentRow()
+{
+    RecordSet* rs = recordSet();
+    if (!rs || !rs->isActive() || rs->isEmpty() || !rs->canModify())
+        return;
+    const Dialogs::Box question{QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                                {QStringLiteral("OK"), QStringLiteral("Cancel")}};
+    if (Dialogs::show(question, this) != 0)
+        return;
+    guarded([rs] { rs->remove(); }, this);
+}
+
+void TSrDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (mods & Qt::ShiftModifier)))) {
+        stepColumn(false);
+        event->accept();
+    } else if (plain && event->key() == Qt::Key_Tab) {
+        stepColumn(true);
+        event->accept();
+    } else if (event->key() == Qt::Key_Delete && (mods & Qt::ControlModifier)) {
+        deleteCurrentRow();
+        event->accept();
+    } else {
+        QTableView::keyPressEvent(event);
+    }
+}
+
+void TSrDBGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        emit cellClick(index.column());
+}
+
+void TSrDBGrid::wheelEvent(QWheelEvent* event)
+{
+    // Only whole notches count; the rest waits for the next turn of the wheel.
+    m_wheelAccumulator += event->angleDelta().y();
+    bool handled = false;
+    while (std::abs(m_wheelAccumulator) >= wheelNotch) {
+        const bool down = m_wheelAccumulator < 0;   // turned toward the user
+        m_wheelAccumulator += down ? wheelNotch : -wheelNotch;
+        bool failed = false;
+        handled = wheelStep(down, event->modifiers(), event->globalPosition().toPoint(), &failed);
+        if (failed) {
+            // The error box has been shown; the rest of this turn is dropped, not passed on.
+            m_wheelAccumulator = 0;
+            handled = true;
+            break;
+        }
+    }
+    // Not handled: the parent gets the wheel; the grid never scrolls itself.
+    event->setAccepted(handled);
+}
+
+bool TSrDBGrid::wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool* failed)
+{
+    bool handled = false;
+    const WheelHandler& handler = down ? m_onMouseWheelDown : m_onMouseWheelUp;
+    const bool ok = guarded([&] {
+        if (handler)
+            handler(this, shift, mousePos, handled);
+        if (handled)
+            return;
+        RecordSet* rs = recordSet();
+        if (!rs || !rs->isActive())
+            return;
+        const int rows = down ? m_moveByRows : (m_moveByRows == INT_MIN ? INT_MAX : -m_moveByRows);
+        handled = rs->moveBy(rows) != 0;
+    }, this);
+    *failed = !ok;
+    return handled;
+}

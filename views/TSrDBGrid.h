@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QTableView>
+#include <QVector>
+#include <exception>
+#include <functional>
+
+class DataSetModel;
+class DataSource;
+class RecordSet;
+class GridCellDelegate;
+
+// The data grid of every list and table of the window. Rows are painted in two colours by
+// the parity of their record number, the selected cells in a pair of their own whether or
+// not the grid has the focus, and the mouse wheel moves the record set by MoveByRows rows.
+// The grid's current row is always its record set's current row.
+class TSrDBGrid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(QColor ColorAlternative READ colorAlternative WRITE setColorAlternative)
+    Q_PROPERTY(QColor ColorSelect READ colorSelect WRITE setColorSelect)
+    Q_PROPERTY(QColor ColorSelectText READ colorSelectText WRITE setColorSelectText)
+    Q_PROPERTY(int MoveByRows READ moveByRows WRITE setMoveByRows)
+    Q_PROPERTY(QColor Color READ color WRITE setColor)
+    Q_PROPERTY(QColor FixedColor READ fixedColor WRITE setFixedColor)
+public:
+    struct Column {
+        QString fieldName;
+        QString title;
+        int width = 64;                   // of the cell, without its grid line
+        Qt::Alignment alignment = {};     // {}: numbers right, text left
+    };
+    enum DrawStateFlag { Selected = 1, Focused = 2, Fixed = 4 };
+    struct CellCanvas {                   // what a draw handler may change
+        QColor background;
+        QColor text;
+        QFont font;
+    };
+    using DrawColumnCellHandler = std::function<void(TSrDBGrid* sender, const QRect& rect, int dataCol,
+                                                     const Column& column, int state, CellCanvas& canvas)>;
+    // mousePos is in screen coordinates.
+    using WheelHandler = std::function<void(TSrDBGrid* sender, Qt::KeyboardModifiers shift,
+                                            const QPoint& mousePos, bool& handled)>;
+
+    explicit TSrDBGrid(QWidget* parent = nullptr);
+    ~TSrDBGrid() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const;
+    RecordSet* recordSet() const;
+
+    void setColumns(const QVector<Column>& columns);
+    const QVector<Column>& columns() const { return m_columns; }
+    void setTitlesVisible(bool visible);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    QColor fixedColor() const { return m_fixedColor; }
+    void setFixedColor(const QColor& color);
+    QColor colorAlternative() const { return m_colorAlternative; }
+    void setColorAlternative(const QColor& color);
+    QColor colorSelect() const { return m_colorSelect; }
+    void setColorSelect(const QColor& color);
+    QColor colorSelectText() const { return m_colorSelectText; }
+    void setColorSelectText(const QColor& color);
+    int moveByRows() const { return m_moveByRows; }
+    void setMoveByRows(int rows) { m_moveByRows = rows; }
+
+    void setCellFont(const QFont& font);
+    void setTitleFont(const QFont& font);
+
+    void setOnDrawColumnCell(DrawColumnCellHandler handler) { m_onDrawColumnCell = std::move(handler); }
+    void setOnMouseWheelDown(WheelHandler handler) { m_onMouseWheelDown = std::move(handler); }
+    void setOnMouseWheelUp(WheelHandler handler) { m_onMouseWheelUp = std::move(handler); }
+
+    void keyboardSearch(const QString&) override {}   // typing never jumps to a row
+
+signals:
+    void cellClick(int dataCol);   // left button released over a data cell, after its row became current
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class GridCellDelegate;
+    void paintCell(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
+    Qt::Alignment alignmentOf(int column) const;
+    void reportLater(std::exception_ptr error) const;
+
+    void followRecordSet();
+    void stepColumn(bool forward);
+    void deleteCurrentRow();
+    bool wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool* failed);
+    void setGridColor(QColor& member, const QColor& color);
+    void applyRowHeight();
+
+    DataSetModel* m_model;
+    QVector<Column> m_columns;
+    QColor m_color;
+    QColor m_fixedColor;
+    QColor m_colorAlternative;
+    QColor m_colorSelect;
+    QColor m_colorSelectText;
+    int m_moveByRows = 1;
+    DrawColumnCellHandler m_onDrawColumnCell;
+    WheelHandler m_onMouseWheelDown;
+    WheelHandler m_onMouseWheelUp;
+
+    int m_wheelAccumulator = 0;
+    int m_column = 0;              // current column, kept across re-reads
+    bool m_following = false;      // the grid is moving its current row after the record set
+    mutable bool m_errorPending = false;
+};
