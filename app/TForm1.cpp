@@ -3,9 +3,15 @@
 #include "CloseGlyph.h"
 #include "DataModule.h"
 #include "DataSource.h"
+#include "DistrictView.h"
 #include "Dialogs.h"
 #include "EffectLabel.h"
+#include "GridStyle.h"
 #include "Guard.h"
+#include "IdlePass.h"
+#include "ImageList.h"
+#include "ProvinceView.h"
+#include "RecordActions.h"
 #include "RecordSet.h"
 #include "Settings.h"
 #include "TColor.h"
@@ -26,8 +32,6 @@ namespace {
 
 const quint32 gradientActiveCaption = 0x00EAD1B9;   // the system's gradient-active-caption colour
 const quint32 editBackground = 15722459;            // 0x00EFE7DB
-const quint32 gridFixed = 14070917;                 // 0x00D6B485
-const quint32 gridAlternative = 16378595;           // 0x00F9EAE3
 const quint32 lime = 0x0000FF00;
 
 template <typename W>
@@ -79,6 +83,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     move(271, 188);
 
     m_data = new DataModule(this);
+    ImageList1 = new ImageList(this);
+    ActionList1 = new ActionList(m_data->DS_il, m_data->DS_ilce, ImageList1, this);
     buildTitleBar();
     buildLeftStrip();
     buildContentArea();
@@ -165,28 +171,19 @@ void TForm1::buildListPanel()
     sLabelFX17 = place(new EffectLabel(QStringLiteral("Ara"), sPanel8), "sLabelFX17", 128, 1, 24, 21);
     sLabelFX17->setBuddy(Edit1);
 
-    auto setUpList = [this](TSrDBGrid* grid, DataSource* source) {
-        grid->setColor(Qt::white);
-        grid->setFixedColor(tcolor(gridFixed));
-        grid->setColorAlternative(tcolor(gridAlternative));
-        grid->setColorSelect(Qt::black);
-        grid->setColorSelectText(tcolor(lime));
-        grid->setMoveByRows(1);
-        grid->setCellFont(windowFont(11));
-        grid->setTitleFont(windowFont(11));
-        grid->setDataSource(source);
-    };
     SrDBGrid2 = place(new TSrDBGrid(Panel_sol), "SrDBGrid2", 6, 33, 171, 240);
     SrDBGrid2->setColumns({{QStringLiteral("plaka"), QString(), 25}, {QStringLiteral("il_adi"), QString(), 123}});
     SrDBGrid2->setTitlesVisible(false);
     SrDBGrid2->setAccessibleName(QStringLiteral("İller"));
-    setUpList(SrDBGrid2, m_data->DS_il);
+    styleListGrid(SrDBGrid2, tcolor(lime));
+    SrDBGrid2->setDataSource(m_data->DS_il);
 
     SrDBGrid1 = place(new TSrDBGrid(Panel_sol), "SrDBGrid1", 6, 273, 171, 134);
     SrDBGrid1->setColumns({{QStringLiteral("ilce_adi"), QStringLiteral(" İLÇE ADI"), 149}});
     SrDBGrid1->setTitlesVisible(true);
     SrDBGrid1->setAccessibleName(QStringLiteral("İlçeler"));
-    setUpList(SrDBGrid1, m_data->DS_ilce);
+    styleListGrid(SrDBGrid1, tcolor(lime));
+    SrDBGrid1->setDataSource(m_data->DS_ilce);
 
     setTabOrder(Edit1, SrDBGrid2);
     setTabOrder(SrDBGrid2, SrDBGrid1);
@@ -226,6 +223,8 @@ void TForm1::buildContentArea()
     Panel_ilce->setAccessibleName(QStringLiteral("İlçe Detayları"));
     Panel_kayit->setAccessibleName(QStringLiteral("Kayıt Düzeni"));
     Panel_yazdir->setAccessibleName(QStringLiteral("Yazdır"));
+    m_provinceView = new ProvinceView(Panel_il, m_data, ActionList1);
+    m_districtView = new DistrictView(Panel_ilce, m_data);
 }
 
 void TForm1::connectHandlers()
@@ -247,10 +246,16 @@ void TForm1::connectHandlers()
     connect(BtnYazdir, &QPushButton::clicked, this, guard(&TForm1::BtnYazdirClick));
     connect(SrDBGrid2, &TSrDBGrid::cellClick, this, guard(&TForm1::SrDBGrid2CellClick));
     connect(SrDBGrid1, &TSrDBGrid::cellClick, this, guard(&TForm1::SrDBGrid1CellClick));
+    SrDBGrid2->setOnDrawColumnCell([this](auto&&...) { SrDBGrid2DrawColumnCell(); });
+    SrDBGrid1->setOnDrawColumnCell([this](auto&&...) { SrDBGrid1DrawColumnCell(); });
+    for (DataSetAction* action : ActionList1->actions())
+        connect(action, &QAction::triggered, this, [this, action] { guarded([action] { action->execute(); }, this); });
 }
 
 void TForm1::FormCreate()
 {
+    m_idle = new IdlePass(this, [this] { AppIdle(); }, ActionList1, this);
+    m_idle->start();
     m_author = new QSoundEffect(this);
     m_author->setSource(QUrl(QStringLiteral("qrc:/sounds/author.wav")));
 }
@@ -375,4 +380,34 @@ void TForm1::SrDBGrid2CellClick()
 void TForm1::SrDBGrid1CellClick()
 {
     showViews(false, true, false, false);
+}
+
+void TForm1::SrDBGrid2DrawColumnCell()
+{
+    const QString count = QString::number(m_data->Q_ilce->recordCount());
+    if (m_provinceView->Label_ilce->text() != count)
+        m_provinceView->Label_ilce->setText(count);
+}
+
+void TForm1::SrDBGrid1DrawColumnCell()
+{
+    const QString count = QString::number(m_data->Q_bucak->recordCount());
+    if (m_districtView->Label_bucak->text() != count)
+        m_districtView->Label_bucak->setText(count);
+}
+
+namespace {
+// Writes a control's state only when it differs, so an idle pass that changes nothing
+// causes no event and no repaint.
+void setShown(QWidget* w, bool shown)
+{
+    if (w->isHidden() == shown)
+        w->setVisible(shown);
+}
+} // namespace
+
+void TForm1::AppIdle()
+{
+    // The sub-district list shows while the district has sub-districts.
+    setShown(m_districtView->SrDBGrid8, m_districtView->Label_bucak->text() != QLatin1String("0"));
 }

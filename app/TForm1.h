@@ -2,7 +2,12 @@
 
 #include <QWidget>
 
+class ActionList;
 class DataModule;
+class DistrictView;
+class IdlePass;
+class ImageList;
+class ProvinceView;
 class EffectLabel;
 class QComboBox;
 class QFrame;
@@ -26,6 +31,11 @@ public:
     ~TForm1() override;
 
     DataModule* data() const { return m_data; }
+    ProvinceView* provinceView() const { return m_provinceView; }
+    DistrictView* districtView() const { return m_districtView; }
+    IdlePass* idlePass() const { return m_idle; }
+    ActionList* ActionList1;
+    ImageList* ImageList1;
 
     // Title bar
     TitleBar* sPanel1;
@@ -79,6 +89,9 @@ public:
     void BtnYazdirClick();
     void SrDBGrid2CellClick();
     void SrDBGrid1CellClick();
+    void SrDBGrid2DrawColumnCell();
+    void SrDBGrid1DrawColumnCell();
+    void AppIdle();
 
     QSoundEffect* authorSound() const { return m_author; }
 
@@ -96,6 +109,9 @@ private:
     void playAuthor();
 
     DataModule* m_data;
+    ProvinceView* m_provinceView = nullptr;
+    DistrictView* m_districtView = nullptr;
+    IdlePass* m_idle = nullptr;
     QSoundEffect* m_author = nullptr;
     bool m_shown = false;
 };

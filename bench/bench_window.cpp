@@ -1,7 +1,10 @@
 // The window on the sample data and on a file a hundred times larger: start-up to the
-// first pass of an empty event queue, one search keystroke, one wheel notch on the list.
+// first pass of an empty event queue, one search keystroke, one wheel notch on the list,
+// one idle pass and one step through the province view's bar.
 #include "BenchFiles.h"
 #include "DataModule.h"
+#include "IdlePass.h"
+#include "ProvinceView.h"
 #include "RecordSet.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -95,8 +99,40 @@ void BM_WheelNotch(benchmark::State& state)
     }
 }
 
+void BM_IdlePass(benchmark::State& state)
+{
+    WorkingCopy copy(1);
+    TForm1 form;
+    form.show();
+    settle();
+    for (auto _ : state)
+        form.idlePass()->run();
+}
+
+// One step through the province view's bar: the click, the re-reads and the repaints.
+void BM_ToolBarStep(benchmark::State& state)
+{
+    WorkingCopy copy(int(state.range(0)));
+    TForm1 form;
+    form.show();
+    settle();
+    QToolButton* next = form.provinceView()->ToolButton11;
+    for (auto _ : state) {
+        next->click();
+        settle();
+        if (form.data()->Q_il->recNo() == form.data()->Q_il->recordCount()) {
+            state.PauseTiming();
+            form.data()->Q_il->first();
+            settle();
+            state.ResumeTiming();
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolBarStep)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WheelNotch)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);

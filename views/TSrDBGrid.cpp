@@ -91,7 +91,7 @@ public:
     explicit GridCellDelegate(TSrDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        m_grid->paintCell(painter, option.rect, index);
+        m_grid->paintCell(painter, option.rect, index.row(), index.column());
     }
 
 private:
@@ -246,15 +246,29 @@ Qt::Alignment TSrDBGrid::alignmentOf(int column) const
 }
 
 // Base paint, the draw handler, then the grid's colours and the final paint, in that order.
-void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+// An open record set without rows still shows one empty row, drawn (and reported to the
+// draw handler) like any other.
+void TSrDBGrid::paintEvent(QPaintEvent* event)
 {
-    const int row = index.row();
-    const int column = index.column();
+    QTableView::paintEvent(event);
+    const RecordSet* rs = recordSet();
+    if (!rs || !rs->isActive() || m_model->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    const int height = verticalHeader()->defaultSectionSize() - gridLine;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const QRect rect(columnViewportPosition(column), 0, columnWidth(column) - gridLine, height);
+        paintCell(&painter, rect, 0, column);
+    }
+}
+
+void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int column) const
+{
     const QModelIndex current = currentIndex();
     const bool selected = current.isValid() && current.row() == row
                           && (selectionBehavior() == SelectRows || current.column() == column);
     int state = selected ? Selected : 0;
-    if (index == current && hasFocus())
+    if (selected && current.column() == column && hasFocus())
         state |= Focused;
 
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;

@@ -87,11 +87,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class GridCellDelegate;
-    void paintCell(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
+    void paintCell(QPainter* painter, const QRect& rect, int row, int column) const;
     Qt::Alignment alignmentOf(int column) const;
     void reportLater(std::exception_ptr error) const;
 

@@ -1,0 +1,61 @@
+#include "ProvinceView.h"
+
+#include "DBControls.h"
+#include "DataModule.h"
+#include "DetailsLayout.h"
+#include "EffectLabel.h"
+#include "RecordActions.h"
+#include "ToolButtons.h"
+#include "WindowFont.h"
+
+#include <QFrame>
+#include <QToolButton>
+
+ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions) : QObject(panel)
+{
+    setObjectName(QStringLiteral("ProvinceView"));
+    DataSource* ds = data->DS_il;
+    sLabelFX4 = captionLabel(panel, "sLabelFX4", QStringLiteral("PlakaNo :"), 64, 112, 55);
+    DBEdit3 = valueBox(panel, "DBEdit3", ds, QStringLiteral("plaka"), 120, 112, 49, true, sLabelFX4);
+    sLabelFX16 = captionLabel(panel, "sLabelFX16", QStringLiteral("Posta Kodu :"), 176, 112, 69);
+    DBEdit10 = valueBox(panel, "DBEdit10", ds, QStringLiteral("tel_kod"), 248, 112, 57, true, sLabelFX16);
+    sLabelFX2 = captionLabel(panel, "sLabelFX2", QStringLiteral("İl Adı :"), 82, 136, 37);
+    DBEdit1 = valueBox(panel, "DBEdit1", ds, QStringLiteral("il_adi"), 120, 136, 185, true, sLabelFX2);
+    sLabelFX3 = captionLabel(panel, "sLabelFX3", QStringLiteral("Bölge :"), 78, 160, 41);
+    DBEdit2 = valueBox(panel, "DBEdit2", ds, QStringLiteral("bolge"), 120, 160, 185, false, sLabelFX3);
+    sLabelFX10 = captionLabel(panel, "sLabelFX10", QStringLiteral("İlçe Sayısı :"), 58, 184, 61);
+    Label_ilce = new EffectLabel(QStringLiteral("..."), panel);
+    Label_ilce->setObjectName(QStringLiteral("Label_ilce"));
+    Label_ilce->setFont(windowFont(13, true));
+    Label_ilce->setGeometry(120, 182, 21, 24);
+    sLabelFX10->setBuddy(Label_ilce);
+    sLabelFX6 = captionLabel(panel, "sLabelFX6", QStringLiteral("Rakım :"), 75, 208, 44);
+    DBEdit4 = valueBox(panel, "DBEdit4", ds, QStringLiteral("rakim"), 120, 208, 121, false, sLabelFX6);
+    sLabelFX7 = captionLabel(panel, "sLabelFX7", QStringLiteral("Merkez Nüfusu :"), 33, 232, 86);
+    DBEdit5 = valueBox(panel, "DBEdit5", ds, QStringLiteral("nufus_merkez"), 120, 232, 121, false, sLabelFX7);
+    sLabelFX8 = captionLabel(panel, "sLabelFX8", QStringLiteral("İl Genel Nüfusu :"), 32, 256, 87);
+    DBEdit6 = valueBox(panel, "DBEdit6", ds, QStringLiteral("nufus_genel"), 120, 256, 121, false, sLabelFX8);
+    sLabelFX9 = captionLabel(panel, "sLabelFX9", QStringLiteral("Toplam Nüfus :"), 39, 280, 80);
+    DBEdit7 = valueBox(panel, "DBEdit7", ds, QStringLiteral("toplam_nufus"), 120, 280, 121, false, sLabelFX9);
+
+    ToolBar3 = new QFrame(panel);
+    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
+    ToolBar3->setGeometry(121, 73, 120, 25);
+    ToolBar3->setFrameShape(QFrame::Box);
+    ToolBar3->setFrameShadow(QFrame::Sunken);
+    ToolButton9 = actionButton(ToolBar3, "ToolButton9", actions->DataSetFirst1, 0);
+    ToolButton10 = actionButton(ToolBar3, "ToolButton10", actions->DataSetPrior1, 29);
+    ToolButton11 = actionButton(ToolBar3, "ToolButton11", actions->DataSetNext1, 58);
+    ToolButton12 = actionButton(ToolBar3, "ToolButton12", actions->DataSetLast1, 87);
+
+    sPanel9 = new QFrame(panel);
+    sPanel9->setObjectName(QStringLiteral("sPanel9"));
+    sPanel9->setGeometry(335, 1, 339, 382);
+    sPanel9->setFrameShape(QFrame::StyledPanel);
+    sPanel9->setFocusPolicy(Qt::StrongFocus);
+
+    // Only the description takes the focus here: the boxes are disabled, tool buttons take none.
+    QWidget* order[] = {DBEdit1, DBEdit2, DBEdit3, DBEdit5, DBEdit6, sPanel9, DBEdit4, DBEdit7, DBEdit10, ToolBar3};
+    for (int i = 0; i + 1 < int(std::size(order)); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
