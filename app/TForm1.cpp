@@ -10,6 +10,8 @@
 #include "Guard.h"
 #include "IdlePass.h"
 #include "ImageList.h"
+#include "DBNavigator.h"
+#include "MaintenanceView.h"
 #include "ProvinceView.h"
 #include "RecordActions.h"
 #include "RecordSet.h"
@@ -20,6 +22,7 @@
 #include "WebLabel.h"
 #include "WindowFont.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -225,6 +228,7 @@ void TForm1::buildContentArea()
     Panel_yazdir->setAccessibleName(QStringLiteral("Yazdır"));
     m_provinceView = new ProvinceView(Panel_il, m_data, ActionList1);
     m_districtView = new DistrictView(Panel_ilce, m_data);
+    m_maintenanceView = new MaintenanceView(Panel_kayit, m_data);
 }
 
 void TForm1::connectHandlers()
@@ -404,10 +408,40 @@ void setShown(QWidget* w, bool shown)
     if (w->isHidden() == shown)
         w->setVisible(shown);
 }
+
+
+void setChecked(QCheckBox* box, bool checked)
+{
+    if (box->isChecked() != checked)
+        box->setChecked(checked);
+}
+
+void setHeight(QWidget* w, int height)
+{
+    if (w->height() != height)
+        w->resize(w->width(), height);
+}
 } // namespace
 
 void TForm1::AppIdle()
 {
+    MaintenanceView* k = m_maintenanceView;
+    // The district level of the maintenance view follows CB2; the sub-district level CB3,
+    // which only CB2's level offers.
+    if (k->CB2->isChecked()) {
+        setShown(k->CB3, true);
+        setHeight(k->SrDBGrid3, 129);
+        setShown(k->DBNavigator2, true);
+        setShown(k->SrDBGrid4, true);
+    } else {
+        setChecked(k->CB3, false);
+        setShown(k->CB3, false);
+        setHeight(k->SrDBGrid3, 297);
+        for (QWidget* w : std::initializer_list<QWidget*>{k->DBNavigator2, k->DBNavigator4, k->SrDBGrid4, k->SrDBGrid7})
+            setShown(w, false);
+    }
+    setShown(k->DBNavigator4, k->CB3->isChecked());
+    setShown(k->SrDBGrid7, k->CB3->isChecked());
     // The sub-district list shows while the district has sub-districts.
     setShown(m_districtView->SrDBGrid8, m_districtView->Label_bucak->text() != QLatin1String("0"));
 }

@@ -7,6 +7,7 @@ class DataModule;
 class DistrictView;
 class IdlePass;
 class ImageList;
+class MaintenanceView;
 class ProvinceView;
 class EffectLabel;
 class QComboBox;
@@ -33,6 +34,7 @@ public:
     DataModule* data() const { return m_data; }
     ProvinceView* provinceView() const { return m_provinceView; }
     DistrictView* districtView() const { return m_districtView; }
+    MaintenanceView* maintenanceView() const { return m_maintenanceView; }
     IdlePass* idlePass() const { return m_idle; }
     ActionList* ActionList1;
     ImageList* ImageList1;
@@ -111,6 +113,7 @@ private:
     DataModule* m_data;
     ProvinceView* m_provinceView = nullptr;
     DistrictView* m_districtView = nullptr;
+    MaintenanceView* m_maintenanceView = nullptr;
     IdlePass* m_idle = nullptr;
     QSoundEffect* m_author = nullptr;
     bool m_shown = false;

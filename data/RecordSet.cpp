@@ -402,6 +402,8 @@ int RecordSet::moveBy(int distance)
     }
     if (moved != 0)
         setCurrent(target);
+    else
+        notify(NotifyState);   // only an end flag changed: the bars that show it update
     return moved;
 }
 

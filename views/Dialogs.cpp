@@ -50,6 +50,13 @@ void Dialogs::showError(const QString& message, QWidget* parent)
     show({QMessageBox::Critical, QStringLiteral("Velora"), withFullStop(message), {QStringLiteral("OK")}}, parent);
 }
 
+bool Dialogs::confirmDelete(QWidget* parent)
+{
+    return show({QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
+                 {QStringLiteral("OK"), QStringLiteral("Cancel")}},
+                parent) == 0;
+}
+
 void Dialogs::showApplicationError(const QString& className, const QString& message, quintptr address)
 {
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -27,6 +27,9 @@ void setResponder(Responder responder);
 void showError(const QString& message, QWidget* parent = nullptr);
 QString withFullStop(const QString& message);
 
+// "Delete record?" (caption "Confirm", question icon, OK and Cancel): true on OK.
+bool confirmDelete(QWidget* parent = nullptr);
+
 // The box that ends a failed start-up.
 void showApplicationError(const QString& className, const QString& message, quintptr address);
 

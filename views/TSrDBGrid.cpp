@@ -3,10 +3,13 @@
 #include "DataSetModel.h"
 #include "DataSource.h"
 #include "Dialogs.h"
+#include "Field.h"
+#include "GridCellEditor.h"
 #include "Guard.h"
 #include "RecordSet.h"
 #include "TColor.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -105,7 +108,8 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
       m_fixedColor(palette().color(QPalette::Button)),
       m_colorAlternative(tcolor(16378595)),
       m_colorSelect(tcolor(16777215)),
-      m_colorSelectText(tcolor(255))
+      m_colorSelectText(tcolor(255)),
+      m_editor(new GridCellEditor(this))
 {
     setHorizontalHeader(new GridTitleRow(this));
     setModel(m_model);
@@ -156,9 +160,44 @@ void TSrDBGrid::setDataSource(DataSource* source)
     m_model->setDataSource(source);
     if (source) {
         connect(source, &DataSource::currentMoved, this, &TSrDBGrid::followRecordSet);
-        connect(source, &DataSource::stateChanged, this, [this] { viewport()->update(); });
+        connect(source, &DataSource::stateChanged, this, [this] {
+            const RecordSet* rs = recordSet();
+            if (!rs || !rs->isEditing())
+                m_editor->close();
+            viewport()->update();
+        });
+        connect(source, &DataSource::updateData, this, &TSrDBGrid::writePendingText);
     }
+    applyColumnWidths();
     followRecordSet();
+}
+
+void TSrDBGrid::setRowSelect(bool wholeRow)
+{
+    setSelectionBehavior(wholeRow ? SelectRows : SelectItems);
+    followRecordSet();
+}
+
+void TSrDBGrid::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (!editable)
+        m_editor->close();
+}
+
+Field* TSrDBGrid::fieldOfColumn(int column) const
+{
+    return m_model->fieldAt(column);
+}
+
+// Before the record set ends an edit (a post, a move, a re-read), text typed into the open
+// cell reaches its field; a refusal stops the edit from ending.
+void TSrDBGrid::writePendingText()
+{
+    if (m_editor->isOpen() && m_editor->isModified() && m_editor->field()) {
+        dataSource()->applyText(m_editor->field(), m_editor->text());
+        m_editor->setModified(false);
+    }
 }
 
 DataSource* TSrDBGrid::dataSource() const
@@ -180,8 +219,25 @@ void TSrDBGrid::setColumns(const QVector<Column>& columns)
         titles << c.title;
     }
     m_model->setColumns(names, titles);
-    for (int i = 0; i < columns.size(); ++i)
-        setColumnWidth(i, columns[i].width + gridLine);
+    applyColumnWidths();
+}
+
+// A column of default width fits its field's display width in digits of the cell font
+// (10 for whole numbers, the declared size for text), or its title if that is wider.
+void TSrDBGrid::applyColumnWidths()
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        int width = m_columns[i].width;
+        if (width == DefaultWidth) {
+            const Field* f = m_model->fieldAt(i);
+            const int displayWidth = !f || f->isInteger() ? 10 : (f->size() > 0 ? f->size() : 10);
+            const QFontMetrics cell(font());
+            const QFontMetrics title(horizontalHeader()->font());
+            width = qMax(displayWidth * cell.horizontalAdvance(QLatin1Char('0')) + 4,
+                         title.horizontalAdvance(m_columns[i].title) + 4);
+        }
+        setColumnWidth(i, width + gridLine);
+    }
 }
 
 void TSrDBGrid::setTitlesVisible(bool visible)
@@ -219,11 +275,13 @@ void TSrDBGrid::setCellFont(const QFont& font)
 {
     setFont(font);
     applyRowHeight();
+    applyColumnWidths();
 }
 
 void TSrDBGrid::setTitleFont(const QFont& font)
 {
     horizontalHeader()->setFont(font);
+    applyColumnWidths();
     updateGeometries();
 }
 
@@ -344,6 +402,13 @@ void TSrDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     if (!rs || !rs->isActive())
         return;
     int target = current.row();
+    if (m_editor->isOpen() && (current.row() != rs->currentIndex() || current.column() != m_editor->column())) {
+        if (!commitEditor()) {
+            followRecordSet();
+            return;
+        }
+        m_editor->close();
+    }
     if (target != rs->currentIndex())
         guarded([&] { rs->moveToRow(target); }, this);
     if (rs->currentIndex() != target || currentIndex().row() != target)   // refused: back to the record set's row
@@ -384,15 +449,15 @@ void TSrDBGrid::deleteCurrentRow()
     RecordSet* rs = recordSet();
     if (!rs || !rs->isActive() || rs->isEmpty() || !rs->canModify())
         return;
-    const Dialogs::Box question{QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
-                                {QStringLiteral("OK"), QStringLiteral("Cancel")}};
-    if (Dialogs::show(question, this) != 0)
+    if (!Dialogs::confirmDelete(this))
         return;
     guarded([rs] { rs->remove(); }, this);
 }
 
 void TSrDBGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (m_editable && handleEditingKey(event))
+        return;
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (plain && (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (mods & Qt::ShiftModifier)))) {
@@ -457,4 +522,149 @@ bool TSrDBGrid::wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& 
     }, this);
     *failed = !ok;
     return handled;
+}
+
+// ---------------------------------------------------------------------------------------
+// In-place editing
+
+bool TSrDBGrid::commitEditor()
+{
+    return guarded([this] { m_editor->commit(); }, this);
+}
+
+void TSrDBGrid::startEditing(const QString* typed)
+{
+    const QModelIndex current = currentIndex();
+    RecordSet* rs = recordSet();
+    DataSource* source = dataSource();
+    const int column = current.isValid() ? current.column() : 0;
+    const Field* field = fieldOfColumn(column);
+    if (!rs || !rs->isActive() || !field || field->isReadOnly())
+        return;
+    bool editing = false;
+    // Typing first puts the record set into edit state; a record set that cannot change
+    // takes no typing at all.
+    if (!guarded([&] { editing = source->edit(); }, this) || !editing)
+        return;
+    if (!currentIndex().isValid())
+        followRecordSet();
+    m_editor->open(column, typed);
+}
+
+bool TSrDBGrid::handleEditingKey(QKeyEvent* event)
+{
+    RecordSet* rs = recordSet();
+    if (!rs || !rs->isActive())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (printable) {
+        if (m_editor->isOpen())
+            QApplication::sendEvent(m_editor, event);
+        else
+            startEditing(&text);
+        return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods == Qt::NoModifier) {
+            startEditing(nullptr);
+            return true;
+        }
+        return false;
+    case Qt::Key_Insert:
+        if (mods == Qt::NoModifier) {
+            if (rs->canModify())
+                guarded([rs] { rs->insert(); }, this);
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        // The row's changes are dropped; typing in a closed cell is already gone.
+        guarded([rs] { rs->cancel(); }, this);
+        return true;
+    case Qt::Key_Down:
+        if (mods == Qt::NoModifier && rs->currentIndex() == rs->rowCount() - 1) {
+            // Past the last row a new one begins, unless that row is a new, untouched one.
+            if (rs->canModify() && !(rs->state() == RecordSet::State::Insert && !rs->isModified()))
+                guarded([rs] { rs->append(); }, this);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TSrDBGrid::editorKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // First the typing in the cell goes; a cell without typing drops the row's changes.
+        if (m_editor->isModified()) {
+            m_editor->revert();
+            m_editor->close();
+        } else {
+            m_editor->close();
+            if (RecordSet* rs = recordSet())
+                guarded([rs] { rs->cancel(); }, this);
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (commitEditor())
+            m_editor->close();
+        return;
+    default:
+        // Keys that leave the cell: its text is stored first; refused text keeps the cell.
+        if (!commitEditor())
+            return;
+        m_editor->close();
+        keyPressEvent(event);
+        return;
+    }
+}
+
+void TSrDBGrid::focusLeft()
+{
+    QWidget* now = QApplication::focusWidget();
+    if (now == this || now == m_editor)
+        return;
+    // Leaving the grid: typed text is stored, and a new row nobody touched is dropped.
+    if (m_editor->isOpen() && commitEditor())
+        m_editor->close();
+    RecordSet* rs = recordSet();
+    if (rs && rs->state() == RecordSet::State::Insert && !rs->isModified())
+        guarded([rs] { rs->cancel(); }, this);
+}
+
+void TSrDBGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    if (m_editable)
+        focusLeft();
+}
+
+void TSrDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (m_editable && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        startEditing(nullptr);
+}
+
+void TSrDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (m_editor->isOpen())
+        m_editor->reposition();
+}
+
+void TSrDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_editor && m_editor->isOpen())
+        m_editor->reposition();
 }

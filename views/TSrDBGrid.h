@@ -8,6 +8,8 @@
 #include <functional>
 
 class DataSetModel;
+class Field;
+class GridCellEditor;
 class DataSource;
 class RecordSet;
 class GridCellDelegate;
@@ -25,10 +27,11 @@ class TSrDBGrid : public QTableView {
     Q_PROPERTY(QColor Color READ color WRITE setColor)
     Q_PROPERTY(QColor FixedColor READ fixedColor WRITE setFixedColor)
 public:
+    static constexpr int DefaultWidth = -1;   // wide enough for the field's display width
     struct Column {
         QString fieldName;
         QString title;
-        int width = 64;                   // of the cell, without its grid line
+        int width = 64;                   // of the cell, without its grid line; or DefaultWidth
         Qt::Alignment alignment = {};     // {}: numbers right, text left
     };
     enum DrawStateFlag { Selected = 1, Focused = 2, Fixed = 4 };
@@ -53,6 +56,18 @@ public:
     void setColumns(const QVector<Column>& columns);
     const QVector<Column>& columns() const { return m_columns; }
     void setTitlesVisible(bool visible);
+    void setRowSelect(bool wholeRow);            // the whole current row selected, or the current cell
+    // In-place editing: typing into a cell edits its field (the record set enters edit
+    // state first), Insert inserts, moving down from the last row appends, Esc undoes the
+    // cell's typing and then the row's changes, leaving the grid drops an unchanged new row.
+    void setEditable(bool editable);
+    bool isEditable() const { return m_editable; }
+    Field* fieldOfColumn(int column) const;
+    GridCellEditor* cellEditor() const { return m_editor; }
+
+    // For the cell editor: a key that ends or leaves the cell, and the focus leaving it.
+    void editorKey(QKeyEvent* event);
+    void focusLeft();
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
@@ -87,6 +102,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +121,11 @@ private:
     bool wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool* failed);
     void setGridColor(QColor& member, const QColor& color);
     void applyRowHeight();
+    void applyColumnWidths();
+    bool handleEditingKey(QKeyEvent* event);
+    void startEditing(const QString* typed);
+    bool commitEditor();
+    void writePendingText();
 
     DataSetModel* m_model;
     QVector<Column> m_columns;
@@ -115,6 +139,8 @@ private:
     WheelHandler m_onMouseWheelDown;
     WheelHandler m_onMouseWheelUp;
 
+    bool m_editable = false;
+    GridCellEditor* m_editor;
     int m_wheelAccumulator = 0;
     int m_column = 0;              // current column, kept across re-reads
     bool m_following = false;      // the grid is moving its current row after the record set

@@ -1,0 +1,471 @@
+// The record maintenance view: navigator bars, editable grids, the levels' idle rules.
+#include "Connection.h"
+#include "DBControls.h"
+#include "DBNavigator.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "DistrictView.h"
+#include "EffectLabel.h"
+#include "Field.h"
+#include "Fixture.h"
+#include "GridCellEditor.h"
+#include "IdlePass.h"
+#include "MaintenanceView.h"
+#include "ProvinceView.h"
+#include "RecordActions.h"
+#include "RecordSet.h"
+#include "TForm1.h"
+#include "TSrDBGrid.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QVariant stored(TForm1& form, const QString& sql)
+{
+    // A second connection of its own, so what is read is what the file holds.
+    QVariant v;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        db.setDatabaseName(form.data()->ADOConnection1->path());
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            v = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    return v;
+}
+
+void type(QWidget* w, const QString& text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void clickCell(TSrDBGrid* grid, int row, int column)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+} // namespace
+
+class MaintenanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
+        boxes.clear();
+        Dialogs::setResponder([this](const Dialogs::Box& b) {
+            boxes << b;
+            return answer;
+        });
+    }
+    void cleanup() { Dialogs::setResponder(nullptr); }
+
+    void layout();
+    void levels_data();
+    void levels();
+    void navigatorStates_data();
+    void navigatorStates();
+    void editingACellStoresIt();
+    void thousandsSeparatorsAreRefused();
+    void appendEscapeInsert();
+    void deletingAsksFirst();
+    void newRowsBelongToTheirMaster();
+    void refusedRowKeepsItsState();
+    void changesShowEverywhere();
+    void wheelStoresAnOpenCell();
+    void readOnlyFileTakesNoTyping();
+
+private:
+    QList<Dialogs::Box> boxes;
+    int answer = 0;
+};
+
+void MaintenanceTest::layout()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    MaintenanceView* k = form.maintenanceView();
+    QCOMPARE(k->DBNavigator1->geometry(), QRect(8, 30, 180, 25));
+    QCOMPARE(k->SrDBGrid3->geometry(), QRect(8, 56, 657, 297));
+    QCOMPARE(k->SrDBGrid4->geometry(), QRect(8, 224, 409, 129));
+    QCOMPARE(k->DBNavigator4->geometry(), QRect(424, 198, 180, 25));
+    QCOMPARE(k->SrDBGrid7->geometry(), QRect(424, 224, 241, 129));
+    QCOMPARE(k->CB3->geometry(), QRect(552, 16, 103, 19));
+    QVERIFY(k->CB1->isChecked() && !k->CB1->isEnabled());
+    QVERIFY(!k->CB2->isChecked() && !k->CB3->isChecked());
+    // Only the province level shows until the first idle pass.
+    QVERIFY(k->SrDBGrid4->isHidden() && k->DBNavigator2->isHidden() && k->SrDBGrid7->isHidden());
+    QVERIFY(!k->CB3->isHidden());
+    QCOMPARE(k->SrDBGrid3->columns()[3].title, QStringLiteral("Bulunduğu Bölge"));
+    QCOMPARE(k->SrDBGrid7->columns()[0].title, QStringLiteral(" Bucak Adı"));
+    QCOMPARE(k->SrDBGrid3->columnWidth(0), 32 + 1);
+    // A default width fits ten digits of the cell font, or the title if that is wider.
+    const QFontMetrics cell(k->SrDBGrid3->font());
+    const QFontMetrics title(k->SrDBGrid3->horizontalHeader()->font());
+    const int rakim = qMax(10 * cell.horizontalAdvance(QLatin1Char('0')) + 4, title.horizontalAdvance(QStringLiteral("Rakım")) + 4);
+    QCOMPARE(k->SrDBGrid3->columnWidth(4), rakim + 1);
+    const int merkez = qMax(10 * cell.horizontalAdvance(QLatin1Char('0')) + 4,
+                            title.horizontalAdvance(QStringLiteral("Merkez Nüfusu")) + 4);
+    QCOMPARE(k->SrDBGrid3->columnWidth(5), merkez + 1);
+    // No tooltips on the bars.
+    for (int b = 0; b < DBNavigator::ButtonCount; ++b)
+        QVERIFY(k->DBNavigator1->button(DBNavigator::Button(b))->toolTip().isEmpty());
+    // CB1 cannot be unchecked.
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    QTest::mouseClick(k->CB1, Qt::LeftButton);
+    QVERIFY(k->CB1->isChecked());
+}
+
+void MaintenanceTest::levels_data()
+{
+    QTest::addColumn<bool>("cb2");
+    QTest::addColumn<bool>("cb3Before");
+    QTest::addColumn<bool>("cb3After");
+    QTest::addColumn<bool>("cb3Shown");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("districts");
+    QTest::addColumn<bool>("subDistricts");
+    QTest::newRow("CB2 off, CB3 on") << false << true << false << false << 297 << false << false;
+    QTest::newRow("CB2 off, CB3 off") << false << false << false << false << 297 << false << false;
+    QTest::newRow("CB2 on, CB3 off") << true << false << false << true << 129 << true << false;
+    QTest::newRow("CB2 on, CB3 on") << true << true << true << true << 129 << true << true;
+}
+
+void MaintenanceTest::levels()
+{
+    QFETCH(bool, cb2);
+    QFETCH(bool, cb3Before);
+    QFETCH(bool, cb3After);
+    QFETCH(bool, cb3Shown);
+    QFETCH(int, height);
+    QFETCH(bool, districts);
+    QFETCH(bool, subDistricts);
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    MaintenanceView* k = form.maintenanceView();
+    // The user's clicks: CB3 can be reached only while CB2's level shows.
+    QTest::mouseClick(k->CB2, Qt::LeftButton);
+    form.idlePass()->run();
+    if (cb3Before)
+        QTest::mouseClick(k->CB3, Qt::LeftButton);
+    if (!cb2)
+        QTest::mouseClick(k->CB2, Qt::LeftButton);
+    form.idlePass()->run();
+    QCOMPARE(k->CB3->isChecked(), cb3After);
+    QCOMPARE(k->CB3->isVisible(), cb3Shown);
+    QCOMPARE(k->SrDBGrid3->height(), height);
+    QCOMPARE(k->SrDBGrid3->y() + k->SrDBGrid3->height(), height == 297 ? 353 : 185);
+    QCOMPARE(k->DBNavigator2->isVisible(), districts);
+    QCOMPARE(k->SrDBGrid4->isVisible(), districts);
+    QCOMPARE(k->DBNavigator4->isVisible(), subDistricts);
+    QCOMPARE(k->SrDBGrid7->isVisible(), subDistricts);
+}
+
+void MaintenanceTest::navigatorStates_data()
+{
+    // Which of first, prior, next, last, insert, delete, post, cancel, refresh are enabled.
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("empty") << "empty" << "insert refresh";
+    QTest::newRow("at beginning") << "opened" << "next last insert delete refresh";
+    QTest::newRow("at end") << "last" << "first prior insert delete refresh";
+    QTest::newRow("between") << "next" << "first prior next last insert delete refresh";
+    QTest::newRow("stepped onto first") << "next prior" << "first prior next last insert delete refresh";
+    QTest::newRow("editing") << "edit" << "next last insert delete post cancel refresh";
+}
+
+void MaintenanceTest::navigatorStates()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, enabled);
+    Fixture f = situation == QLatin1String("empty") ? Fixture() : smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    DBNavigator* bar = form.maintenanceView()->DBNavigator1;
+    for (const QString& step : situation.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("next")) QTest::mouseClick(bar->button(DBNavigator::Next), Qt::LeftButton);
+        if (step == QLatin1String("prior")) QTest::mouseClick(bar->button(DBNavigator::Prior), Qt::LeftButton);
+        if (step == QLatin1String("last")) QTest::mouseClick(bar->button(DBNavigator::Last), Qt::LeftButton);
+        if (step == QLatin1String("edit")) {
+            form.maintenanceView()->SrDBGrid3->setFocus();
+            type(form.maintenanceView()->SrDBGrid3, QStringLiteral("7"));
+        }
+    }
+    const QStringList names = {"first", "prior", "next", "last", "insert", "delete", "post", "cancel", "refresh"};
+    const QStringList expected = enabled.split(QLatin1Char(' '));
+    for (int b = 0; b < names.size(); ++b)
+        QVERIFY2(bar->button(DBNavigator::Button(b))->isEnabled() == expected.contains(names[b]), qPrintable(names[b]));
+}
+
+void MaintenanceTest::editingACellStoresIt()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
+    clickCell(grid, 0, 3);   // Adana's region
+    type(grid, QStringLiteral("Çukurova"));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    QVERIFY(grid->cellEditor()->isOpen());
+    QCOMPARE(grid->cellEditor()->text(), QStringLiteral("Çukurova"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Down);   // moving to another row stores the row
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(form.data()->Q_il->recNo(), 2);
+    QCOMPARE(stored(form, QStringLiteral("SELECT bolge FROM il WHERE plaka=1")).toString(), QStringLiteral("Çukurova"));
+    // Text columns take at most their size.
+    clickCell(grid, 1, 1);
+    type(grid, QStringLiteral("Ankara Ankara Ankara Ankara"));
+    QCOMPARE(grid->cellEditor()->text().size(), 15);
+}
+
+void MaintenanceTest::thousandsSeparatorsAreRefused()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
+    clickCell(grid, 0, 6);   // nufus_genel 2.237.940
+    QTest::keyClick(grid, Qt::Key_F2);
+    QCOMPARE(grid->cellEditor()->text(), QStringLiteral("2.237.940"));   // the edit text is formatted
+    // Opened and left untouched: nothing is written, nothing refused.
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Tab);
+    QVERIFY(boxes.isEmpty());
+    clickCell(grid, 0, 6);
+    type(grid, QStringLiteral("1.234.567"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("'1.234.567' is not a valid integer value for field 'nufus_genel'"));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    QVERIFY(grid->cellEditor()->isOpen());
+    QCOMPARE(grid->cellEditor()->text(), QStringLiteral("1.234.567"));
+    QCOMPARE(form.data()->Q_ilnufus_genel->value().toInt(), 2237940);
+    // The digits alone are taken.
+    grid->cellEditor()->selectAll();
+    type(grid->cellEditor(), QStringLiteral("1234567"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCOMPARE(form.data()->Q_ilnufus_genel->displayText(), QStringLiteral("1.234.567"));
+    form.data()->Q_il->post();
+    QCOMPARE(stored(form, QStringLiteral("SELECT nufus_genel FROM il WHERE plaka=1")).toInt(), 1234567);
+}
+
+void MaintenanceTest::appendEscapeInsert()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
+    RecordSet* il = form.data()->Q_il;
+    clickCell(grid, 2, 1);   // Bursa, the last row
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(il->state(), RecordSet::State::Insert);
+    QCOMPARE(il->currentIndex(), 3);
+    QTest::keyClick(grid, Qt::Key_Down);   // an untouched new row appends no other
+    QCOMPARE(il->rowCount(), 4);
+    // Esc once undoes the cell's typing, twice the row.
+    clickCell(grid, 0, 1);   // leaving the untouched new row drops it
+    QCOMPARE(il->rowCount(), 3);
+    type(grid, QStringLiteral("Seyhan"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Escape);
+    QVERIFY(!grid->cellEditor()->isOpen());
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Adana"));
+    QCOMPARE(il->state(), RecordSet::State::Edit);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCOMPARE(il->state(), RecordSet::State::Browse);
+    // The field changed and the cell closed: Esc drops the row's change.
+    type(grid, QStringLiteral("Seyhan"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Seyhan"));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Adana"));
+    QCOMPARE(stored(form, QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Adana"));
+    // Insert begins a row before the current one; leaving the grid drops it untouched.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QCOMPARE(il->state(), RecordSet::State::Insert);
+    QCOMPARE(il->currentIndex(), 0);
+    form.maintenanceView()->CB2->setFocus();
+    QCOMPARE(il->state(), RecordSet::State::Browse);
+    QCOMPARE(il->rowCount(), 3);
+}
+
+void MaintenanceTest::deletingAsksFirst()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    DBNavigator* bar = form.maintenanceView()->DBNavigator1;
+    answer = 1;
+    QTest::mouseClick(bar->button(DBNavigator::Delete), Qt::LeftButton);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Confirm"));
+    QCOMPARE(boxes[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes[0].buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    QCOMPARE(form.data()->Q_il->recordCount(), 3);
+    answer = 0;
+    QTest::mouseClick(bar->button(DBNavigator::Delete), Qt::LeftButton);
+    QCOMPARE(form.data()->Q_il->recordCount(), 2);
+    QCOMPARE(stored(form, QStringLiteral("SELECT count(*) FROM il")).toInt(), 2);
+    // Ctrl+Delete in the grid asks the same.
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
+    grid->setFocus();
+    answer = 1;
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(form.data()->Q_il->recordCount(), 2);
+}
+
+void MaintenanceTest::newRowsBelongToTheirMaster()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    MaintenanceView* k = form.maintenanceView();
+    QTest::mouseClick(k->CB2, Qt::LeftButton);
+    form.idlePass()->run();
+    QTest::mouseClick(k->CB3, Qt::LeftButton);
+    form.idlePass()->run();
+    clickCell(k->SrDBGrid3, 2, 1);   // Bursa
+    QCOMPARE(k->SrDBGrid4->model()->rowCount(), 0);
+    k->SrDBGrid4->setFocus();
+    type(k->SrDBGrid4, QStringLiteral("Osmangazi"));
+    QTest::keyClick(k->SrDBGrid4->cellEditor(), Qt::Key_Return);
+    QTest::mouseClick(k->DBNavigator2->button(DBNavigator::Post), Qt::LeftButton);
+    QCOMPARE(stored(form, QStringLiteral("SELECT plaka FROM ilce WHERE ilce_adi='Osmangazi'")).toInt(), 16);
+    k->SrDBGrid7->setFocus();
+    type(k->SrDBGrid7, QStringLiteral("Yeni Bucak"));
+    QTest::keyClick(k->SrDBGrid7->cellEditor(), Qt::Key_Return);
+    QTest::mouseClick(k->DBNavigator4->button(DBNavigator::Post), Qt::LeftButton);
+    QCOMPARE(stored(form, QStringLiteral("SELECT sira FROM ilce_bucak WHERE bucak_adi='Yeni Bucak'")),
+             stored(form, QStringLiteral("SELECT sira FROM ilce WHERE ilce_adi='Osmangazi'")));
+    // Another province and back: the new district is still Bursa's.
+    clickCell(k->SrDBGrid3, 0, 1);
+    QCOMPARE(k->SrDBGrid4->model()->rowCount(), 2);
+    clickCell(k->SrDBGrid3, 2, 1);
+    QCOMPARE(k->SrDBGrid4->model()->rowCount(), 1);
+    QCOMPARE(k->SrDBGrid7->model()->rowCount(), 1);
+}
+
+void MaintenanceTest::refusedRowKeepsItsState()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    QSqlQuery(form.data()->ADOConnection1->database())
+        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il WHEN NEW.il_adi = '' "
+                             "BEGIN SELECT RAISE(ABORT, 'a province needs a name'); END"));
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
+    clickCell(grid, 0, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    grid->cellEditor()->selectAll();
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Delete);
+    QVERIFY(grid->cellEditor()->isModified());
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Down);   // the move posts, the file refuses
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("a province needs a name."));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(form.data()->Q_il->recNo(), 1);
+    QCOMPARE(stored(form, QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Adana"));
+    answer = 1;
+    QTest::mouseClick(form.maintenanceView()->DBNavigator1->button(DBNavigator::Cancel), Qt::LeftButton);
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Adana"));
+}
+
+void MaintenanceTest::changesShowEverywhere()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    MaintenanceView* k = form.maintenanceView();
+    clickCell(k->SrDBGrid3, 0, 3);
+    type(k->SrDBGrid3, QStringLiteral("Güney"));
+    QTest::keyClick(k->SrDBGrid3->cellEditor(), Qt::Key_Return);
+    QCOMPARE(form.provinceView()->DBEdit2->text(), QStringLiteral("Güney"));
+    // A district added here shows in the count the next time the lists paint.
+    QTest::mouseClick(k->CB2, Qt::LeftButton);
+    form.idlePass()->run();
+    QTest::mouseClick(k->DBNavigator1->button(DBNavigator::Post), Qt::LeftButton);
+    k->SrDBGrid4->setFocus();
+    QTest::mouseClick(k->DBNavigator2->button(DBNavigator::Insert), Qt::LeftButton);
+    type(k->SrDBGrid4, QStringLiteral("Yüreğir"));
+    QTest::mouseClick(k->DBNavigator2->button(DBNavigator::Post), Qt::LeftButton);
+    QTest::mouseClick(form.sButton1, Qt::LeftButton);
+    form.SrDBGrid2->grab();
+    QCOMPARE(form.provinceView()->Label_ilce->text(), QStringLiteral("3"));
+}
+
+void MaintenanceTest::wheelStoresAnOpenCell()
+{
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
+    clickCell(grid, 0, 2);
+    type(grid, QStringLiteral("999"));
+    QWheelEvent wheel(QPointF(20, 20), grid->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    QCOMPARE(form.data()->Q_il->recNo(), 2);
+    QCOMPARE(stored(form, QStringLiteral("SELECT tel_kod FROM il WHERE plaka=1")).toInt(), 999);
+    QVERIFY(!grid->cellEditor()->isOpen());
+}
+
+void MaintenanceTest::readOnlyFileTakesNoTyping()
+{
+    Fixture f = smallFixture();
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), f.path()}) != 0)
+            QSKIP("chattr +i is not available here");
+    } else {
+        QFile::setPermissions(f.path(), QFile::ReadOwner);
+    }
+    auto restore = qScopeGuard([&] {
+        if (root)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), f.path()});
+        QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::WriteOwner);
+    });
+    TForm1 form;
+    form.show();
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    MaintenanceView* k = form.maintenanceView();
+    clickCell(k->SrDBGrid3, 0, 1);
+    type(k->SrDBGrid3, QStringLiteral("x"));
+    QTest::keyClick(k->SrDBGrid3, Qt::Key_Insert);
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
+    QVERIFY(!k->SrDBGrid3->cellEditor()->isOpen());
+    for (auto b : {DBNavigator::Insert, DBNavigator::Delete, DBNavigator::Post, DBNavigator::Refresh})
+        QVERIFY(!k->DBNavigator1->button(b)->isEnabled());
+    QVERIFY(k->DBNavigator1->button(DBNavigator::Next)->isEnabled());
+    form.idlePass()->run();
+    QVERIFY(!form.ActionList1->DataSetEdit1->computeEnabled());
+    QVERIFY(boxes.isEmpty());
+}
+
+QTEST_MAIN(MaintenanceTest)
+#include "tst_maintenance.moc"
