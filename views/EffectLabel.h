@@ -6,6 +6,7 @@
 // Its text colour is the skin's.
 class EffectLabel : public QLabel {
     Q_OBJECT
+    Q_PROPERTY(QColor TextColor READ textColor WRITE setTextColor)
 public:
     explicit EffectLabel(const QString& text, QWidget* parent = nullptr);
 
