@@ -2,7 +2,9 @@
 
 #include "CloseGlyph.h"
 #include "DataModule.h"
+#include "DBRichEdit.h"
 #include "DataSource.h"
+#include "DescriptionEditor.h"
 #include "DistrictView.h"
 #include "Dialogs.h"
 #include "EffectLabel.h"
@@ -10,12 +12,16 @@
 #include "Guard.h"
 #include "IdlePass.h"
 #include "ImageList.h"
+#include "DBControls.h"
 #include "DBNavigator.h"
 #include "MaintenanceView.h"
+#include "PrintOptionsView.h"
 #include "ProvinceView.h"
 #include "RecordActions.h"
 #include "RecordSet.h"
+#include "ColourScheme.h"
 #include "Settings.h"
+#include "SkinManager.h"
 #include "TColor.h"
 #include "TSrDBGrid.h"
 #include "TitleBar.h"
@@ -27,6 +33,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QToolButton>
@@ -92,6 +99,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     buildLeftStrip();
     buildContentArea();
     connectHandlers();
+
+    // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
+    // grids; the window's own brush keeps the button-face colour until a skin is chosen.
+    m_windowBrush = palette().color(QPalette::Button);
+    m_skins = new skins::SkinManager(this);
+    skins::applyScheme(*skins::schemeFor(1), schemeBoxes(), schemeGrids());
 
     m_data->open();
     FormCreate();
@@ -169,7 +182,6 @@ void TForm1::buildListPanel()
     sPanel8 = panel(Panel_sol, "sPanel8", 6, 6, 171, 27);
     sPanel8->setFrameShape(QFrame::Box);
     Edit1 = place(new QLineEdit(sPanel8), "Edit1", 4, 3, 117, 17);
-    Edit1->setFrame(false);
     setBackground(Edit1, tcolor(editBackground), QPalette::Base);
     sLabelFX17 = place(new EffectLabel(QStringLiteral("Ara"), sPanel8), "sLabelFX17", 128, 1, 24, 21);
     sLabelFX17->setBuddy(Edit1);
@@ -229,6 +241,30 @@ void TForm1::buildContentArea()
     m_provinceView = new ProvinceView(Panel_il, m_data, ActionList1);
     m_districtView = new DistrictView(Panel_ilce, m_data);
     m_maintenanceView = new MaintenanceView(Panel_kayit, m_data);
+    buildDescriptions();
+    // The selected province's report prints what the province view's boxes show.
+    m_printView = new PrintOptionsView(Panel_yazdir, m_data, ImageList1, [this] {
+        const ProvinceView* v = m_provinceView;
+        return QStringList{v->DBEdit1->text(), v->DBEdit3->text(), v->DBEdit10->text(), v->DBEdit4->text(),
+                           v->DBEdit5->text(), v->DBEdit6->text(), v->DBEdit7->text()};
+    });
+}
+
+void TForm1::buildDescriptions()
+{
+    ColorDialog1 = new ColourChooser(this);
+    const DescriptionEditor::Names province{"ToolBar1", "Yazi1", "BtnDuzen", "BtnKalin", "BtnItalic", "BtnCizgi",
+                                            "BtnMadde", "BtnRenk", "ToolButton4",
+                                            {"ToolButton2", "ToolButton6", "ToolButton13", "ToolButton1"}};
+    m_yazi1 = new DescriptionEditor(m_provinceView->sPanel9, province, m_data->DS_il, ActionList1->DataSetEdit1,
+                                    ActionList1->DataSetPost1, ImageList1, ColorDialog1);
+    const DescriptionEditor::Names district{"ToolBar2", "Yazi2", "BtnDuzen2", "BtnKalin2", "BtnItalic2", "BtnCizgi2",
+                                            nullptr, "BtnRenk2", "ToolButton7",
+                                            {"ToolButton3", "ToolButton8", "ToolButton5", nullptr}};
+    m_yazi2 = new DescriptionEditor(m_districtView->sPanel10, district, m_data->DS_ilce, ActionList1->DataSetEdit2,
+                                    ActionList1->DataSetPost2, ImageList1, ColorDialog1);
+    Yazi1 = m_yazi1->editor;
+    Yazi2 = m_yazi2->editor;
 }
 
 void TForm1::connectHandlers()
@@ -252,6 +288,22 @@ void TForm1::connectHandlers()
     connect(SrDBGrid1, &TSrDBGrid::cellClick, this, guard(&TForm1::SrDBGrid1CellClick));
     SrDBGrid2->setOnDrawColumnCell([this](auto&&...) { SrDBGrid2DrawColumnCell(); });
     SrDBGrid1->setOnDrawColumnCell([this](auto&&...) { SrDBGrid1DrawColumnCell(); });
+    connect(m_yazi1->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalinClick));
+    connect(m_yazi1->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalicClick));
+    connect(m_yazi1->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgiClick));
+    connect(m_yazi1->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenkClick));
+    connect(m_yazi1->bulletsButton, &QToolButton::clicked, this, guard(&TForm1::BtnMaddeClick));
+    connect(m_yazi2->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalin2Click));
+    connect(m_yazi2->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalic2Click));
+    connect(m_yazi2->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgi2Click));
+    connect(m_yazi2->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenk2Click));
+    // `activated`, not a change of index: choosing the skin in force again re-applies its colours.
+    connect(cbSkinList, &QComboBox::activated, this, guard(&TForm1::cbSkinListClick));
+    // Every change of selection or caret sets the style buttons' down states.
+    for (auto [editor, handler] : {std::pair{Yazi1, &TForm1::Yazi1SelectionChange}, {Yazi2, &TForm1::Yazi2SelectionChange}}) {
+        connect(editor, &QTextEdit::cursorPositionChanged, this, guard(handler));
+        connect(editor, &QTextEdit::selectionChanged, this, guard(handler));
+    }
     for (DataSetAction* action : ActionList1->actions())
         connect(action, &QAction::triggered, this, [this, action] { guarded([action] { action->execute(); }, this); });
 }
@@ -410,6 +462,12 @@ void setShown(QWidget* w, bool shown)
 }
 
 
+void setEnabledTo(QWidget* w, bool enabled)
+{
+    if (w->isEnabled() != enabled)
+        w->setEnabled(enabled);
+}
+
 void setChecked(QCheckBox* box, bool checked)
 {
     if (box->isChecked() != checked)
@@ -425,6 +483,16 @@ void setHeight(QWidget* w, int height)
 
 void TForm1::AppIdle()
 {
+    // The formatting buttons work while the description is being edited, that is while its
+    // edit button is disabled.
+    const bool provinceFormatting = !m_yazi1->editButton->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_yazi1->boldButton, m_yazi1->italicButton, m_yazi1->underlineButton,
+                                                      m_yazi1->colourButton, m_yazi1->bulletsButton})
+        setEnabledTo(w, provinceFormatting);
+    const bool districtFormatting = !m_yazi2->editButton->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_yazi2->boldButton, m_yazi2->italicButton, m_yazi2->underlineButton,
+                                                      m_yazi2->colourButton})
+        setEnabledTo(w, districtFormatting);
     MaintenanceView* k = m_maintenanceView;
     // The district level of the maintenance view follows CB2; the sub-district level CB3,
     // which only CB2's level offers.
@@ -444,4 +512,48 @@ void TForm1::AppIdle()
     setShown(k->SrDBGrid7, k->CB3->isChecked());
     // The sub-district list shows while the district has sub-districts.
     setShown(m_districtView->SrDBGrid8, m_districtView->Label_bucak->text() != QLatin1String("0"));
+}
+
+void TForm1::BtnKalinClick() { m_yazi1->toggleStyle(DescriptionEditor::Bold, m_yazi1->boldButton); }
+void TForm1::BtnItalicClick() { m_yazi1->toggleStyle(DescriptionEditor::Italic, m_yazi1->italicButton); }
+void TForm1::BtnCizgiClick() { m_yazi1->toggleStyle(DescriptionEditor::Underline, m_yazi1->underlineButton); }
+void TForm1::BtnKalin2Click() { m_yazi2->toggleStyle(DescriptionEditor::Bold, m_yazi2->boldButton); }
+void TForm1::BtnItalic2Click() { m_yazi2->toggleStyle(DescriptionEditor::Italic, m_yazi2->italicButton); }
+void TForm1::BtnCizgi2Click() { m_yazi2->toggleStyle(DescriptionEditor::Underline, m_yazi2->underlineButton); }
+void TForm1::BtnRenkClick() { m_yazi1->colour(); }
+void TForm1::BtnRenk2Click() { m_yazi2->colour(); }
+void TForm1::BtnMaddeClick() { m_yazi1->bullets(); }
+void TForm1::Yazi1SelectionChange() { m_yazi1->selectionChanged(); }
+void TForm1::Yazi2SelectionChange() { m_yazi2->selectionChanged(); }
+
+QList<QWidget*> TForm1::schemeBoxes() const
+{
+    return {Yazi1, Yazi2, cbSkinList, Edit1};
+}
+
+QList<QObject*> TForm1::schemeGrids() const
+{
+    return {SrDBGrid1, SrDBGrid2, m_districtView->SrDBGrid8, m_maintenanceView->SrDBGrid3,
+            m_maintenanceView->SrDBGrid4, m_maintenanceView->SrDBGrid7};
+}
+
+void TForm1::cbSkinListClick()
+{
+    // The skin is found by the item's text and loaded only when another; the colour scheme
+    // by the item's index, applied every time.
+    m_skins->setSkinName(cbSkinList->currentText());
+    const std::optional<skins::ColourScheme> scheme = skins::schemeFor(cbSkinList->currentIndex());
+    if (!scheme)
+        return;
+    if (m_windowBrush != scheme->windowBrush) {
+        m_windowBrush = scheme->windowBrush;
+        update();
+    }
+    skins::applyScheme(*scheme, schemeBoxes(), schemeGrids());
+}
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    // The window's own brush: a palette's Window role would reach every child control.
+    QPainter(this).fillRect(rect(), m_windowBrush);
 }

@@ -3,11 +3,15 @@
 #include <QWidget>
 
 class ActionList;
+class ColourChooser;
+class DBRichEdit;
+class DescriptionEditor;
 class DataModule;
 class DistrictView;
 class IdlePass;
 class ImageList;
 class MaintenanceView;
+class PrintOptionsView;
 class ProvinceView;
 class EffectLabel;
 class QComboBox;
@@ -20,6 +24,7 @@ class QToolButton;
 class TitleBar;
 class TSrDBGrid;
 class WebLabel;
+namespace skins { class SkinManager; }
 
 // The program's one window. It owns every component: the title bar, the left strip with
 // the lists and the search box, the content area with the view tool bar and the views, and
@@ -35,9 +40,17 @@ public:
     ProvinceView* provinceView() const { return m_provinceView; }
     DistrictView* districtView() const { return m_districtView; }
     MaintenanceView* maintenanceView() const { return m_maintenanceView; }
+    PrintOptionsView* printView() const { return m_printView; }
+    skins::SkinManager* sknMngr() const { return m_skins; }
+    QColor windowBrush() const { return m_windowBrush; }
     IdlePass* idlePass() const { return m_idle; }
     ActionList* ActionList1;
     ImageList* ImageList1;
+    ColourChooser* ColorDialog1;
+    DescriptionEditor* provinceDescription() const { return m_yazi1; }
+    DescriptionEditor* districtDescription() const { return m_yazi2; }
+    DBRichEdit* Yazi1;
+    DBRichEdit* Yazi2;
 
     // Title bar
     TitleBar* sPanel1;
@@ -94,18 +107,34 @@ public:
     void SrDBGrid2DrawColumnCell();
     void SrDBGrid1DrawColumnCell();
     void AppIdle();
+    void BtnKalinClick();
+    void BtnItalicClick();
+    void BtnCizgiClick();
+    void BtnKalin2Click();
+    void BtnItalic2Click();
+    void BtnCizgi2Click();
+    void BtnRenkClick();
+    void BtnRenk2Click();
+    void BtnMaddeClick();
+    void Yazi1SelectionChange();
+    void Yazi2SelectionChange();
+    void cbSkinListClick();
 
     QSoundEffect* authorSound() const { return m_author; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildTitleBar();
     void buildLeftStrip();
     void buildListPanel();
     void buildContentArea();
+    void buildDescriptions();
+    QList<QWidget*> schemeBoxes() const;
+    QList<QObject*> schemeGrids() const;
     void connectHandlers();
     void showViews(bool il, bool ilce, bool kayit, bool yazdir);
     void playAuthor();
@@ -114,6 +143,11 @@ private:
     ProvinceView* m_provinceView = nullptr;
     DistrictView* m_districtView = nullptr;
     MaintenanceView* m_maintenanceView = nullptr;
+    PrintOptionsView* m_printView = nullptr;
+    skins::SkinManager* m_skins = nullptr;
+    QColor m_windowBrush;
+    DescriptionEditor* m_yazi1 = nullptr;
+    DescriptionEditor* m_yazi2 = nullptr;
     IdlePass* m_idle = nullptr;
     QSoundEffect* m_author = nullptr;
     bool m_shown = false;

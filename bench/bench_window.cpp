@@ -1,11 +1,12 @@
 // The window on the sample data and on a file a hundred times larger: start-up to the
 // first pass of an empty event queue, one search keystroke, one wheel notch on the list,
-// one idle pass and one step through the province view's bar.
+// one idle pass, one step through the province view's bar, and a skin switch.
 #include "BenchFiles.h"
 #include "DataModule.h"
 #include "IdlePass.h"
 #include "ProvinceView.h"
 #include "RecordSet.h"
+#include "RtfCodec.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
@@ -13,9 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
@@ -109,13 +115,9 @@ void BM_IdlePass(benchmark::State& state)
         form.idlePass()->run();
 }
 
-// One step through the province view's bar: the click, the re-reads and the repaints.
-void BM_ToolBarStep(benchmark::State& state)
+// Steps through the provinces with the province view's bar, back to the first at the end.
+void stepThroughProvinces(benchmark::State& state, TForm1& form)
 {
-    WorkingCopy copy(int(state.range(0)));
-    TForm1 form;
-    form.show();
-    settle();
     QToolButton* next = form.provinceView()->ToolButton11;
     for (auto _ : state) {
         next->click();
@@ -129,8 +131,81 @@ void BM_ToolBarStep(benchmark::State& state)
     }
 }
 
+// One step through the province view's bar: the click, the re-reads and the repaints.
+void BM_ToolBarStep(benchmark::State& state)
+{
+    WorkingCopy copy(int(state.range(0)));
+    TForm1 form;
+    form.show();
+    settle();
+    stepThroughProvinces(state, form);
+}
+
+// A formatted description of about `bytes` bytes of RTF.
+QString description(int bytes)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat plain;
+    QString rtf;
+    for (int i = 0; rtf.size() < bytes; ++i) {
+        c.insertText(QStringLiteral("Çukurova'nın kalbinde, Seyhan ırmağının iki yakasında "), plain);
+        c.insertText(QStringLiteral("büyük bir şehir "), bold);
+        c.insertText(QStringLiteral("ve verimli ovalar uzanır. "), plain);
+        if (i % 4 == 3)
+            c.insertBlock();
+        if (i % 16 == 15)
+            rtf = Rtf::write(&doc);
+    }
+    return rtf;
+}
+
+// A province move while the province and district descriptions are each about 20 KB.
+void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
+{
+    WorkingCopy copy(1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(QStringLiteral("data.dat"));
+        db.open();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE il SET aciklama = ?"));
+        q.addBindValue(description(20000));
+        q.exec();
+        q.prepare(QStringLiteral("UPDATE ilce SET aciklama = ?"));
+        q.addBindValue(description(20000));
+        q.exec();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    TForm1 form;
+    form.show();
+    settle();
+    stepThroughProvinces(state, form);
+}
+
+// A skin chosen in the title bar, from the choice to the repainted window.
+void BM_SkinSwitch(benchmark::State& state)
+{
+    WorkingCopy copy(1);
+    TForm1 form;
+    form.show();
+    settle();
+    int index = 0;
+    for (auto _ : state) {
+        index = index == 0 ? 2 : 0;
+        form.cbSkinList->setCurrentIndex(index);
+        emit form.cbSkinList->activated(index);
+        benchmark::DoNotOptimize(form.grab());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SkinSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProvinceMoveWithDescriptions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToolBarStep)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);

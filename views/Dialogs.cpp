@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
@@ -12,6 +13,27 @@ Dialogs::Responder& responder()
     return r;
 }
 } // namespace
+
+static Dialogs::ColourResponder& colourResponder()
+{
+    static Dialogs::ColourResponder r;
+    return r;
+}
+
+void Dialogs::setColourResponder(ColourResponder r)
+{
+    colourResponder() = std::move(r);
+}
+
+std::optional<QColor> Dialogs::chooseColour(const QColor& initial, QWidget* parent)
+{
+    if (colourResponder())
+        return colourResponder()(initial);
+    QColorDialog dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
 
 void Dialogs::setResponder(Responder r)
 {

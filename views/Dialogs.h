@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Every modal message box of the program is built here, so its caption, icon, text and
 // buttons are in one place, and a test can read a box and answer it without racing exec().
@@ -26,6 +27,12 @@ void setResponder(Responder responder);
 // whose last character sorts after the full stop.
 void showError(const QString& message, QWidget* parent = nullptr);
 QString withFullStop(const QString& message);
+
+// The colour dialog, opening on `initial`; nothing when cancelled. Tests answer it with
+// setColourResponder.
+std::optional<QColor> chooseColour(const QColor& initial, QWidget* parent = nullptr);
+using ColourResponder = std::function<std::optional<QColor>(const QColor& initial)>;
+void setColourResponder(ColourResponder responder);
 
 // "Delete record?" (caption "Confirm", question icon, OK and Cancel): true on OK.
 bool confirmDelete(QWidget* parent = nullptr);

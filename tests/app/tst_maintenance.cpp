@@ -13,19 +13,19 @@
 #include "MaintenanceView.h"
 #include "ProvinceView.h"
 #include "RecordActions.h"
+#include "ReadOnlyFile.h"
 #include "RecordSet.h"
 #include "TForm1.h"
+#include "Typing.h"
 #include "TSrDBGrid.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -43,12 +43,6 @@ QVariant stored(TForm1& form, const QString& sql)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
     return v;
-}
-
-void type(QWidget* w, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void clickCell(TSrDBGrid* grid, int row, int column)
@@ -204,7 +198,7 @@ void MaintenanceTest::navigatorStates()
         if (step == QLatin1String("last")) QTest::mouseClick(bar->button(DBNavigator::Last), Qt::LeftButton);
         if (step == QLatin1String("edit")) {
             form.maintenanceView()->SrDBGrid3->setFocus();
-            type(form.maintenanceView()->SrDBGrid3, QStringLiteral("7"));
+            typeText(form.maintenanceView()->SrDBGrid3, QStringLiteral("7"));
         }
     }
     const QStringList names = {"first", "prior", "next", "last", "insert", "delete", "post", "cancel", "refresh"};
@@ -221,7 +215,7 @@ void MaintenanceTest::editingACellStoresIt()
     QTest::mouseClick(form.sButton3, Qt::LeftButton);
     TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
     clickCell(grid, 0, 3);   // Adana's region
-    type(grid, QStringLiteral("Çukurova"));
+    typeText(grid, QStringLiteral("Çukurova"));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
     QVERIFY(grid->cellEditor()->isOpen());
     QCOMPARE(grid->cellEditor()->text(), QStringLiteral("Çukurova"));
@@ -231,7 +225,7 @@ void MaintenanceTest::editingACellStoresIt()
     QCOMPARE(stored(form, QStringLiteral("SELECT bolge FROM il WHERE plaka=1")).toString(), QStringLiteral("Çukurova"));
     // Text columns take at most their size.
     clickCell(grid, 1, 1);
-    type(grid, QStringLiteral("Ankara Ankara Ankara Ankara"));
+    typeText(grid, QStringLiteral("Ankara Ankara Ankara Ankara"));
     QCOMPARE(grid->cellEditor()->text().size(), 15);
 }
 
@@ -249,7 +243,7 @@ void MaintenanceTest::thousandsSeparatorsAreRefused()
     QTest::keyClick(grid->cellEditor(), Qt::Key_Tab);
     QVERIFY(boxes.isEmpty());
     clickCell(grid, 0, 6);
-    type(grid, QStringLiteral("1.234.567"));
+    typeText(grid, QStringLiteral("1.234.567"));
     QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("'1.234.567' is not a valid integer value for field 'nufus_genel'"));
@@ -259,7 +253,7 @@ void MaintenanceTest::thousandsSeparatorsAreRefused()
     QCOMPARE(form.data()->Q_ilnufus_genel->value().toInt(), 2237940);
     // The digits alone are taken.
     grid->cellEditor()->selectAll();
-    type(grid->cellEditor(), QStringLiteral("1234567"));
+    typeText(grid->cellEditor(), QStringLiteral("1234567"));
     QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
     QCOMPARE(form.data()->Q_ilnufus_genel->displayText(), QStringLiteral("1.234.567"));
     form.data()->Q_il->post();
@@ -283,7 +277,7 @@ void MaintenanceTest::appendEscapeInsert()
     // Esc once undoes the cell's typing, twice the row.
     clickCell(grid, 0, 1);   // leaving the untouched new row drops it
     QCOMPARE(il->rowCount(), 3);
-    type(grid, QStringLiteral("Seyhan"));
+    typeText(grid, QStringLiteral("Seyhan"));
     QTest::keyClick(grid->cellEditor(), Qt::Key_Escape);
     QVERIFY(!grid->cellEditor()->isOpen());
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Adana"));
@@ -291,7 +285,7 @@ void MaintenanceTest::appendEscapeInsert()
     QTest::keyClick(grid, Qt::Key_Escape);
     QCOMPARE(il->state(), RecordSet::State::Browse);
     // The field changed and the cell closed: Esc drops the row's change.
-    type(grid, QStringLiteral("Seyhan"));
+    typeText(grid, QStringLiteral("Seyhan"));
     QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Seyhan"));
     QTest::keyClick(grid, Qt::Key_Escape);
@@ -350,12 +344,12 @@ void MaintenanceTest::newRowsBelongToTheirMaster()
     clickCell(k->SrDBGrid3, 2, 1);   // Bursa
     QCOMPARE(k->SrDBGrid4->model()->rowCount(), 0);
     k->SrDBGrid4->setFocus();
-    type(k->SrDBGrid4, QStringLiteral("Osmangazi"));
+    typeText(k->SrDBGrid4, QStringLiteral("Osmangazi"));
     QTest::keyClick(k->SrDBGrid4->cellEditor(), Qt::Key_Return);
     QTest::mouseClick(k->DBNavigator2->button(DBNavigator::Post), Qt::LeftButton);
     QCOMPARE(stored(form, QStringLiteral("SELECT plaka FROM ilce WHERE ilce_adi='Osmangazi'")).toInt(), 16);
     k->SrDBGrid7->setFocus();
-    type(k->SrDBGrid7, QStringLiteral("Yeni Bucak"));
+    typeText(k->SrDBGrid7, QStringLiteral("Yeni Bucak"));
     QTest::keyClick(k->SrDBGrid7->cellEditor(), Qt::Key_Return);
     QTest::mouseClick(k->DBNavigator4->button(DBNavigator::Post), Qt::LeftButton);
     QCOMPARE(stored(form, QStringLiteral("SELECT sira FROM ilce_bucak WHERE bucak_adi='Yeni Bucak'")),
@@ -402,7 +396,7 @@ void MaintenanceTest::changesShowEverywhere()
     QTest::mouseClick(form.sButton3, Qt::LeftButton);
     MaintenanceView* k = form.maintenanceView();
     clickCell(k->SrDBGrid3, 0, 3);
-    type(k->SrDBGrid3, QStringLiteral("Güney"));
+    typeText(k->SrDBGrid3, QStringLiteral("Güney"));
     QTest::keyClick(k->SrDBGrid3->cellEditor(), Qt::Key_Return);
     QCOMPARE(form.provinceView()->DBEdit2->text(), QStringLiteral("Güney"));
     // A district added here shows in the count the next time the lists paint.
@@ -411,7 +405,7 @@ void MaintenanceTest::changesShowEverywhere()
     QTest::mouseClick(k->DBNavigator1->button(DBNavigator::Post), Qt::LeftButton);
     k->SrDBGrid4->setFocus();
     QTest::mouseClick(k->DBNavigator2->button(DBNavigator::Insert), Qt::LeftButton);
-    type(k->SrDBGrid4, QStringLiteral("Yüreğir"));
+    typeText(k->SrDBGrid4, QStringLiteral("Yüreğir"));
     QTest::mouseClick(k->DBNavigator2->button(DBNavigator::Post), Qt::LeftButton);
     QTest::mouseClick(form.sButton1, Qt::LeftButton);
     form.SrDBGrid2->grab();
@@ -426,7 +420,7 @@ void MaintenanceTest::wheelStoresAnOpenCell()
     QTest::mouseClick(form.sButton3, Qt::LeftButton);
     TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
     clickCell(grid, 0, 2);
-    type(grid, QStringLiteral("999"));
+    typeText(grid, QStringLiteral("999"));
     QWheelEvent wheel(QPointF(20, 20), grid->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid->viewport(), &wheel);
@@ -438,24 +432,15 @@ void MaintenanceTest::wheelStoresAnOpenCell()
 void MaintenanceTest::readOnlyFileTakesNoTyping()
 {
     Fixture f = smallFixture();
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), f.path()}) != 0)
-            QSKIP("chattr +i is not available here");
-    } else {
-        QFile::setPermissions(f.path(), QFile::ReadOwner);
-    }
-    auto restore = qScopeGuard([&] {
-        if (root)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), f.path()});
-        QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::WriteOwner);
-    });
+    const ReadOnlyFile readOnly({f.path()});
+    if (!readOnly.ok())
+        QSKIP("files cannot be made read-only here");
     TForm1 form;
     form.show();
     QTest::mouseClick(form.sButton3, Qt::LeftButton);
     MaintenanceView* k = form.maintenanceView();
     clickCell(k->SrDBGrid3, 0, 1);
-    type(k->SrDBGrid3, QStringLiteral("x"));
+    typeText(k->SrDBGrid3, QStringLiteral("x"));
     QTest::keyClick(k->SrDBGrid3, Qt::Key_Insert);
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
     QVERIFY(!k->SrDBGrid3->cellEditor()->isOpen());

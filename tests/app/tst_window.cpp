@@ -6,6 +6,7 @@
 #include "Fixture.h"
 #include "RecordSet.h"
 #include "TForm1.h"
+#include "Typing.h"
 #include "TSrDBGrid.h"
 #include "TitleBar.h"
 #include "WebLabel.h"
@@ -66,12 +67,6 @@ private:
 
 namespace {
 
-// Types text key by key, Turkish letters included.
-void type(QWidget* w, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 } // namespace
 
@@ -291,7 +286,7 @@ void WindowTest::search()
     QTest::keyClicks(form.Edit1, QStringLiteral("ist"));
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("İstanbul"));
     form.Edit1->clear();
-    type(form.Edit1, QStringLiteral("IĞ"));
+    typeText(form.Edit1, QStringLiteral("IĞ"));
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Iğdır"));
     // No match: the box every time, the text and the province kept.
     form.Edit1->clear();

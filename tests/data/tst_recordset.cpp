@@ -5,15 +5,14 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Fixture.h"
+#include "ReadOnlyFile.h"
 #include "RecordSet.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -637,24 +636,9 @@ void RecordSetTest::readOnlyFile()
 {
     QFETCH(bool, wholeFolder);
     Fixture f = smallFixture();
-    const QStringList targets = wholeFolder ? QStringList{f.path(), f.dir()} : QStringList{f.path()};
-    // Root writes through permission bits, so make the file immutable there instead.
-    const bool root = ::geteuid() == 0;
-    for (const QString& target : targets) {
-        if (root) {
-            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), target}) != 0)
-                QSKIP("chattr +i is not available here");
-        } else {
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner);
-        }
-    }
-    auto restore = qScopeGuard([&] {
-        for (const QString& target : targets) {
-            if (root)
-                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), target});
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-    });
+    const ReadOnlyFile readOnly(wholeFolder ? QStringList{f.path(), f.dir()} : QStringList{f.path()});
+    if (!readOnly.ok())
+        QSKIP("files cannot be made read-only here");
     DataModule d;
     d.open();
     QVERIFY(d.ADOConnection1->isReadOnly());

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Field;
+class RecordSet;
+
+// A named, read-only view of one record set for the reports. Walking it moves the record
+// set's current row; nothing is restored afterwards.
+class DataPipe {
+public:
+    // `aliases` as "alias=field" entries; an alias starting with '-' withholds its field.
+    // Without aliases every field is offered under its own name.
+    DataPipe(const QString& name, RecordSet* recordSet, const QStringList& aliases = {});
+
+    const QString& name() const { return m_name; }
+    RecordSet* recordSet() const { return m_recordSet; }
+
+    void first();          // opens the record set when it is closed; throws AppError
+    void next();           // throws AppError (a pending edit that cannot be posted)
+    bool eof() const;
+    bool isEmpty() const;
+
+    // The names the pipe offers, in order.
+    QStringList fieldNames() const;
+    // Display text of an offered field of the current row; throws AppError for others.
+    QString displayText(const QString& alias) const;
+
+private:
+    Field* fieldFor(const QString& alias) const;
+
+    QString m_name;
+    RecordSet* m_recordSet;
+    QStringList m_aliases;
+};

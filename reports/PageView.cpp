@@ -1,0 +1,106 @@
+#include "PageView.h"
+
+#include "PagePainter.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+PageView::PageView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PageView"));
+    setAutoFillBackground(false);
+}
+
+void PageView::setPages(const PreparedPages* pages)
+{
+    m_pages = pages;
+    m_highlightPage = m_highlightItem = -1;
+    relayout();
+}
+
+void PageView::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.1, 8.0);
+    relayout();
+}
+
+void PageView::setTwoPages(bool two)
+{
+    m_twoPages = two;
+    relayout();
+}
+
+void PageView::setHighlight(int page, int item)
+{
+    m_highlightPage = page;
+    m_highlightItem = item;
+    update();
+}
+
+QSize PageView::pagePixels() const
+{
+    const QSizeF units = m_pages && !m_pages->empty() ? m_pages->front().size : QSizeF(793.7, 1122.5);
+    return QSize(int(std::lround(units.width() * m_zoom)), int(std::lround(units.height() * m_zoom)));
+}
+
+QSize PageView::sizeHint() const
+{
+    const int n = m_pages ? int(m_pages->size()) : 0;
+    const QSize p = pagePixels();
+    const int columns = m_twoPages ? 2 : 1;
+    const int rows = (n + columns - 1) / columns;
+    return QSize(columns * p.width() + (columns + 1) * gap, std::max(1, rows) * (p.height() + gap) + gap);
+}
+
+void PageView::relayout()
+{
+    resize(sizeHint().expandedTo(parentWidget() ? parentWidget()->size() : QSize()));
+    setMinimumSize(sizeHint());
+    update();
+}
+
+QRect PageView::pageRect(int index) const
+{
+    const QSize p = pagePixels();
+    const int columns = m_twoPages ? 2 : 1;
+    const int rowWidth = columns * p.width() + (columns - 1) * gap;
+    const int left = std::max(gap, (width() - rowWidth) / 2);
+    const int column = index % columns;
+    const int row = index / columns;
+    return QRect(left + column * (p.width() + gap), gap + row * (p.height() + gap), p.width(), p.height());
+}
+
+int PageView::pageAt(const QPoint& point) const
+{
+    const int n = m_pages ? int(m_pages->size()) : 0;
+    for (int i = 0; i < n; ++i)
+        if (pageRect(i).contains(point))
+            return i;
+    return -1;
+}
+
+QPointF PageView::toWidget(int page, const QPointF& units) const
+{
+    return QPointF(pageRect(page).topLeft()) + units * m_zoom;
+}
+
+void PageView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), QColor(128, 128, 128));
+    if (!m_pages)
+        return;
+    for (int i = 0; i < int(m_pages->size()); ++i) {
+        const QRect r = pageRect(i);
+        if (!r.adjusted(0, 0, 3, 3).intersects(event->rect()))
+            continue;
+        painter.fillRect(r.translated(3, 3), QColor(60, 60, 60));
+        painter.fillRect(r, Qt::white);
+        painter.save();
+        painter.translate(r.topLeft());
+        painter.scale(m_zoom * PagePainter::scaleFor(painter), m_zoom * PagePainter::scaleFor(painter));
+        PagePainter::paint(painter, (*m_pages)[size_t(i)], i == m_highlightPage ? m_highlightItem : -1);
+        painter.restore();
+    }
+}

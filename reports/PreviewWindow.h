@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QVector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QToolBar;
+class PageView;
+class Report;
+
+// The modal preview "Önizleme": the prepared pages, zoom modes, find, page margins, the
+// drag and zoom tools, print and close. Opens maximised at 100 %.
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(Report* report, QWidget* parent = nullptr);
+
+    Report* report() const { return m_report; }
+    int currentPage() const;          // from 0: the page at the middle of the view
+    double zoom() const;
+
+    QToolBar* ToolBar;
+    QAction* PrintButton;
+    QAction* FindButton;
+    QAction* WholePageButton;
+    QAction* PageWidthButton;
+    QAction* Zoom100Button;
+    QAction* TwoPagesButton;
+    QComboBox* ZoomCombo;
+    QAction* MarginsButton;
+    QAction* HandToolButton;
+    QAction* ZoomToolButton;
+    QPushButton* CloseButton;
+
+    QWidget* FindBar;
+    QLineEdit* FindEdit;
+    QPushButton* FindNextButton;
+    QLabel* FindStatus;
+
+    QScrollArea* Scroll;
+    PageView* Pages;
+
+    // Marks the next page item whose text holds FindEdit's text and scrolls to it;
+    // false when there is none.
+    bool findNext();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setZoom(double zoom, bool twoPages = false);
+    void zoomAt(const QPoint& viewportPoint, double factor);
+    void fitWholePage();
+    void fitPageWidth();
+    void showTwoPages();
+    void editMargins();
+    void print();
+    void updateZoomCombo();
+
+    Report* m_report;
+    struct Match {
+        int page;
+        int item;
+    };
+    QVector<Match> m_matches;
+    QString m_matchedText;
+    int m_matchIndex = -1;
+    QPoint m_dragFrom;
+    bool m_dragging = false;
+};

@@ -1,0 +1,110 @@
+#include "PrintOptionsView.h"
+
+#include "AppError.h"
+#include "ImageList.h"
+#include "ReportUi.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QPushButton* printButton(QFrame* panel, const QString& name, const QString& text, int top, ImageList* images)
+{
+    auto* b = new QPushButton(text, panel);
+    b->setObjectName(name);
+    b->setGeometry(219, top, 225, 25);
+    if (images) {
+        b->setIcon(QIcon(images->pixmap(11)));
+        b->setIconSize(QSize(ImageList::size, ImageList::size));
+    }
+    return b;
+}
+} // namespace
+
+PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* images,
+                                   std::function<QStringList()> provinceTexts)
+    : QObject(panel), Panel_yazdir(panel), m_reports(data), m_provinceTexts(std::move(provinceTexts))
+{
+    setObjectName(QStringLiteral("PrintOptionsView"));
+
+    sLabelFX18 = new QLabel(QStringLiteral("Yazdırma Seçenekleri"), panel);
+    sLabelFX18->setObjectName(QStringLiteral("sLabelFX18"));
+    sLabelFX18->setGeometry(240, 32, 183, 28);
+    QFont f = sLabelFX18->font();
+    f.setFamilies({QStringLiteral("MS Sans Serif"), f.family()});
+    f.setPixelSize(16);
+    f.setBold(true);
+    sLabelFX18->setFont(f);
+    auto* shadow = new QGraphicsDropShadowEffect(sLabelFX18);
+    shadow->setBlurRadius(6);
+    shadow->setOffset(2, 2);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    sLabelFX18->setGraphicsEffect(shadow);
+
+    BtnYazdir1 = printButton(panel, QStringLiteral("BtnYazdir1"), QStringLiteral("İl Detaylarını Yazdır"), 112, images);
+    BtnYazdir2 = printButton(panel, QStringLiteral("BtnYazdir2"), QStringLiteral("İl - İlçe Detaylarını Yazdır"), 144, images);
+    BtnYazdir3 = printButton(panel, QStringLiteral("BtnYazdir3"), QStringLiteral("Seçili İl - İlçe Detaylarını Yazdır"),
+                             176, images);
+    // Made after the buttons: it comes last in the tab order.
+    ChkYazdir = new QCheckBox(QStringLiteral("Önizleme Penceresi Görünsün"), panel);
+    ChkYazdir->setObjectName(QStringLiteral("ChkYazdir"));
+    ChkYazdir->setGeometry(246, 80, 167, 19);
+    ChkYazdir->setChecked(true);
+    QWidget::setTabOrder(BtnYazdir1, BtnYazdir2);
+    QWidget::setTabOrder(BtnYazdir2, BtnYazdir3);
+    QWidget::setTabOrder(BtnYazdir3, ChkYazdir);
+
+    connect(BtnYazdir1, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir1Click);
+    connect(BtnYazdir2, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir2Click);
+    connect(BtnYazdir3, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir3Click);
+}
+
+void PrintOptionsView::run(Report& report)
+{
+    // Looked up now: the panel may have been placed into the window after this view was built.
+    report.setParentWidget(Panel_yazdir->window());
+    if (ChkYazdir->isChecked()) {
+        report.showReport();
+    } else {
+        report.prepareReport();
+        // Printed whatever the preparation gave: a failure has been shown already.
+        report.print();
+    }
+}
+
+void PrintOptionsView::BtnYazdir1Click()
+{
+    try {
+        run(m_reports.Rp_il);
+    } catch (const AppError& e) {
+        ReportUi::showError(e.message(), Panel_yazdir);
+    } catch (const std::exception& e) {
+        ReportUi::showError(QString::fromLocal8Bit(e.what()), Panel_yazdir);
+    }
+}
+
+void PrintOptionsView::BtnYazdir2Click()
+{
+    try {
+        run(m_reports.Rp_il_ilce);
+    } catch (const AppError& e) {
+        ReportUi::showError(e.message(), Panel_yazdir);
+    } catch (const std::exception& e) {
+        ReportUi::showError(QString::fromLocal8Bit(e.what()), Panel_yazdir);
+    }
+}
+
+void PrintOptionsView::BtnYazdir3Click()
+{
+    try {
+        m_reports.copyProvinceValues(m_provinceTexts ? m_provinceTexts() : QStringList());
+        run(m_reports.Rp_ilce);
+    } catch (const AppError& e) {
+        ReportUi::showError(e.message(), Panel_yazdir);
+    } catch (const std::exception& e) {
+        ReportUi::showError(QString::fromLocal8Bit(e.what()), Panel_yazdir);
+    }
+}

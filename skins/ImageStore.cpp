@@ -1,0 +1,30 @@
+#include "ImageStore.h"
+
+#include <QDir>
+
+namespace skins {
+
+ImageStore::ImageStore() : m_dir(QDir::tempPath() + QStringLiteral("/velora-skins-XXXXXX")) {}
+
+ImageStore& ImageStore::instance()
+{
+    static ImageStore store;
+    return store;
+}
+
+QString ImageStore::path(const QString& key, const std::function<QImage()>& draw)
+{
+    const auto found = m_paths.constFind(key);
+    if (found != m_paths.constEnd())
+        return *found;
+    if (!m_dir.isValid())
+        return {};
+    const QString file = m_dir.filePath(key + QStringLiteral(".png"));
+    const QImage image = draw();
+    if (image.isNull() || !image.save(file, "PNG"))
+        return {};
+    m_paths.insert(key, file);
+    return file;
+}
+
+} // namespace skins

@@ -1,0 +1,99 @@
+#include "SkinManager.h"
+
+#include "BuiltinSkins.h"
+#include "SkinStyleSheet.h"
+
+#include <QHash>
+#include <QPalette>
+
+namespace skins {
+
+SkinGridAdapter::SkinGridAdapter(QObject* parent)
+    : QObject(parent),
+      m_gridNames({QStringLiteral("SrDBGrid2"), QStringLiteral("SrDBGrid1"), QStringLiteral("SrDBGrid3"),
+                   QStringLiteral("SrDBGrid4"), QStringLiteral("SrDBGrid7"), QStringLiteral("SrDBGrid8")})
+{
+    setObjectName(QStringLiteral("sknGrdAdapter"));
+}
+
+SkinProvider::SkinProvider(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("sknProvider"));
+}
+
+SkinManager::SkinManager(QWidget* window)
+    : QObject(window),
+      m_window(window),
+      m_gridAdapter(new SkinGridAdapter(window)),
+      m_provider(new SkinProvider(window))
+{
+    setObjectName(QStringLiteral("sknMngr"));
+    load(defaultSkinName());
+    apply();
+}
+
+QStringList SkinManager::skinNames()
+{
+    return builtinSkinNames();
+}
+
+bool SkinManager::setSkinName(const QString& name)
+{
+    if (name == m_skin.name || !load(name))
+        return false;
+    apply();
+    emit skinChanged(m_skin.name);
+    return true;
+}
+
+bool SkinManager::load(const QString& name)
+{
+    const Skin* found = findBuiltinSkin(name);
+    if (!found)
+        return false;
+    m_skin = *found;
+    m_styleSheet = buildStyleSheet(m_skin);
+    ++m_loadCount;
+    return true;
+}
+
+void SkinManager::apply()
+{
+    if (!m_window)
+        return;
+    // Setting a window's style sheet again drops the fonts its controls inherit (Qt 6.4):
+    // each control keeps the font it inherits now as its own.
+    for (QWidget* w : m_window->findChildren<QWidget*>())
+        if (!w->testAttribute(Qt::WA_SetFont))
+            w->setFont(w->font());
+    m_window->setStyleSheet(m_styleSheet);
+
+    // The parts the engine colours itself: the adapter's grids and the effect labels.
+    QHash<QString, int> gridOrder;
+    for (int i = 0; i < m_gridAdapter->gridNames().size(); ++i)
+        gridOrder.insert(m_gridAdapter->gridNames().at(i), i);
+    const QColor fixed = gridFixedColour(), background = gridColour(), text = gridTextColour();
+    const QColor label = labelTextColour();
+    const QList<QObject*> all = m_window->findChildren<QObject*>();
+    for (QObject* o : all) {
+        // Polish now, under the new sheet: a colour the window's code gives a control later
+        // is then not undone by a first polish at show time.
+        if (o->isWidgetType())
+            static_cast<QWidget*>(o)->ensurePolished();
+        if (o->inherits("EffectLabel")) {
+            o->setProperty("TextColor", label);
+        } else if (!o->objectName().isEmpty() && gridOrder.contains(o->objectName())) {
+            o->setProperty("FixedColor", fixed);
+            o->setProperty("Color", background);
+            if (auto* grid = qobject_cast<QWidget*>(o)) {
+                QPalette p = grid->palette();
+                if (p.color(QPalette::Text) != text) {
+                    p.setColor(QPalette::Text, text);
+                    grid->setPalette(p);
+                }
+            }
+        }
+    }
+}
+
+} // namespace skins

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Skin.h"
+
+#include <QString>
+#include <QVector>
+
+namespace skins {
+
+enum class ControlKind { Panel, Button, SpeedButton, ComboBox, CheckBox };
+
+// A control of the main window that the skin draws, found by its object name.
+struct SkinnedControl {
+    QString objectName;
+    QString section;
+    ControlKind kind;
+    bool keepsOwnColour = false;   // the skin leaves the box colour alone (the chooser)
+};
+
+// Every skinned control of the window with its section. Anything else keeps its own colours.
+const QVector<SkinnedControl>& skinnedControls();
+// The section of a skinned control; empty for a plain one.
+QString sectionOf(const QString& objectName);
+
+// A section's fill as the style sheet paints it: a vertical gradient (or flat colour) and,
+// over it, the skin's texture at an opacity.
+struct Fill {
+    bool transparent = false;   // nothing drawn: the parent shows
+    Gradient background;        // opaque stops, top to bottom
+    int textureOpacity = 0;     // per cent
+};
+
+// Mixes a look's colour, gradient and texture by their shares. Transparency lets the skin's
+// form surface ("FORM": its colour and texture) through; it is folded in here so that every
+// skinned control stays opaque and the window's own brush never shows through a panel. A
+// look that is fully transparent draws nothing. `opaque` ignores the transparency (for the
+// parts of a control that are never see-through, such as the tick box of a check box).
+Fill composeFill(const Skin& skin, const SectionLook& look, bool opaque = false);
+
+// The style sheet that puts `skin` on the window: one rule set per section, each selecting
+// its controls by object name only, so no rule reaches a plain child of a skinned panel.
+QString buildStyleSheet(const Skin& skin);
+
+// The skin's texture at `opacity` per cent, written for the style sheet; empty for a skin
+// without a texture.
+QString texturePath(const Skin& skin, int opacity);
+
+} // namespace skins

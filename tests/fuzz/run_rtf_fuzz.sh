@@ -1,0 +1,52 @@
+#!/bin/sh
+# Builds the RTF codec with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# it for a number of seconds (default 120):  tests/fuzz/run_rtf_fuzz.sh [seconds] [jobs]
+# Build and corpus go to /tmp/velora-rtf-fuzz; crashes are written there as crash-*.
+set -eu
+
+seconds=${1:-120}
+jobs=${2:-1}
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=/tmp/velora-rtf-fuzz
+cxx=$(command -v clang++-14 || command -v clang++)
+
+mkdir -p "$work/corpus"
+cd "$work"
+
+qtflags=$(pkg-config --cflags Qt6Gui)
+qtlibs=$(pkg-config --libs Qt6Gui)
+"$cxx" -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root/views/rtf" $qtflags \
+    "$root"/views/rtf/*.cpp "$here/rtf_fuzz.cpp" \
+    $qtlibs -o "$work/rtf_fuzz"
+
+# Seeds: what rich-edit controls and WordPad write, and forms the reader knows.
+cat > "$work/corpus/wordpad" <<'RTF'
+{\rtf1\ansi\ansicpg1254\deff0\nouicompat\deflang1055{\fonttbl{\f0\fnil\fcharset162 Calibri;}}
+{\colortbl ;\red255\green0\blue0;}
+{\*\generator Riched20 10.0.19041}\viewkind4\uc1
+\pard\sa200\sl276\slmult1\f0\fs22\lang31 T\'fcrkiye \b \'feehri\b0  \cf1\'ddstanbul\cf0\par
+}
+RTF
+cat > "$work/corpus/bullets" <<'RTF'
+{\rtf1\ansi\ansicpg1254\deff0{\fonttbl{\f0\fnil\fcharset162 MS Sans Serif;}{\f1\fnil\fcharset2 Symbol;}}
+\viewkind4\uc1\pard\f0\fs16 Giri\'fe\par
+\pard{\pntext\f1\'B7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'B7}}\fi-200\li200 Bir\par
+{\pntext\f1\'B7\tab}\'ddki\par
+\pard\qc Son\tab x\line y\par
+}
+RTF
+cat > "$work/corpus/unicode" <<'RTF'
+{\rtf1\ansi\uc1 I\u287?d\u305?r {\uc0 \u350\u305rnak} \u-10179?\u-8704?\uc2 \u304\'dd\'49}
+RTF
+cat > "$work/corpus/fields" <<'RTF'
+{\rtf1{\colortbl;\red0\green0\blue255;}See {\field{\*\fldinst{HYPERLINK "x"}}{\fldrslt{\ul\cf1 site}}} {\object{\*\objdata 01}{\result r}}{\pict\pngblip\picw1\pich1 89504e470d0a1a0a}{\*\unknown u}\bin3 {}x\tqr\tx200\li-40\fi20\sb5\sa5\strike s\super p\sub b\highlight1 h\plain}
+RTF
+cat > "$work/corpus/numbered" <<'RTF'
+{\rtf1{\listtext 1.\tab}\ls1 a\par{\pntext 2.\tab}{\*\pn\pnlvlbody\pndec{\pntxta.}}b\par\pard c}
+RTF
+
+cd "$work"
+exec ./rtf_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+    -jobs="$jobs" -workers="$jobs" -print_final_stats=1 "$work/corpus"

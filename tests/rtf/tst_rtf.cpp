@@ -1,0 +1,747 @@
+// The RTF codec of the descriptions: what rich-edit controls and WordPad write reads into the
+// right text and formatting, what the editor makes survives a write and a read, bullets keep
+// their hanging offset, and hostile input ends in a sane document.
+#include "RtfCodec.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextList>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Turkish = QStringLiteral(
+    "Türkiye'nin en kalabalık şehri İstanbul; Iğdır, Çorum, Ağrı, Muğla, Şırnak, Gümüşhane");
+
+QFont defaultFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(10);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> readRtf(const QString& rtf, bool* isRtf = nullptr)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    const bool ok = Rtf::read(rtf, doc.get(), defaultFont());
+    if (isRtf)
+        *isRtf = ok;
+    return doc;
+}
+
+// The format of the character at `pos` of the document.
+QTextCharFormat charAt(const QTextDocument& doc, int pos)
+{
+    QTextCursor c(const_cast<QTextDocument*>(&doc));
+    c.setPosition(pos);
+    c.setPosition(pos + 1, QTextCursor::KeepAnchor);
+    return c.charFormat();
+}
+
+// What a reader of the text sees of a character's format: the properties RTF carries,
+// resolved against the document's default font.
+struct Look {
+    bool bold = false, italic = false, strike = false;
+    int underline = 0;
+    int valign = 0;
+    QString family;
+    double points = 0;
+    QString foreground, background;
+
+    bool operator==(const Look& o) const
+    {
+        return bold == o.bold && italic == o.italic && strike == o.strike && underline == o.underline
+            && valign == o.valign && family == o.family && qFuzzyCompare(points, o.points)
+            && foreground == o.foreground && background == o.background;
+    }
+};
+
+char* toString(const Look& l)
+{
+    return QTest::toString(QStringLiteral("b%1 i%2 s%3 u%4 v%5 %6 %7pt fg%8 bg%9")
+                               .arg(l.bold).arg(l.italic).arg(l.strike).arg(l.underline).arg(l.valign)
+                               .arg(l.family).arg(l.points).arg(l.foreground, l.background));
+}
+
+Look lookOf(const QTextDocument& doc, const QTextCharFormat& f)
+{
+    Look l;
+    const QFont font = f.font().resolve(doc.defaultFont());
+    l.bold = font.weight() >= QFont::DemiBold;
+    l.italic = font.italic();
+    l.strike = font.strikeOut();
+    l.underline = f.underlineStyle();
+    l.valign = f.verticalAlignment();
+    l.family = font.families().value(0, font.family());
+    l.points = font.pointSizeF() > 0 ? font.pointSizeF() : qRound(font.pixelSize() * 0.75);
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+        l.foreground = f.foreground().color().name();
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        l.background = f.background().color().name();
+    return l;
+}
+
+Look lookAt(const QTextDocument& doc, int pos) { return lookOf(doc, charAt(doc, pos)); }
+
+int posOf(const QTextDocument& doc, const QString& word)
+{
+    const int pos = int(doc.toPlainText().indexOf(word));
+    if (pos < 0)
+        qWarning() << "not in the text:" << word;
+    return pos;
+}
+
+// Every character's look and every paragraph's format of `b` equal `a`'s.
+void compareDocuments(const QTextDocument& a, const QTextDocument& b)
+{
+    QCOMPARE(b.toRawText(), a.toRawText());
+    QCOMPARE(b.blockCount(), a.blockCount());
+    for (int pos = 0; pos + 1 < a.characterCount(); ++pos) {
+        if (a.toRawText().at(pos) == QChar::ParagraphSeparator)
+            continue;
+        const QTextCharFormat fa = charAt(a, pos);
+        const QTextCharFormat fb = charAt(b, pos);
+        QVERIFY2(lookOf(a, fa) == lookOf(b, fb), qPrintable(QStringLiteral("character %1").arg(pos)));
+        QCOMPARE(fb.isImageFormat(), fa.isImageFormat());
+    }
+    QTextBlock ba = a.begin();
+    QTextBlock bb = b.begin();
+    for (int i = 0; ba.isValid(); ++i, ba = ba.next(), bb = bb.next()) {
+        const QTextBlockFormat fa = ba.blockFormat();
+        const QTextBlockFormat fb = bb.blockFormat();
+        const QByteArray where = "block " + QByteArray::number(i);
+        QVERIFY2((fa.alignment() & Qt::AlignHorizontal_Mask) == (fb.alignment() & Qt::AlignHorizontal_Mask), where);
+        QVERIFY2(qAbs(fa.leftMargin() - fb.leftMargin()) < 0.05, where);
+        QVERIFY2(qAbs(fa.rightMargin() - fb.rightMargin()) < 0.05, where);
+        QVERIFY2(qAbs(fa.textIndent() - fb.textIndent()) < 0.05, where);
+        QVERIFY2(qAbs(fa.topMargin() - fb.topMargin()) < 0.05, where);
+        QVERIFY2(qAbs(fa.bottomMargin() - fb.bottomMargin()) < 0.05, where);
+        QVERIFY2(fa.tabPositions().size() == fb.tabPositions().size(), where);
+        for (int t = 0; t < fa.tabPositions().size(); ++t) {
+            QVERIFY2(qAbs(fa.tabPositions()[t].position - fb.tabPositions()[t].position) < 0.05, where);
+            QVERIFY2(fa.tabPositions()[t].type == fb.tabPositions()[t].type, where);
+        }
+        QVERIFY2(Rtf::isBulleted(ba) == Rtf::isBulleted(bb), where);
+        QVERIFY2(qAbs(Rtf::bulletOffsetPoints(ba) - Rtf::bulletOffsetPoints(bb)) < 0.05, where);
+        QVERIFY2((ba.textList() != nullptr) == (bb.textList() != nullptr), where);
+        if (ba.textList()) {
+            QVERIFY2(ba.textList()->format().style() == bb.textList()->format().style(), where);
+            // the same grouping into lists
+            const bool sameAsPrevA = ba.previous().isValid() && ba.previous().textList() == ba.textList();
+            const bool sameAsPrevB = bb.previous().isValid() && bb.previous().textList() == bb.textList();
+            QVERIFY2(sameAsPrevA == sameAsPrevB, where);
+        }
+    }
+}
+
+std::unique_ptr<QTextDocument> roundTrip(const QTextDocument& doc)
+{
+    auto copy = std::make_unique<QTextDocument>();
+    Rtf::read(Rtf::write(&doc), copy.get(), doc.defaultFont());
+    return copy;
+}
+
+void merge(QTextDocument& doc, const QString& word, const QTextCharFormat& f)
+{
+    QTextCursor c(&doc);
+    const int pos = posOf(doc, word);
+    c.setPosition(pos);
+    c.setPosition(pos + int(word.size()), QTextCursor::KeepAnchor);
+    c.mergeCharFormat(f);
+}
+
+QTextCursor blockCursor(QTextDocument& doc, int block)
+{
+    return QTextCursor(doc.findBlockByNumber(block));
+}
+
+QString pngHex(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+class TestRtf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void detectsRtf_data();
+    void detectsRtf();
+    void readsRealWorldInput_data();
+    void readsRealWorldInput();
+    void readsParagraphFormats();
+    void readsBulletsInBothForms();
+    void readsPictures();
+    void notRtfIsPlainText();
+    void writesAsciiInTurkishCodePage();
+    void writesBulletsInRichEditForm();
+    void roundTripsWhatTheEditorMakes();
+    void roundTripsPixelSizedDefaultFont();
+    void roundTripsPicture();
+    void setsAndClearsBullets();
+    void survivesHostileInput_data();
+    void survivesHostileInput();
+    void randomBytesAreNotRtf();
+};
+
+void TestRtf::detectsRtf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rtf");
+    QTest::newRow("rtf") << "{\\rtf1\\ansi x}" << true;
+    QTest::newRow("leading space") << " \r\n\t{\\rtf1 x}" << true;
+    QTest::newRow("plain") << "Ankara" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("brace only") << "{\\rt" << false;
+    QTest::newRow("text first") << "a{\\rtf1}" << false;
+}
+
+void TestRtf::detectsRtf()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rtf);
+    QCOMPARE(Rtf::looksLikeRtf(text), rtf);
+}
+
+void TestRtf::readsRealWorldInput_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("plain");
+    // "word=property" checks on every character of the word: bold, italic, underline, strike,
+    // super, sub, plain (none of these), fg=#rrggbb / fg= (automatic), bg=..., font=..., pt=...
+    QTest::addColumn<QStringList>("checks");
+
+    QTest::newRow("WordPad cp1254")
+        << QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0\\nouicompat\\deflang1055{\\fonttbl{\\f0\\fnil\\fcharset162 Calibri;}"
+                          "{\\f1\\fswiss\\fcharset162 Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+                          "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                          "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang31 T\\'fcrkiye'nin en kalabal\\'fdk \\b \\'fe"
+                          "ehri\\b0  \\cf1\\'ddstanbul\\cf0 ; I\\'f0d\\'fdr, \\'c7orum, A\\'f0r\\'fd, \\f1\\fs28 Mu\\'f0la\\f0\\fs22 , "
+                          "\\'de\\'fdrnak, G\\'fcm\\'fc\\'fehane\\par\r\n}\r\n")
+        << Turkish
+        << QStringList{"Türkiye=plain", "Türkiye=font=Calibri", "Türkiye=pt=11", "Türkiye=fg=", "şehri=bold",
+                       "İstanbul=fg=#ff0000", "İstanbul=plain", "Muğla=font=Arial", "Muğla=pt=14", "Şırnak=font=Calibri"};
+    QTest::newRow("Turkish font charset in a Western file")
+        << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset162 Arial Tur;}}"
+                          "\\f0 \\'f0\\'fd \\f1 \\'f0\\'fd\\'dd}")
+        << QStringLiteral("ðý ğıİ") << QStringList{"ğıİ=font=Arial Tur"};
+    QTest::newRow("cp1252 by default, font table without groups")
+        << QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\froman Times;}\\f0\\pard Caf\\'e9 na\\'efve \\'80 5\\par}")
+        << QStringLiteral("Café naïve € 5") << QStringList{"Café=font=Helvetica"};
+    QTest::newRow("unicode with uc1")
+        << QStringLiteral("{\\rtf1\\ansi\\uc1 I\\u287?d\\u305?r \\u-10179?\\u-8704?}")
+        << QStringLiteral("Iğdır 😀") << QStringList{};
+    QTest::newRow("unicode with uc0")
+        << QStringLiteral("{\\rtf1\\ansi\\uc0 \\u350\\u305rnak}") << QStringLiteral("Şırnak") << QStringList{};
+    QTest::newRow("uc2 skips hex escapes")
+        << QStringLiteral("{\\rtf1\\ansi\\uc2 \\u304\\'dd\\'49stanbul}") << QStringLiteral("İstanbul") << QStringList{};
+    QTest::newRow("uc is kept per group")
+        << QStringLiteral("{\\rtf1\\ansi\\uc1{\\uc0 \\u287}\\u305?}") << QStringLiteral("ğı") << QStringList{};
+    QTest::newRow("nested groups restore formatting")
+        << QStringLiteral("{\\rtf1 a{\\b b{\\i c}d}e}") << QStringLiteral("abcde")
+        << QStringList{"a=plain", "b=bold", "c=bold", "c=italic", "d=bold", "e=plain"};
+    QTest::newRow("unknown and ignorable destinations")
+        << QStringLiteral("{\\rtf1 a{\\*\\unknown hidden {\\b x}}b{\\*\\generator Msftedit 5.41;}c{\\*\\b y}d}")
+        << QStringLiteral("abcd") << QStringList{"abcd=plain"};
+    QTest::newRow("metafile picture is dropped")
+        << QStringLiteral("{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0102030405}b}") << QStringLiteral("ab") << QStringList{};
+    QTest::newRow("field keeps its result")
+        << QStringLiteral("{\\rtf1{\\colortbl ;\\red0\\green0\\blue255;}See {\\field{\\*\\fldinst{HYPERLINK \"http://x\"}}"
+                          "{\\fldrslt{\\ul\\cf1 site}}} now {\\field{\\fldinst PAGE}{\\fldrslt 3}}}")
+        << QStringLiteral("See site now 3") << QStringList{"site=underline", "site=fg=#0000ff", "now=plain"};
+    QTest::newRow("object keeps its result")
+        << QStringLiteral("{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result b}}c}")
+        << QStringLiteral("abc") << QStringList{};
+    QTest::newRow("line and tab")
+        << QStringLiteral("{\\rtf1 a\\line b\\tab c\\par d}") << QStringLiteral("a\nb\tc\nd") << QStringList{};
+    QTest::newRow("colour table with auto")
+        << QStringLiteral("{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\cf1 g\\cf0 a\\cf7 x\\highlight1 h}")
+        << QStringLiteral("gaxh") << QStringList{"g=fg=#008000", "a=fg=", "x=fg=", "h=bg=#008000"};
+    QTest::newRow("skipped header, info and style sheet")
+        << QStringLiteral("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\header H}x}")
+        << QStringLiteral("x") << QStringList{};
+    QTest::newRow("character styles")
+        << QStringLiteral("{\\rtf1 \\strike s\\strike0 \\super p\\nosupersub \\sub q\\sub0\\nosupersub \\ulnone n"
+                          "\\ul u\\ul0 o\\i\\b bi\\plain  r\\fs40 big\\fs99999999999 huge}")
+        << QStringLiteral("spqnuobi rbighuge")
+        << QStringList{"s=strike", "p=super", "q=sub", "n=plain", "u=underline", "o=plain", "bi=bold",
+                       "bi=italic", "r=plain", "big=pt=20", "huge=pt=1638"};
+    QTest::newRow("symbols and hidden text")
+        << QStringLiteral("{\\rtf1 a\\{b\\}c\\\\d\\~e\\emdash f{\\v hidden}g\\'zzh}")
+        << QStringLiteral("a{b}c\\d e—fgzzh") << QStringList{};
+}
+
+void TestRtf::readsRealWorldInput()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, plain);
+    QFETCH(QStringList, checks);
+
+    bool isRtf = false;
+    const auto doc = readRtf(rtf, &isRtf);
+    QVERIFY(isRtf);
+    QCOMPARE(doc->toPlainText(), plain);
+
+    for (const QString& check : checks) {
+        const QString word = check.section(QLatin1Char('='), 0, 0);
+        const QString property = check.section(QLatin1Char('='), 1);
+        const int start = posOf(*doc, word);
+        QVERIFY2(start >= 0, qPrintable(check));
+        for (int pos = start; pos < start + word.size(); ++pos) {
+            const Look l = lookAt(*doc, pos);
+            const QString key = property.section(QLatin1Char('='), 0, 0);
+            const QString value = property.section(QLatin1Char('='), 1);
+            bool ok = false;
+            if (key == QLatin1String("bold")) ok = l.bold;
+            else if (key == QLatin1String("italic")) ok = l.italic;
+            else if (key == QLatin1String("underline")) ok = l.underline == QTextCharFormat::SingleUnderline;
+            else if (key == QLatin1String("strike")) ok = l.strike;
+            else if (key == QLatin1String("super")) ok = l.valign == QTextCharFormat::AlignSuperScript;
+            else if (key == QLatin1String("sub")) ok = l.valign == QTextCharFormat::AlignSubScript;
+            else if (key == QLatin1String("plain"))
+                ok = !l.bold && !l.italic && !l.underline && !l.strike && l.valign == 0;
+            else if (key == QLatin1String("fg")) ok = l.foreground == value;
+            else if (key == QLatin1String("bg")) ok = l.background == value;
+            else if (key == QLatin1String("font")) ok = l.family == value;
+            else if (key == QLatin1String("pt")) ok = qFuzzyCompare(l.points, value.toDouble());
+            QVERIFY2(ok, qPrintable(check + QStringLiteral(": ") + QString::fromLatin1(toString(l))));
+        }
+    }
+
+    // What was read is written and read back unchanged.
+    const auto again = roundTrip(*doc);
+    compareDocuments(*doc, *again);
+}
+
+void TestRtf::readsParagraphFormats()
+{
+    const auto doc = readRtf(QStringLiteral(
+        "{\\rtf1\\ansi\\pard\\qc centre\\par\\qr right\\par\\pard\\qj\\li720\\ri360\\fi-360\\sb120\\sa240 just\\par"
+        "{\\pard\\tqr\\tx2880\\tx5760\\tqc\\tx7200 tabs\\par}\\pard\\sl276\\slmult1 spaced\\par"
+        "\\sl-300\\slmult0 fixed\\par\\pard last}"));
+    QCOMPARE(doc->blockCount(), 7);
+    QCOMPARE(doc->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(doc->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    const QTextBlockFormat just = doc->findBlockByNumber(2).blockFormat();
+    QCOMPARE(just.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    QCOMPARE(just.leftMargin(), 48.0); // 720 twips = 0.5 inch = 48 px
+    QCOMPARE(just.rightMargin(), 24.0);
+    QCOMPARE(just.textIndent(), -24.0);
+    QCOMPARE(just.topMargin(), 8.0);
+    QCOMPARE(just.bottomMargin(), 16.0);
+    QVERIFY(!Rtf::isBulleted(doc->findBlockByNumber(2)));
+    QCOMPARE(Rtf::bulletOffsetPoints(doc->findBlockByNumber(2)), 18.0);
+
+    const QList<QTextOption::Tab> tabs = doc->findBlockByNumber(3).blockFormat().tabPositions();
+    QCOMPARE(tabs.size(), 3);
+    QCOMPARE(tabs[0].position, 192.0);
+    QCOMPARE(tabs[0].type, QTextOption::RightTab);
+    QCOMPARE(tabs[1].type, QTextOption::LeftTab);
+    QCOMPARE(tabs[2].type, QTextOption::CenterTab);
+
+    const QTextBlockFormat spaced = doc->findBlockByNumber(4).blockFormat();
+    QCOMPARE(spaced.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(spaced.lineHeight(), 115.0);
+    const QTextBlockFormat fixed = doc->findBlockByNumber(5).blockFormat();
+    QCOMPARE(fixed.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    QCOMPARE(fixed.lineHeight(), 20.0);
+    QCOMPARE(doc->toPlainText(), QStringLiteral("centre\nright\njust\ntabs\nspaced\nfixed\nlast"));
+}
+
+void TestRtf::readsBulletsInBothForms()
+{
+    // As the rich-edit control writes them: \pn definition once, \pntext on every paragraph.
+    const auto richEdit = readRtf(QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+        "\\viewkind4\\uc1\\pard\\f0\\fs16 Giri\\'fe\\par\r\n"
+        "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200 Bir\\par\r\n"
+        "{\\pntext\\f1\\'B7\\tab}\\'ddki\\par\r\n\\pard Son\\par\r\n}"));
+    QCOMPARE(richEdit->toPlainText(), QStringLiteral("Giriş\nBir\nİki\nSon"));
+    const QTextBlock b0 = richEdit->findBlockByNumber(0), b1 = b0.next(), b2 = b1.next(), b3 = b2.next();
+    QVERIFY(!Rtf::isBulleted(b0));
+    QVERIFY(Rtf::isBulleted(b1));
+    QVERIFY(Rtf::isBulleted(b2));
+    QVERIFY(!Rtf::isBulleted(b3));
+    QCOMPARE(b1.textList(), b2.textList());
+    QCOMPARE(b1.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(Rtf::bulletOffsetPoints(b1), 10.0);
+    QCOMPARE(Rtf::bulletOffsetPoints(b2), 10.0);
+    QCOMPARE(Rtf::bulletOffsetPoints(b3), 0.0);
+    QCOMPARE(b3.blockFormat().leftMargin(), 0.0);
+    // The text stands at \li, the bullet in the hanging space before it.
+    QVERIFY(qAbs(b1.blockFormat().leftMargin() - 200 / 15.0) < 1e-9);
+    QCOMPARE(b1.blockFormat().textIndent(), 0.0);
+    QCOMPARE(b1.textList()->format().indent(), 0);
+
+    // Only the rendered bullet text, as older writers leave it.
+    const auto pnText = readRtf(QStringLiteral(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\pard{\\pntext\\f1\\'B7\\tab}\\fi-360\\li720 Madde\\par"
+        "{\\listtext 2.\\tab}\\ls1 Numara\\par\\pard D\\'fcz}"));
+    QCOMPARE(pnText->toPlainText(), QStringLiteral("Madde\nNumara\nDüz"));
+    const QTextBlock m = pnText->begin();
+    QVERIFY(Rtf::isBulleted(m));
+    QCOMPARE(Rtf::bulletOffsetPoints(m), 18.0);
+    QCOMPARE(m.blockFormat().leftMargin(), 48.0);
+    QVERIFY(m.next().textList());
+    QCOMPARE(m.next().textList()->format().style(), QTextListFormat::ListDecimal);
+    QVERIFY(!m.next().next().textList());
+}
+
+void TestRtf::readsPictures()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const auto doc = readRtf(QStringLiteral("{\\rtf1 a{\\pict\\pngblip\\picw6\\pich4\\picwgoal180\\pichgoal120 %1}b"
+                                            "{\\pict\\jpegblip 0102}{\\*\\shppict{\\pict\\pngblip %1}}{\\nonshppict{\\pict\\wmetafile8 01}}}")
+                                 .arg(pngHex(image)));
+    QCOMPARE(doc->toPlainText().size(), 4); // a, picture, b, picture
+    const QTextCharFormat f = charAt(*doc, 1);
+    QVERIFY(f.isImageFormat());
+    QCOMPARE(f.toImageFormat().width(), 12.0);
+    QCOMPARE(f.toImageFormat().height(), 8.0);
+    QImage loaded;
+    loaded.loadFromData(doc->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).toByteArray());
+    QCOMPARE(loaded.size(), QSize(6, 4));
+    QVERIFY(charAt(*doc, 3).isImageFormat());
+}
+
+void TestRtf::notRtfIsPlainText()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("eski"));
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(11);
+    QVERIFY(!Rtf::read(QStringLiteral("Ankara {\\b başkent}\nikinci satır"), &doc, font));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Ankara {\\b başkent}\nikinci satır"));
+    QCOMPARE(doc.defaultFont(), font);
+    const Look l = lookAt(doc, 2);
+    QCOMPARE(l.family, QStringLiteral("DejaVu Serif"));
+    QVERIFY(!l.bold);
+
+    QVERIFY(!Rtf::read(QString(), &doc, font));
+    QVERIFY(doc.isEmpty());
+    QCOMPARE(doc.blockCount(), 1);
+    QVERIFY(!Rtf::read(QStringLiteral("x"), nullptr, font));
+}
+
+void TestRtf::writesAsciiInTurkishCodePage()
+{
+    QTextDocument doc;
+    doc.setDefaultFont(defaultFont());
+    doc.setPlainText(Turkish + QStringLiteral(" €ő😀Ω {a}\\b\tc") + QChar(QChar::LineSeparator) + QStringLiteral("d"));
+    const QString rtf = Rtf::write(&doc);
+    for (const QChar c : rtf)
+        QVERIFY2(c.unicode() < 0x80, qPrintable(rtf));
+    QVERIFY(rtf.startsWith(QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0")));
+    QVERIFY(rtf.contains(QStringLiteral("{\\fonttbl{\\f0\\fnil\\fcharset162 Liberation Sans;}")));
+    QVERIFY(rtf.contains(QStringLiteral("\\viewkind4\\uc1")));
+    QVERIFY(rtf.contains(QStringLiteral("T\\'fcrkiye'nin en kalabal\\'fdk \\'feehri \\'ddstanbul; I\\'f0d\\'fdr")));
+    QVERIFY(rtf.contains(QStringLiteral("\\'80\\u337?\\u-10179?\\u-8704?\\u937? \\{a\\}\\\\b\\tab c\\line d\\par")));
+    QVERIFY(rtf.endsWith(QLatin1Char('}')));
+    const auto back = readRtf(rtf);
+    QCOMPARE(back->toRawText(), doc.toRawText());
+}
+
+void TestRtf::writesBulletsInRichEditForm()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Giriş\nBir\nİki"));
+    QTextCursor c(doc.findBlockByNumber(1));
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    Rtf::setBullets(c, true, 10);
+    const QString rtf = Rtf::write(&doc);
+    const QString bullet = QStringLiteral("\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200");
+    QCOMPARE(rtf.count(bullet), 2);
+    QVERIFY(rtf.contains(QStringLiteral("{\\f1\\fnil\\fcharset2 Symbol;}")));
+    QVERIFY(rtf.contains(bullet + QStringLiteral(" Bir\\par")));
+}
+
+void TestRtf::roundTripsWhatTheEditorMakes()
+{
+    QTextDocument doc;
+    doc.setDefaultFont(defaultFont());
+    doc.setPlainText(Turkish + QStringLiteral("\nKalın, eğik, altı çizili ve üstü çizili yazı.\n\nMadde bir\nMadde iki\n"
+                                              "Ortalı\tsekme\nSon satır ΩЖ😀 {süslü} \\ ters"));
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    merge(doc, QStringLiteral("Kalın"), f);
+    merge(doc, QStringLiteral("kalabalık"), f);
+    f = QTextCharFormat();
+    f.setFontItalic(true);
+    merge(doc, QStringLiteral("eğik"), f);
+    merge(doc, QStringLiteral("kalabalık şehri"), f);
+    f = QTextCharFormat();
+    f.setFontUnderline(true);
+    merge(doc, QStringLiteral("altı çizili"), f);
+    f = QTextCharFormat();
+    f.setFontStrikeOut(true);
+    merge(doc, QStringLiteral("üstü çizili"), f);
+    f = QTextCharFormat();
+    f.setForeground(QColor(200, 10, 30));
+    merge(doc, QStringLiteral("İstanbul"), f);
+    merge(doc, QStringLiteral("Madde iki"), f);
+    f = QTextCharFormat();
+    f.setForeground(QColor(0, 0, 255));
+    f.setBackground(QColor(255, 255, 0));
+    merge(doc, QStringLiteral("Iğdır"), f);
+    f = QTextCharFormat();
+    f.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    f.setFontPointSize(14.5);
+    merge(doc, QStringLiteral("Çorum"), f);
+    f = QTextCharFormat();
+    f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    merge(doc, QStringLiteral("ΩЖ"), f);
+    f = QTextCharFormat();
+    f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    merge(doc, QStringLiteral("süslü"), f);
+
+    QTextCursor bullets(doc.findBlockByNumber(3));
+    bullets.setPosition(doc.findBlockByNumber(4).position() + 2, QTextCursor::KeepAnchor);
+    Rtf::setBullets(bullets, true, 10);
+    Rtf::setBullets(QTextCursor(doc.findBlockByNumber(6)), true, 24);
+
+    QTextBlockFormat b;
+    b.setAlignment(Qt::AlignHCenter);
+    b.setTabPositions({QTextOption::Tab(100, QTextOption::RightTab)});
+    blockCursor(doc, 5).mergeBlockFormat(b);
+    b = QTextBlockFormat();
+    b.setAlignment(Qt::AlignJustify);
+    b.setLeftMargin(30);
+    b.setRightMargin(15);
+    b.setTextIndent(-10);
+    b.setTopMargin(4);
+    b.setBottomMargin(6);
+    blockCursor(doc, 1).mergeBlockFormat(b);
+    b = QTextBlockFormat();
+    b.setAlignment(Qt::AlignRight);
+    b.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    blockCursor(doc, 0).mergeBlockFormat(b);
+    QTextCharFormat mark;
+    mark.setFontPointSize(20);
+    blockCursor(doc, 2).setBlockCharFormat(mark);
+
+    QVERIFY(Rtf::isBulleted(doc.findBlockByNumber(3)));
+    QVERIFY(Rtf::isBulleted(doc.findBlockByNumber(4)));
+    QVERIFY(Rtf::isBulleted(doc.findBlockByNumber(6)));
+
+    const auto back = roundTrip(doc);
+    compareDocuments(doc, *back);
+    QCOMPARE(back->findBlockByNumber(2).charFormat().fontPointSize(), 20.0);
+    // A second round gives the same RTF.
+    QCOMPARE(Rtf::write(back.get()), Rtf::write(&doc));
+}
+
+void TestRtf::roundTripsPixelSizedDefaultFont()
+{
+    // The editor's own font is sized in pixels (11 px, 8 pt): text in it stays in it.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setPlainText(QStringLiteral("varsayılan yazı"));
+    const QString rtf = Rtf::write(&doc);
+    QVERIFY(rtf.contains(QStringLiteral("\\fs16 ")));
+    QTextDocument back;
+    Rtf::read(rtf, &back, font);
+    const QTextCharFormat f = charAt(back, 1);
+    QVERIFY(!f.hasProperty(QTextFormat::FontPointSize));
+    QCOMPARE(f.font().resolve(back.defaultFont()).pixelSize(), 11);
+    compareDocuments(doc, back);
+}
+
+void TestRtf::roundTripsPicture()
+{
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    QTextDocument doc;
+    doc.setDefaultFont(defaultFont());
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("resim")), image);
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("önce "));
+    QTextImageFormat imageFormat;
+    imageFormat.setName(QStringLiteral("resim"));
+    imageFormat.setWidth(50);
+    c.insertImage(imageFormat);
+    c.insertText(QStringLiteral(" sonra"));
+    const QString rtf = Rtf::write(&doc);
+    QVERIFY(rtf.contains(QStringLiteral("{\\pict\\pngblip\\picw5\\pich3\\picwgoal750\\pichgoal45")));
+    const auto back = readRtf(rtf);
+    compareDocuments(doc, *back);
+    const QTextImageFormat f = charAt(*back, 5).toImageFormat();
+    QCOMPARE(f.width(), 50.0);
+    QImage loaded;
+    loaded.loadFromData(back->resource(QTextDocument::ImageResource, QUrl(f.name())).toByteArray());
+    QCOMPARE(loaded.pixelColor(2, 1), QColor(10, 200, 30));
+}
+
+void TestRtf::setsAndClearsBullets()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("bir\niki\nüç\ndört"));
+    QTextBlockFormat indented;
+    indented.setLeftMargin(20);
+    blockCursor(doc, 2).setBlockFormat(indented);
+
+    // The caret's paragraph alone when nothing is selected.
+    Rtf::setBullets(blockCursor(doc, 0), true, 10);
+    QTextBlock first = doc.begin();
+    QVERIFY(Rtf::isBulleted(first));
+    QVERIFY(!Rtf::isBulleted(first.next()));
+    QCOMPARE(Rtf::bulletOffsetPoints(first), 10.0);
+    QVERIFY(qAbs(first.blockFormat().leftMargin() - 40 / 3.0) < 1e-9);
+    QCOMPARE(first.blockFormat().textIndent(), 0.0);
+
+    // A selection over the next two joins the same list; the bullet of an indented paragraph
+    // stands where its text stood.
+    QTextCursor c(doc.findBlockByNumber(1));
+    c.setPosition(doc.findBlockByNumber(2).position() + 1, QTextCursor::KeepAnchor);
+    Rtf::setBullets(c, true, 12);
+    QCOMPARE(doc.findBlockByNumber(1).textList(), first.textList());
+    QCOMPARE(doc.findBlockByNumber(2).textList(), first.textList());
+    QCOMPARE(first.textList()->count(), 3);
+    QCOMPARE(doc.findBlockByNumber(2).blockFormat().leftMargin(), 20 + 16.0);
+    QVERIFY(!Rtf::isBulleted(doc.findBlockByNumber(3)));
+
+    // Off again: plain paragraph, offset 0, the text back where the bullet stood.
+    Rtf::setBullets(blockCursor(doc, 2), false, 0);
+    const QTextBlock third = doc.findBlockByNumber(2);
+    QVERIFY(!Rtf::isBulleted(third));
+    QVERIFY(!third.textList());
+    QCOMPARE(Rtf::bulletOffsetPoints(third), 0.0);
+    QCOMPARE(third.blockFormat().leftMargin(), 20.0);
+    QCOMPARE(first.textList()->count(), 2);
+
+    // Changing the offset of a bullet paragraph keeps its bullet where it is.
+    Rtf::setBullets(blockCursor(doc, 0), true, 20);
+    QCOMPARE(Rtf::bulletOffsetPoints(doc.begin()), 20.0);
+    QVERIFY(qAbs(doc.begin().blockFormat().leftMargin() - 80 / 3.0) < 1e-9);
+    QCOMPARE(doc.begin().textList()->count(), 2);
+
+    // Non-finite or negative offsets are taken as 0.
+    Rtf::setBullets(blockCursor(doc, 3), true, qQNaN());
+    QCOMPARE(Rtf::bulletOffsetPoints(doc.findBlockByNumber(3)), 0.0);
+    QVERIFY(Rtf::isBulleted(doc.findBlockByNumber(3)));
+}
+
+void TestRtf::survivesHostileInput_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("expected"); // text the document must contain
+    QTest::addColumn<int>("maxLength");    // upper bound of the plain text
+
+    QTest::newRow("100000 nested groups")
+        << QStringLiteral("{\\rtf1 ") + QString(100000, QLatin1Char('{')) + QStringLiteral("x") << "x" << 1;
+    QTest::newRow("100000 nested and closed groups")
+        << QStringLiteral("{\\rtf1 a") + QString(100000, QLatin1Char('{')) + QStringLiteral("\\b x")
+               + QString(100000, QLatin1Char('}')) + QStringLiteral("b}")
+        << "axb" << 3;
+    QTest::newRow("huge font size") << "{\\rtf1\\fs99999999999999999 a}" << "a" << 1;
+    QTest::newRow("huge negative unicode") << "{\\rtf1 \\u-99999999?a\\u99999999?b}" << "a" << 4;
+    QTest::newRow("truncated in font table") << "{\\rtf1{\\fonttbl" << "" << 0;
+    QTest::newRow("truncated in control word") << "{\\rtf1 a\\" << "a" << 1;
+    QTest::newRow("truncated in hex") << "{\\rtf1 a\\'f" << "a" << 1;
+    QTest::newRow("stray closing braces") << "{\\rtf1 a}}}}" << "a" << 1;
+    QTest::newRow("binary beyond the end") << "{\\rtf1 a\\bin999999999 {}}}" << "a" << 1;
+    QTest::newRow("binary hides braces") << "{\\rtf1 a\\bin3 }}}b}" << "ab" << 2;
+    QTest::newRow("huge uc") << "{\\rtf1\\uc999999999 \\u65 abcdefghijklmnopqrstuvwxyz}" << "Aqrstuvwxyz" << 11;
+    QTest::newRow("huge indents and tabs")
+        << QStringLiteral("{\\rtf1\\li999999999\\fi-999999999\\sb-5") + QStringLiteral("\\tx99999999").repeated(1000)
+               + QStringLiteral(" a}")
+        << "a" << 1;
+    QTest::newRow("huge colour table")
+        << QStringLiteral("{\\rtf1{\\colortbl") + QStringLiteral("\\red999;").repeated(10000)
+               + QStringLiteral("}\\cf9999 a}")
+        << "a" << 1;
+    QTest::newRow("long control word and digits")
+        << QStringLiteral("{\\rtf1\\") + QString(5000, QLatin1Char('b')) + QStringLiteral("12345678901234567890 a}")
+        << "a" << 1;
+    QTest::newRow("internal characters of the document")
+        << "{\\rtf1 a\\u65533?\\u-1?\\u-560?\\u-559?\\u8233?\\u0?\\u13?\\u-4?b\\u-9216?}" << "a" << 12;
+    QTest::newRow("lone surrogates") << "{\\rtf1 \\u-10179?x\\u-8704?}" << "x" << 3;
+    QTest::newRow("list text and pictures unterminated")
+        << "{\\rtf1{\\pntext{\\*\\pn\\pnlvlblt{\\pict\\pngblip 89504e470d0a1a0a" << "" << 0;
+    QTest::newRow("object result nested in skipped")
+        << "{\\rtf1{\\*\\x{\\object{\\result hidden}}}{\\object{\\result shown}}}" << "shown" << 5;
+
+    // Found by the fuzzer: text in a font named like the bullet font kept its Turkish letters
+    // only while the bullet font had an entry of its own.
+    QTest::newRow("text in the bullet font's family")
+        << "{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0\\fnil Symbol;}}\\f0{\\pntext\\'B7\\tab}\\'ddki}" << "İki" << 3;
+
+    // Noise that never closes the outermost group, so all of it goes through the reader.
+    QRandomGenerator random(20240101);
+    QString noise(5 * 1024 * 1024, Qt::Uninitialized);
+    for (QChar& c : noise) {
+        c = QChar(char16_t(random.bounded(256)));
+        if (c == QLatin1Char('}'))
+            c = QLatin1Char('{');
+    }
+    QTest::newRow("5 MB random bytes as RTF") << QStringLiteral("{\\rtf1 ") + noise << "" << int(noise.size());
+    QString rtfNoise(1024 * 1024, Qt::Uninitialized);
+    static const char alphabet[] = "{\\\\\\'0123456789abcdefuclparbinpictfsbd- ;*";
+    for (QChar& c : rtfNoise)
+        c = QLatin1Char(alphabet[random.bounded(int(sizeof alphabet - 1))]);
+    QTest::newRow("1 MB of RTF-like noise") << QStringLiteral("{\\rtf1 ") + rtfNoise << "" << int(rtfNoise.size());
+}
+
+void TestRtf::randomBytesAreNotRtf()
+{
+    QRandomGenerator random(7);
+    QString noise(5 * 1024 * 1024, Qt::Uninitialized);
+    for (QChar& c : noise)
+        c = QChar(char16_t(random.bounded(256)));
+    noise[0] = QLatin1Char('x');
+    QTextDocument doc;
+    QVERIFY(!Rtf::read(noise, &doc, defaultFont()));
+    // Line breaks become paragraphs (a CR LF pair one of them); every other byte stays.
+    QVERIFY(doc.characterCount() <= noise.size() + 1);
+    QVERIFY(doc.characterCount() > noise.size() * 0.99);
+    QVERIFY(doc.toPlainText().startsWith(QLatin1Char('x')));
+}
+
+void TestRtf::survivesHostileInput()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, expected);
+    QFETCH(int, maxLength);
+
+    QTextDocument doc;
+    QVERIFY(Rtf::read(rtf, &doc, defaultFont()));
+    const QString text = doc.toPlainText();
+    QVERIFY2(text.contains(expected), qPrintable(text.left(200)));
+    QVERIFY(text.size() <= maxLength);
+    for (const QChar c : doc.toRawText()) {
+        QVERIFY(c.unicode() >= 0x20 || c == QLatin1Char('\t'));
+        QVERIFY(c.unicode() < 0xFDD0 || c.unicode() > 0xFDEF);
+    }
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextCharFormat f = b.charFormat();
+        QVERIFY(f.fontPointSize() <= 1638);
+        QVERIFY(qAbs(b.blockFormat().leftMargin()) <= 31680 / 15.0);
+        QVERIFY(b.blockFormat().tabPositions().size() <= 64);
+    }
+
+    // What was read can be written and read again.
+    const QString written = Rtf::write(&doc);
+    QTextDocument again;
+    QVERIFY(Rtf::read(written, &again, defaultFont()));
+    QCOMPARE(again.toRawText(), doc.toRawText());
+}
+
+QTEST_MAIN(TestRtf)
+#include "tst_rtf.moc"

@@ -1,0 +1,53 @@
+#include "RtfCodec.h"
+
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+namespace Rtf {
+
+bool looksLikeRtf(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return QStringView(text).mid(i).startsWith(u"{\\rtf");
+}
+
+bool read(const QString& text, QTextDocument* document, const QFont& defaultFont)
+{
+    if (!document)
+        return false;
+    const bool rtf = looksLikeRtf(text);
+    const bool undo = document->isUndoRedoEnabled();
+    // Loading is not an edit: it leaves no undo history.
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    document->setDefaultFont(defaultFont);
+    try {
+        if (rtf) {
+            Reader reader(document, defaultFont);
+            reader.parse(text);
+        } else {
+            document->setPlainText(text);
+        }
+    } catch (...) {
+        // Only an exhausted memory can end up here; an empty description is the safe outcome.
+        document->clear();
+    }
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
+    return rtf;
+}
+
+QString write(const QTextDocument* document)
+{
+    if (!document)
+        return QString();
+    try {
+        return Writer(document).write();
+    } catch (...) {
+        return QString();
+    }
+}
+
+} // namespace Rtf

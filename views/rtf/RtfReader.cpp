@@ -1,0 +1,733 @@
+#include "RtfReader.h"
+
+#include "RtfLexer.h"
+#include "RtfListLayout.h"
+#include "RtfUnits.h"
+
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace Rtf {
+namespace {
+
+enum Keyword {
+    Unknown,
+    // document
+    Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
+    // destinations
+    FontTbl, ColorTbl, Pict, PnText, ListTextDest, Pn, FldInst, FldRslt, ObjectDest, Result,
+    ShpPict, NonShpPict, SkippedDestination,
+    // font and colour tables
+    F, FCharset, Cpg, Red, Green, Blue,
+    // characters
+    Plain, B, I, Ul, UlNone, UlDotted, UlDash, UlDashDot, UlDashDotDot, UlWave, Strike, Cf, Highlight,
+    Fs, Super, Sub, NoSuperSub, Hidden, U, Uc, Bin,
+    // paragraphs
+    Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, Ls,
+    Par, Line, Tab, Cell,
+    // special characters
+    Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,
+    // list definitions
+    PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm,
+    // pictures
+    PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
+};
+
+int keyword(std::string_view word)
+{
+    static const std::unordered_map<std::string_view, int> table = {
+        {"ansi", Ansi}, {"mac", Mac}, {"pc", Pc}, {"pca", Pca}, {"ansicpg", AnsiCpg}, {"deff", Deff},
+
+        {"fonttbl", FontTbl}, {"colortbl", ColorTbl}, {"pict", Pict}, {"pntext", PnText},
+        {"listtext", ListTextDest}, {"pn", Pn}, {"fldinst", FldInst}, {"fldrslt", FldRslt},
+        {"object", ObjectDest}, {"result", Result}, {"shppict", ShpPict}, {"nonshppict", NonShpPict},
+        // destinations whose content is not part of the visible text
+        {"info", SkippedDestination}, {"stylesheet", SkippedDestination},
+        {"header", SkippedDestination}, {"headerl", SkippedDestination}, {"headerr", SkippedDestination},
+        {"headerf", SkippedDestination}, {"footer", SkippedDestination}, {"footerl", SkippedDestination},
+        {"footerr", SkippedDestination}, {"footerf", SkippedDestination}, {"footnote", SkippedDestination},
+        {"annotation", SkippedDestination}, {"xmlnsstbl", SkippedDestination},
+        {"generator", SkippedDestination}, {"listtable", SkippedDestination},
+        {"listoverridetable", SkippedDestination}, {"rsidtbl", SkippedDestination},
+        {"themedata", SkippedDestination}, {"colorschememapping", SkippedDestination},
+        {"latentstyles", SkippedDestination}, {"datastore", SkippedDestination},
+        {"filetbl", SkippedDestination}, {"revtbl", SkippedDestination},
+        {"bkmkstart", SkippedDestination}, {"bkmkend", SkippedDestination}, {"xe", SkippedDestination},
+        {"tc", SkippedDestination}, {"txe", SkippedDestination}, {"comment", SkippedDestination},
+        {"author", SkippedDestination}, {"title", SkippedDestination}, {"subject", SkippedDestination},
+        {"operator", SkippedDestination}, {"keywords", SkippedDestination},
+        {"doccomm", SkippedDestination}, {"company", SkippedDestination},
+        {"creatim", SkippedDestination}, {"revtim", SkippedDestination}, {"printim", SkippedDestination},
+        {"buptim", SkippedDestination}, {"objdata", SkippedDestination}, {"objclass", SkippedDestination},
+        {"objname", SkippedDestination}, {"pgdsctbl", SkippedDestination},
+        {"ftnsep", SkippedDestination}, {"ftnsepc", SkippedDestination}, {"ftncn", SkippedDestination},
+        {"aftnsep", SkippedDestination}, {"aftnsepc", SkippedDestination}, {"aftncn", SkippedDestination},
+        {"userprops", SkippedDestination}, {"docvar", SkippedDestination},
+        {"template", SkippedDestination}, {"fontemb", SkippedDestination},
+        {"fontfile", SkippedDestination}, {"panose", SkippedDestination}, {"falt", SkippedDestination},
+        {"shpinst", SkippedDestination}, {"mmathPr", SkippedDestination},
+
+        {"f", F}, {"fcharset", FCharset}, {"cpg", Cpg}, {"red", Red}, {"green", Green}, {"blue", Blue},
+
+        {"plain", Plain}, {"b", B}, {"i", I}, {"ul", Ul}, {"ulnone", UlNone}, {"uld", UlDotted},
+        {"uldash", UlDash}, {"uldashd", UlDashDot}, {"uldashdd", UlDashDotDot}, {"ulwave", UlWave},
+        {"uldb", Ul}, {"ulth", Ul}, {"ulw", Ul}, {"strike", Strike}, {"striked", Strike}, {"cf", Cf},
+        {"highlight", Highlight}, {"cb", Highlight}, {"chcbpat", Highlight}, {"fs", Fs},
+        {"super", Super}, {"sub", Sub}, {"nosupersub", NoSuperSub}, {"v", Hidden}, {"u", U},
+        {"uc", Uc}, {"bin", Bin},
+
+        {"pard", Pard}, {"ql", Ql}, {"qc", Qc}, {"qr", Qr}, {"qj", Qj}, {"fi", Fi}, {"li", Li},
+        {"ri", Ri}, {"sb", Sb}, {"sa", Sa}, {"sl", Sl}, {"slmult", SlMult}, {"tx", Tx}, {"tb", Tx},
+        {"tqr", Tqr}, {"tqc", Tqc}, {"tqdec", Tqdec}, {"ls", Ls},
+        {"par", Par}, {"sect", Par}, {"page", Par}, {"row", Par}, {"line", Line}, {"tab", Tab},
+        {"cell", Cell}, {"nestcell", Cell},
+
+        {"emdash", Emdash}, {"endash", Endash}, {"bullet", Bullet}, {"lquote", Lquote},
+        {"rquote", Rquote}, {"ldblquote", Ldblquote}, {"rdblquote", Rdblquote},
+        {"emspace", Emspace}, {"enspace", Enspace}, {"qmspace", Qmspace},
+
+        {"pnlvlblt", PnLvlBlt}, {"pnlvlbody", PnLvlBody}, {"pnlvlcont", PnLvlCont}, {"pnlvl", PnLvl},
+        {"pndec", PnDec}, {"pnucltr", PnUcLtr}, {"pnlcltr", PnLcLtr}, {"pnucrm", PnUcRm},
+        {"pnlcrm", PnLcRm},
+
+        {"pngblip", PngBlip}, {"jpegblip", JpegBlip}, {"emfblip", OtherBlip}, {"wmetafile", OtherBlip},
+        {"macpict", OtherBlip}, {"dibitmap", OtherBlip}, {"wbitmap", OtherBlip},
+        {"pmmetafile", OtherBlip}, {"picw", PicW}, {"pich", PicH}, {"picwgoal", PicWGoal},
+        {"pichgoal", PicHGoal}, {"picscalex", PicScaleX}, {"picscaley", PicScaleY},
+    };
+    const auto it = table.find(word);
+    return it == table.end() ? Unknown : it->second;
+}
+
+int hexValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A toggle such as \b or \b0: on unless its parameter is 0.
+bool isOn(const Token& t) { return !t.hasParam || t.param != 0; }
+
+int param(const Token& t, int fallback) { return t.hasParam ? t.param : fallback; }
+
+// Characters that must not reach the document: controls, the block and frame markers
+// QTextDocument uses internally, non-characters, object placeholders without an object.
+char16_t sanitize(char16_t ch)
+{
+    if (ch == '\t' || ch == QChar::LineSeparator)
+        return ch;
+    if (ch < 0x20 || ch == 0x7F || ch == QChar::ObjectReplacementCharacter)
+        return 0;
+    if (ch == QChar::ParagraphSeparator)
+        return QChar::LineSeparator;
+    if ((ch >= 0xFDD0 && ch <= 0xFDEF) || ch == 0xFFFE || ch == 0xFFFF)
+        return QChar::ReplacementCharacter;
+    return ch;
+}
+
+void replaceLoneSurrogates(QString& s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            s[i] = QChar::ReplacementCharacter;
+    }
+}
+
+} // namespace
+
+bool Reader::CharState::operator==(const CharState& o) const
+{
+    return bold == o.bold && italic == o.italic && strike == o.strike && hidden == o.hidden
+        && underline == o.underline && valign == o.valign && font == o.font
+        && halfPoints == o.halfPoints && foreground == o.foreground && background == o.background;
+}
+
+Reader::Reader(QTextDocument* document, const QFont& defaultFont)
+    : m_document(document), m_builder(document), m_defaultHalfPoints(Units::halfPoints(defaultFont))
+{
+    m_stack.reserve(MaxDepth + 1);
+}
+
+void Reader::parse(QStringView input)
+{
+    Lexer lexer(input);
+    m_stack.clear();
+    m_stack.push_back(Group());
+
+    for (;;) {
+        const Token token = lexer.next();
+        if (token.kind == Token::End)
+            break;
+
+        if (m_skipChars > 0) {
+            // The fallback of a \u: characters, \'xx bytes and control words count one each;
+            // a brace ends it.
+            if (token.kind != Token::GroupStart && token.kind != Token::GroupEnd) {
+                if (token.kind == Token::ControlWord && token.word == "bin")
+                    lexer.takeBinary(param(token, 0));
+                --m_skipChars;
+                continue;
+            }
+            m_skipChars = 0;
+        }
+
+        const bool starred = m_starred;
+        m_starred = false;
+        switch (token.kind) {
+        case Token::GroupStart:
+            openGroup();
+            break;
+        case Token::GroupEnd:
+            if (m_overflowDepth == 0 && m_stack.size() == 2) {
+                // The outermost group closes: the document ends here, in its state.
+                finish();
+                return;
+            }
+            closeGroup();
+            break;
+        case Token::ControlWord:
+            controlWord(token, starred, lexer);
+            break;
+        case Token::ControlSymbol:
+            controlSymbol(token.value);
+            break;
+        case Token::Byte:
+            byteChar((unsigned char)token.value);
+            break;
+        case Token::Char:
+            plainChar(token.value);
+            break;
+        case Token::End:
+            break;
+        }
+    }
+
+    // The input ended inside its groups (truncated): keep what was read.
+    finish();
+}
+
+void Reader::finish()
+{
+    m_picture = Picture();
+    flushRun();
+    const int listStyle = listStyleOfParagraph();
+    m_builder.finish(blockFormat(top().para, listStyle), listStyle, charFormat(top().chars));
+}
+
+void Reader::openGroup()
+{
+    if (int(m_stack.size()) > MaxDepth) {
+        // Deeper groups are flattened into the deepest one kept.
+        ++m_overflowDepth;
+        return;
+    }
+    m_stack.push_back(m_stack.back());
+}
+
+void Reader::closeGroup()
+{
+    if (m_overflowDepth > 0) {
+        --m_overflowDepth;
+        return;
+    }
+    if (m_stack.size() <= 1)
+        return; // a stray brace before any group
+    const Group closed = m_stack.back();
+    m_stack.pop_back();
+    Group& parent = m_stack.back();
+
+    switch (closed.destination) {
+    case Destination::FontTable:
+        m_fonts.commitEntry();
+        m_formatCached = false;
+        break;
+    case Destination::Picture:
+        if (parent.destination != Destination::Picture)
+            finishPicture();
+        break;
+    case Destination::ListText:
+        if (parent.destination != Destination::ListText)
+            m_paragraphHasListText = true;
+        break;
+    case Destination::ListDefinition:
+        if (parent.destination != Destination::ListDefinition) {
+            const ListDefinition& d = m_listDefinition;
+            int style = 0;
+            if (d.bullet)
+                style = QTextListFormat::ListDisc;
+            else if (d.numbered)
+                style = d.numberStyle ? d.numberStyle : int(QTextListFormat::ListDecimal);
+            parent.para.listStyle = style;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Reader::destinationWord(int kw, Group& group)
+{
+    switch (kw) {
+    case FontTbl:
+        group.destination = Destination::FontTable;
+        return true;
+    case ColorTbl:
+        group.destination = Destination::ColorTable;
+        m_formatCached = false;
+        return true;
+    case Pict:
+        group.destination = Destination::Picture;
+        m_picture = Picture();
+        return true;
+    case PnText:
+    case ListTextDest:
+        group.destination = Destination::ListText;
+        return true;
+    case Pn:
+        group.destination = Destination::ListDefinition;
+        m_listDefinition = ListDefinition();
+        return true;
+    case FldInst:
+    case NonShpPict:
+    case SkippedDestination:
+        group.destination = Destination::Skip;
+        return true;
+    case FldRslt:
+    case ShpPict:
+        return true; // their content is ordinary text
+    case ObjectDest:
+        group.destination = Destination::Object;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
+{
+    Group& g = top();
+    const int kw = keyword(t.word);
+
+    if (g.destination == Destination::Skip) {
+        if (kw == Bin)
+            lexer.takeBinary(param(t, 0));
+        return;
+    }
+    if (g.destination == Destination::Object) {
+        // Of an embedded object only its last rendering, \result, is visible.
+        if (kw == Result)
+            g.destination = Destination::Normal;
+        else if (kw == Bin)
+            lexer.takeBinary(param(t, 0));
+        return;
+    }
+    if (kw == Bin) {
+        const QStringView data = lexer.takeBinary(param(t, 0));
+        if (g.destination == Destination::Picture) {
+            m_picture.data.reserve(m_picture.data.size() + data.size());
+            for (QChar c : data)
+                m_picture.data.append(char(c.unicode() & 0xFF));
+        }
+        return;
+    }
+    if (kw == U) {
+        int value = param(t, 0x3F);
+        if (value < 0)
+            value += 65536;
+        character(value >= 0 && value <= 0xFFFF ? char16_t(value) : char16_t(QChar::ReplacementCharacter));
+        m_skipChars = g.unicodeSkip;
+        return;
+    }
+    if (kw == Uc) {
+        g.unicodeSkip = std::clamp(param(t, 1), 0, 16);
+        return;
+    }
+    if (destinationWord(kw, g))
+        return;
+    if (starred) {
+        g.destination = Destination::Skip; // an ignorable destination we do not know
+        return;
+    }
+
+    switch (g.destination) {
+    case Destination::FontTable:
+        fontTableWord(kw, t);
+        return;
+    case Destination::ColorTable:
+        if (kw == Red)
+            m_colors.setRed(param(t, 0));
+        else if (kw == Green)
+            m_colors.setGreen(param(t, 0));
+        else if (kw == Blue)
+            m_colors.setBlue(param(t, 0));
+        return;
+    case Destination::Picture:
+        pictureWord(kw, t);
+        return;
+    case Destination::ListDefinition:
+        listDefinitionWord(kw, t);
+        return;
+    case Destination::Normal:
+        documentWord(kw, t);
+        return;
+    default:
+        return;
+    }
+}
+
+void Reader::fontTableWord(int kw, const Token& t)
+{
+    m_formatCached = false;
+    if (kw == F)
+        m_fonts.beginEntry(param(t, 0));
+    else if (kw == FCharset)
+        m_fonts.setCharset(param(t, 0));
+    else if (kw == Cpg)
+        m_fonts.setCodePage(param(t, 0));
+}
+
+void Reader::pictureWord(int kw, const Token& t)
+{
+    Picture& p = m_picture;
+    const int v = std::clamp(param(t, 0), 0, 1 << 20);
+    switch (kw) {
+    case PngBlip: p.kind = Picture::Png; break;
+    case JpegBlip: p.kind = Picture::Jpeg; break;
+    case OtherBlip: p.kind = Picture::Other; break;
+    case PicW: p.width = v; break;
+    case PicH: p.height = v; break;
+    case PicWGoal: p.goalWidth = v; break;
+    case PicHGoal: p.goalHeight = v; break;
+    case PicScaleX: p.scaleX = std::clamp(v, 1, 1000); break;
+    case PicScaleY: p.scaleY = std::clamp(v, 1, 1000); break;
+    default: break;
+    }
+}
+
+void Reader::listDefinitionWord(int kw, const Token& t)
+{
+    ListDefinition& d = m_listDefinition;
+    switch (kw) {
+    case PnLvlBlt: d.bullet = true; d.numbered = false; break;
+    case PnLvlBody: d.numbered = true; d.bullet = false; break;
+    case PnLvl: d.numbered = true; d.bullet = false; break;
+    case PnLvlCont: d.numbered = false; d.bullet = false; break;
+    case PnDec: d.numberStyle = QTextListFormat::ListDecimal; break;
+    case PnUcLtr: d.numberStyle = QTextListFormat::ListUpperAlpha; break;
+    case PnLcLtr: d.numberStyle = QTextListFormat::ListLowerAlpha; break;
+    case PnUcRm: d.numberStyle = QTextListFormat::ListUpperRoman; break;
+    case PnLcRm: d.numberStyle = QTextListFormat::ListLowerRoman; break;
+    default: break;
+    }
+    Q_UNUSED(t);
+}
+
+void Reader::documentWord(int kw, const Token& t)
+{
+    Group& g = top();
+    CharState& c = g.chars;
+    ParaState& p = g.para;
+    switch (kw) {
+    case Ansi: case Mac: case Pc: case Pca:
+        m_documentCodePage = CodePage::Western;
+        break;
+    case AnsiCpg:
+        if (t.hasParam && t.param > 0)
+            m_documentCodePage = t.param;
+        break;
+    case Deff:
+        m_defaultFont = param(t, 0);
+        m_formatCached = false;
+        break;
+
+    case Plain: c = CharState(); break;
+    case B: c.bold = isOn(t); break;
+    case I: c.italic = isOn(t); break;
+    case Ul: c.underline = isOn(t) ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline; break;
+    case UlNone: c.underline = QTextCharFormat::NoUnderline; break;
+    case UlDotted: c.underline = QTextCharFormat::DotLine; break;
+    case UlDash: c.underline = QTextCharFormat::DashUnderline; break;
+    case UlDashDot: c.underline = QTextCharFormat::DashDotLine; break;
+    case UlDashDotDot: c.underline = QTextCharFormat::DashDotDotLine; break;
+    case UlWave: c.underline = QTextCharFormat::WaveUnderline; break;
+    case Strike: c.strike = isOn(t); break;
+    case Cf: c.foreground = std::max(0, param(t, 0)); break;
+    case Highlight: c.background = std::max(0, param(t, 0)); break;
+    case Fs: {
+        const int halfPoints = param(t, 24);
+        c.halfPoints = halfPoints <= 0 ? 0 : std::min(halfPoints, 3276);
+        break;
+    }
+    case F: c.font = param(t, 0); break;
+    case Super: c.valign = QTextCharFormat::AlignSuperScript; break;
+    case Sub: c.valign = QTextCharFormat::AlignSubScript; break;
+    case NoSuperSub: c.valign = QTextCharFormat::AlignNormal; break;
+    case Hidden: c.hidden = isOn(t); break;
+
+    case Pard: p = ParaState(); break;
+    case Ql: p.alignment = Qt::AlignLeft; break;
+    case Qc: p.alignment = Qt::AlignHCenter; break;
+    case Qr: p.alignment = Qt::AlignRight; break;
+    case Qj: p.alignment = Qt::AlignJustify; break;
+    case Fi: p.first = Units::clampTwips(param(t, 0)); break;
+    case Li: p.left = Units::clampTwips(param(t, 0)); break;
+    case Ri: p.right = Units::clampTwips(param(t, 0)); break;
+    case Sb: p.before = std::max(0, Units::clampTwips(param(t, 0))); break;
+    case Sa: p.after = std::max(0, Units::clampTwips(param(t, 0))); break;
+    case Sl: p.lineSpacing = Units::clampTwips(param(t, 0)); break;
+    case SlMult: p.lineMultiple = isOn(t); break;
+    case Tqr: p.nextTabType = QTextOption::RightTab; break;
+    case Tqc: p.nextTabType = QTextOption::CenterTab; break;
+    case Tqdec: p.nextTabType = QTextOption::DelimiterTab; break;
+    case Tx:
+        if (p.tabs.size() < MaxTabs) {
+            const int at = std::clamp(param(t, 0), 0, Units::MaxTwips);
+            QTextOption::Tab tab(Units::twipsToPixels(at), p.nextTabType,
+                                 p.nextTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
+            p.tabs.append(tab);
+        }
+        p.nextTabType = QTextOption::LeftTab;
+        break;
+    case Ls: p.listOverride = param(t, 0) > 0; break;
+
+    case Par: endParagraph(); break;
+    case Line: text(QChar::LineSeparator); break;
+    case Tab: case Cell: text('\t'); break;
+
+    case Emdash: text(0x2014); break;
+    case Endash: text(0x2013); break;
+    case Bullet: text(0x2022); break;
+    case Lquote: text(0x2018); break;
+    case Rquote: text(0x2019); break;
+    case Ldblquote: text(0x201C); break;
+    case Rdblquote: text(0x201D); break;
+    case Emspace: text(0x2003); break;
+    case Enspace: text(0x2002); break;
+    case Qmspace: text(0x2005); break;
+    default:
+        break; // words we do not know leave the text alone
+    }
+}
+
+void Reader::controlSymbol(char16_t symbol)
+{
+    switch (symbol) {
+    case '*': m_starred = true; break;
+    case '\\': case '{': case '}': character(symbol); break;
+    case '~': character(0x00A0); break;
+    case '-': character(0x00AD); break;
+    case '_': character(0x2011); break;
+    default: break; // \: \| and others carry nothing visible
+    }
+}
+
+int Reader::currentCodePage()
+{
+    const Group& g = top();
+    if (g.destination == Destination::FontTable)
+        return m_fonts.pendingCodePage() ? m_fonts.pendingCodePage() : m_documentCodePage;
+    const FontTable::Font* font = m_fonts.find(g.chars.font >= 0 ? g.chars.font : m_defaultFont);
+    return font && font->codePage ? font->codePage : m_documentCodePage;
+}
+
+void Reader::plainChar(char16_t ch)
+{
+    const Destination d = top().destination;
+    if (d == Destination::Picture) {
+        const int v = hexValue(ch);
+        if (v < 0)
+            return;
+        if (m_picture.pendingNibble < 0) {
+            m_picture.pendingNibble = v;
+        } else {
+            m_picture.data.append(char(m_picture.pendingNibble * 16 + v));
+            m_picture.pendingNibble = -1;
+        }
+        return;
+    }
+    if (ch == ';') {
+        if (d == Destination::FontTable) {
+            m_fonts.commitEntry();
+            m_formatCached = false;
+            return;
+        }
+        if (d == Destination::ColorTable) {
+            m_colors.commitEntry();
+            m_formatCached = false;
+            return;
+        }
+    }
+    // Characters of the input are bytes of the current code page; characters beyond a byte
+    // (text that was never a file) stand for themselves.
+    if (ch >= 0x80 && ch <= 0xFF)
+        ch = m_codePages.decode(currentCodePage(), (unsigned char)ch);
+    character(ch);
+}
+
+void Reader::byteChar(unsigned char byte)
+{
+    if (top().destination == Destination::Picture)
+        return;
+    character(m_codePages.decode(currentCodePage(), byte));
+}
+
+void Reader::character(char16_t ch)
+{
+    switch (top().destination) {
+    case Destination::Normal:
+        text(ch);
+        break;
+    case Destination::FontTable:
+        m_fonts.addNameChar(ch);
+        break;
+    case Destination::ListText:
+        if (ch >= '0' && ch <= '9')
+            m_listTextHasDigit = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::text(char16_t ch)
+{
+    const Group& g = top();
+    if (g.destination != Destination::Normal || g.chars.hidden)
+        return;
+    ch = sanitize(ch);
+    if (!ch)
+        return;
+    if (!m_run.isEmpty() && !(m_runState == g.chars))
+        flushRun();
+    m_runState = g.chars;
+    m_run.append(QChar(ch));
+}
+
+void Reader::flushRun()
+{
+    if (m_run.isEmpty())
+        return;
+    replaceLoneSurrogates(m_run);
+    m_builder.addText(m_run, charFormat(m_runState));
+    m_run.clear();
+}
+
+int Reader::listStyleOfParagraph() const
+{
+    const ParaState& p = m_stack.back().para;
+    if (p.listStyle)
+        return p.listStyle;
+    if (m_paragraphHasListText)
+        return m_listTextHasDigit ? int(QTextListFormat::ListDecimal) : int(QTextListFormat::ListDisc);
+    if (p.listOverride)
+        return QTextListFormat::ListDisc;
+    return 0;
+}
+
+void Reader::endParagraph()
+{
+    flushRun();
+    const int listStyle = listStyleOfParagraph();
+    m_builder.endParagraph(blockFormat(top().para, listStyle), listStyle, charFormat(top().chars));
+    m_paragraphHasListText = false;
+    m_listTextHasDigit = false;
+}
+
+void Reader::finishPicture()
+{
+    Picture p = std::move(m_picture);
+    m_picture = Picture();
+    const Group& g = top();
+    if (g.destination != Destination::Normal || g.chars.hidden)
+        return;
+    const bool png = p.kind == Picture::Png && p.data.startsWith("\x89PNG\r\n\x1a\n");
+    const bool jpeg = p.kind == Picture::Jpeg && p.data.startsWith("\xFF\xD8\xFF");
+    if (!png && !jpeg)
+        return; // metafiles and device bitmaps cannot be shown
+
+    flushRun();
+    const QString name = QStringLiteral("rtf-image-%1.%2").arg(++m_imageCount).arg(png ? "png" : "jpg");
+    m_document->addResource(QTextDocument::ImageResource, QUrl(name), p.data);
+    QTextImageFormat format;
+    format.setName(name);
+    // The goal size is in twips; without it, \picw/\pich give pixels.
+    double width = p.goalWidth > 0 ? Units::twipsToPixels(std::min(p.goalWidth, Units::MaxTwips * 10)) : p.width;
+    double height = p.goalHeight > 0 ? Units::twipsToPixels(std::min(p.goalHeight, Units::MaxTwips * 10)) : p.height;
+    width = std::min(width * p.scaleX / 100.0, 20000.0);
+    height = std::min(height * p.scaleY / 100.0, 20000.0);
+    if (width > 0)
+        format.setWidth(width);
+    if (height > 0)
+        format.setHeight(height);
+    m_builder.addImage(format);
+}
+
+QTextCharFormat Reader::charFormat(const CharState& s)
+{
+    if (m_formatCached && m_cachedState == s)
+        return m_cachedFormat;
+    QTextCharFormat f;
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    f.setUnderlineStyle(s.underline);
+    f.setFontStrikeOut(s.strike);
+    const FontTable::Font* font = m_fonts.find(s.font >= 0 ? s.font : m_defaultFont);
+    if (font && !font->name.isEmpty())
+        f.setFontFamilies({font->name});
+    if (s.halfPoints > 0 && s.halfPoints != m_defaultHalfPoints)
+        f.setFontPointSize(s.halfPoints / 2.0);
+    const QColor foreground = m_colors.at(s.foreground);
+    if (foreground.isValid())
+        f.setForeground(foreground);
+    const QColor background = m_colors.at(s.background);
+    if (background.isValid())
+        f.setBackground(background);
+    if (s.valign != QTextCharFormat::AlignNormal)
+        f.setVerticalAlignment(s.valign);
+    m_cachedState = s;
+    m_cachedFormat = f;
+    m_formatCached = true;
+    return f;
+}
+
+QTextBlockFormat Reader::blockFormat(const ParaState& p, int listStyle) const
+{
+    QTextBlockFormat f;
+    if (p.alignment != Qt::AlignLeft)
+        f.setAlignment(p.alignment);
+    if (listStyle) {
+        ListLayout::apply(f, p.left, p.first);
+    } else {
+        f.setLeftMargin(Units::twipsToPixels(p.left));
+        f.setTextIndent(Units::twipsToPixels(p.first));
+    }
+    f.setRightMargin(Units::twipsToPixels(p.right));
+    f.setTopMargin(Units::twipsToPixels(p.before));
+    f.setBottomMargin(Units::twipsToPixels(p.after));
+    if (p.lineSpacing > 0 && p.lineMultiple)
+        f.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (p.lineSpacing > 0)
+        f.setLineHeight(Units::twipsToPixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (p.lineSpacing < 0)
+        f.setLineHeight(Units::twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
+    if (!p.tabs.isEmpty())
+        f.setTabPositions(p.tabs);
+    return f;
+}
+
+} // namespace Rtf

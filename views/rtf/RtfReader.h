@@ -1,0 +1,137 @@
+#pragma once
+
+#include "RtfCodePage.h"
+#include "RtfDocumentBuilder.h"
+#include "RtfTables.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringView>
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextOption>
+
+#include <string_view>
+#include <vector>
+
+class QTextDocument;
+
+namespace Rtf {
+
+class Lexer;
+struct Token;
+
+// Reads RTF into a document (through DocumentBuilder): keeps the group stack with the
+// character and paragraph state of each group, routes text to the destination it belongs to
+// and skips what the document cannot show. One pass over the input; group depth, table sizes
+// and numbers are bounded, so hostile input costs time and memory in proportion to its length.
+class Reader {
+public:
+    static constexpr int MaxDepth = 200;
+    static constexpr int MaxTabs = 64;
+
+    // `defaultFont` is the document's default font: text in its size is left at the default.
+    Reader(QTextDocument* document, const QFont& defaultFont);
+    void parse(QStringView text);
+
+private:
+    enum class Destination { Normal, Skip, FontTable, ColorTable, Picture, ListText, ListDefinition, Object };
+
+    struct CharState {
+        bool bold = false;
+        bool italic = false;
+        bool strike = false;
+        bool hidden = false;
+        QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
+        QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
+        int font = -1;       // font number; -1: the default font (\deff)
+        int halfPoints = 0;  // 0: the document's default size
+        int foreground = 0;  // colour table index; 0: automatic
+        int background = 0;
+        bool operator==(const CharState& o) const;
+    };
+
+    struct ParaState {
+        Qt::Alignment alignment = Qt::AlignLeft;
+        int left = 0, right = 0, first = 0, before = 0, after = 0; // twips
+        int lineSpacing = 0;
+        bool lineMultiple = false;
+        QList<QTextOption::Tab> tabs; // positions in pixels
+        QTextOption::TabType nextTabType = QTextOption::LeftTab;
+        int listStyle = 0;  // from a {\*\pn} definition
+        bool listOverride = false; // \ls: a Word list paragraph
+    };
+
+    struct Group {
+        CharState chars;
+        ParaState para;
+        Destination destination = Destination::Normal;
+        int unicodeSkip = 1; // \uc
+    };
+
+    struct Picture {
+        enum Kind { None, Png, Jpeg, Other };
+        Kind kind = None;
+        QByteArray data;
+        int pendingNibble = -1;
+        int width = 0, height = 0, goalWidth = 0, goalHeight = 0;
+        int scaleX = 100, scaleY = 100;
+    };
+
+    struct ListDefinition {
+        bool bullet = false;
+        bool numbered = false;
+        int numberStyle = 0;
+    };
+
+    Group& top() { return m_stack.back(); }
+
+    void openGroup();
+    void closeGroup();
+    void finish();
+    void controlWord(const Token& token, bool starred, Lexer& lexer);
+    bool destinationWord(int keyword, Group& group);
+    void fontTableWord(int keyword, const Token& token);
+    void pictureWord(int keyword, const Token& token);
+    void listDefinitionWord(int keyword, const Token& token);
+    void documentWord(int keyword, const Token& token);
+    void controlSymbol(char16_t symbol);
+    void plainChar(char16_t ch);
+    void byteChar(unsigned char byte);
+    void character(char16_t ch); // a decoded character for the current destination
+    void text(char16_t ch);
+    void flushRun();
+    void endParagraph();
+    void finishPicture();
+    int currentCodePage();
+    int listStyleOfParagraph() const;
+    QTextCharFormat charFormat(const CharState& state);
+    QTextBlockFormat blockFormat(const ParaState& para, int listStyle) const;
+
+    QTextDocument* m_document;
+    DocumentBuilder m_builder;
+    CodePage m_codePages;
+    FontTable m_fonts;
+    ColorTable m_colors;
+    std::vector<Group> m_stack;
+    int m_overflowDepth = 0;
+    int m_skipChars = 0; // fallback characters after \u still to skip
+    bool m_starred = false;
+    int m_documentCodePage = CodePage::Western;
+    int m_defaultFont = 0;
+    int m_defaultHalfPoints = 0;
+
+    QString m_run;
+    CharState m_runState;
+    bool m_formatCached = false;
+    CharState m_cachedState;
+    QTextCharFormat m_cachedFormat;
+
+    bool m_paragraphHasListText = false;
+    bool m_listTextHasDigit = false;
+    ListDefinition m_listDefinition;
+    Picture m_picture;
+    int m_imageCount = 0;
+};
+
+} // namespace Rtf
