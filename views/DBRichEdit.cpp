@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextDocument>
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
 {
@@ -52,14 +53,22 @@ void DBRichEdit::load()
     const Field* f = field();
     const QString text = f && f->dataSet()->isActive() ? f->asString() : QString();
     const QFont font = windowFont(11);
-    if (text.isEmpty()) {
-        document()->clear();
-        document()->setDefaultFont(font);
-    } else if (!Rtf::read(text, document(), font)) {
+    // Built apart from the editor and then put in: a document being laid out as it grows
+    // would cost a layout pass per paragraph read.
+    auto* fresh = new QTextDocument(this);
+    fresh->setDefaultFont(font);
+    if (!text.isEmpty() && !Rtf::read(text, fresh, font)) {
         // Not RTF: the text as it stands, in the editor's own font.
-        document()->setDefaultFont(font);
-        setPlainText(text);
+        fresh->setDefaultFont(font);
+        fresh->setPlainText(text);
     }
+    // The editor's first document belongs to the editor itself and goes with the swap;
+    // the ones made here are deleted by us.
+    QTextDocument* old = document();
+    const bool ours = old->parent() == this;
+    setDocument(fresh);
+    if (ours)
+        delete old;
     QTextCharFormat plain;
     plain.setFont(font);
     plain.setForeground(palette().color(QPalette::Text));
