@@ -632,6 +632,19 @@ void TestRtf::setsAndClearsBullets()
     QVERIFY(qAbs(doc.begin().blockFormat().leftMargin() - 80 / 3.0) < 1e-9);
     QCOMPARE(doc.begin().textList()->count(), 2);
 
+    // A list made by Qt itself (indented in steps, no offset of ours) is written with its
+    // text where Qt shows it and the bullet 10 points before.
+    QTextDocument qtList;
+    qtList.setPlainText(QStringLiteral("madde"));
+    QTextListFormat listFormat;
+    listFormat.setStyle(QTextListFormat::ListDisc);
+    listFormat.setIndent(1);
+    QTextCursor(qtList.begin()).createList(listFormat);
+    const auto written = readRtf(Rtf::write(&qtList));
+    QVERIFY(Rtf::isBulleted(written->begin()));
+    QCOMPARE(written->begin().blockFormat().leftMargin(), qtList.indentWidth());
+    QCOMPARE(Rtf::bulletOffsetPoints(written->begin()), 10.0);
+
     // Non-finite or negative offsets are taken as 0.
     Rtf::setBullets(blockCursor(doc, 3), true, qQNaN());
     QCOMPARE(Rtf::bulletOffsetPoints(doc.findBlockByNumber(3)), 0.0);
@@ -682,6 +695,29 @@ void TestRtf::survivesHostileInput_data()
     // only while the bullet font had an entry of its own.
     QTest::newRow("text in the bullet font's family")
         << "{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0\\fnil Symbol;}}\\f0{\\pntext\\'B7\\tab}\\'ddki}" << "İki" << 3;
+
+    // Input that once took time in proportion to the square of its length.
+    QTest::newRow("many runs in one paragraph")
+        << QStringLiteral("{\\rtf1 ") + QStringLiteral("\\b a\\b0 b\\i c\\i0 d").repeated(50000) + QStringLiteral("}")
+        << "abcdabcd" << 200000;
+    QTest::newRow("long bullet list")
+        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\pntext\\'b7\\tab}a\\par ").repeated(50000) + QStringLiteral("}")
+        << "a\na" << 100000;
+    QString fonts = QStringLiteral("{\\rtf1{\\fonttbl");
+    for (int i = 0; i < 5000; ++i)
+        fonts += QStringLiteral("{\\f%1 Font%1;}").arg(i);
+    fonts += QLatin1Char('}');
+    for (int i = 0; i < 100000; ++i)
+        fonts += QStringLiteral("\\f%1\\cf%1 x").arg(i % 5000);
+    QTest::newRow("many fonts and runs") << fonts + QLatin1Char('}') << "xxx" << 100000;
+    QString tabs = QStringLiteral("{\\rtf1 ");
+    for (int i = 0; i < 30000; ++i)
+        tabs += QStringLiteral("\\pard\\tx%1 a\\par ").arg(i);
+    QTest::newRow("a different tab stop in every paragraph") << tabs + QLatin1Char('}') << "a\na" << 60000;
+    QTest::newRow("many pictures in one paragraph")
+        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\pict\\pngblip 89504e470d0a1a0a0000000d49484452000000010000000108}")
+               .repeated(20000) + QStringLiteral("}")
+        << "" << 20000;
 
     // Noise that never closes the outermost group, so all of it goes through the reader.
     QRandomGenerator random(20240101);

@@ -25,8 +25,13 @@ bool read(const QString& text, QTextDocument* document, const QFont& defaultFont
     document->setDefaultFont(defaultFont);
     try {
         if (rtf) {
+            // One edit block for the whole load: outside one, every insertion lays out its
+            // paragraph again to place the cursor, which is quadratic in the paragraph's length.
+            QTextCursor batch(document);
+            batch.beginEditBlock();
             Reader reader(document, defaultFont);
             reader.parse(text);
+            batch.endEditBlock();
         } else {
             document->setPlainText(text);
         }

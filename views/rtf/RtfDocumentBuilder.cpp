@@ -44,14 +44,16 @@ void DocumentBuilder::formatBlock(const QTextBlockFormat& format, int listStyle,
         m_listStyle = 0;
         return;
     }
-    if (m_list && m_listStyle == listStyle) {
+    if (m_list && m_listStyle == listStyle && m_listLength < MaxListLength) {
         m_list->add(m_cursor.block());
+        ++m_listLength;
     } else {
         QTextListFormat listFormat;
         listFormat.setStyle(QTextListFormat::Style(listStyle));
         listFormat.setIndent(0);
         m_list = m_cursor.createList(listFormat);
         m_listStyle = listStyle;
+        m_listLength = 1;
     }
 }
 

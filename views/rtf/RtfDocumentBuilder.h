@@ -16,6 +16,11 @@ namespace Rtf {
 
 class DocumentBuilder {
 public:
+    // Adding a paragraph to a QTextList costs time in proportion to the list's length, so a
+    // long run of list paragraphs is split into lists of at most this many. Bullets look the
+    // same; numbering starts again after it.
+    static constexpr int MaxListLength = 256;
+
     explicit DocumentBuilder(QTextDocument* document);
 
     void addText(const QString& text, const QTextCharFormat& format);
@@ -38,6 +43,7 @@ private:
     bool m_blockHasContent = false;
     QTextList* m_list = nullptr;
     int m_listStyle = 0;
+    int m_listLength = 0;
 };
 
 } // namespace Rtf

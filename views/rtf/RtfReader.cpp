@@ -103,6 +103,9 @@ int keyword(std::string_view word)
     return it == table.end() ? Unknown : it->second;
 }
 
+// A block format property that only helps QTextDocument tell tab-stop lists apart.
+constexpr int TabStopsKeyProperty = QTextFormat::UserProperty + 0x5255;
+
 int hexValue(char16_t c)
 {
     if (c >= '0' && c <= '9')
@@ -655,7 +658,8 @@ void Reader::finishPicture()
     const Group& g = top();
     if (g.destination != Destination::Normal || g.chars.hidden)
         return;
-    const bool png = p.kind == Picture::Png && p.data.startsWith("\x89PNG\r\n\x1a\n");
+    const bool png = p.kind == Picture::Png && p.data.size() >= 24 && p.data.startsWith("\x89PNG\r\n\x1a\n")
+        && p.data.mid(12, 4) == "IHDR";
     const bool jpeg = p.kind == Picture::Jpeg && p.data.startsWith("\xFF\xD8\xFF");
     if (!png && !jpeg)
         return; // metafiles and device bitmaps cannot be shown
@@ -687,8 +691,12 @@ QTextCharFormat Reader::charFormat(const CharState& s)
     f.setUnderlineStyle(s.underline);
     f.setFontStrikeOut(s.strike);
     const FontTable::Font* font = m_fonts.find(s.font >= 0 ? s.font : m_defaultFont);
-    if (font && !font->name.isEmpty())
+    if (font && !font->name.isEmpty()) {
         f.setFontFamilies({font->name});
+        // QTextDocument finds equal formats by hash, and a family list does not enter the
+        // hash: the single family does, so thousands of fonts do not make reading quadratic.
+        f.setProperty(QTextFormat::FontFamily, font->name);
+    }
     if (s.halfPoints > 0 && s.halfPoints != m_defaultHalfPoints)
         f.setFontPointSize(s.halfPoints / 2.0);
     const QColor foreground = m_colors.at(s.foreground);
@@ -725,8 +733,14 @@ QTextBlockFormat Reader::blockFormat(const ParaState& p, int listStyle) const
         f.setLineHeight(Units::twipsToPixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
     else if (p.lineSpacing < 0)
         f.setLineHeight(Units::twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
-    if (!p.tabs.isEmpty())
+    if (!p.tabs.isEmpty()) {
         f.setTabPositions(p.tabs);
+        // As with font families, tab stops do not enter a format's hash; a key of them does.
+        QString key;
+        for (const QTextOption::Tab& tab : p.tabs)
+            key += QString::number(tab.position) + QLatin1Char(char('0' + tab.type));
+        f.setProperty(TabStopsKeyProperty, key);
+    }
     return f;
 }
 

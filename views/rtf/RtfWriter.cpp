@@ -6,6 +6,7 @@
 #include "RtfUnits.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -46,9 +47,17 @@ QByteArray pictureData(const QVariant& resource, bool& png, QSize& size)
     QByteArray data;
     if (resource.userType() == QMetaType::QByteArray) {
         data = resource.toByteArray();
-        png = data.startsWith("\x89PNG\r\n\x1a\n");
+        png = data.size() >= 24 && data.startsWith("\x89PNG\r\n\x1a\n") && data.mid(12, 4) == "IHDR";
         const bool jpeg = data.startsWith("\xFF\xD8\xFF");
-        if (png || jpeg) {
+        if (png) {
+            // The size from the header chunk, without decoding.
+            const auto be32 = [&data](int at) {
+                return int(std::min<quint32>(qFromBigEndian<quint32>(data.constData() + at), 1u << 20));
+            };
+            size = QSize(be32(16), be32(20));
+            return data;
+        }
+        if (jpeg) {
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
             size = QImageReader(&buffer).size();
@@ -77,17 +86,19 @@ QByteArray pictureData(const QVariant& resource, bool& png, QSize& size)
 
 Writer::Writer(const QTextDocument* document) : m_document(document), m_defaultFont(document->defaultFont())
 {
-    m_fonts.append(familyOf(m_defaultFont));
+    fontIndex(familyOf(m_defaultFont));
 }
 
 int Writer::fontIndex(const QString& family)
 {
     // The bullet font has an entry of its own (charset Symbol), never shared with text.
-    for (int i = 0; i < m_fonts.size(); ++i)
-        if (i != m_symbolFont && m_fonts.at(i) == family)
-            return i;
+    const auto it = m_fontIndex.constFind(family);
+    if (it != m_fontIndex.constEnd())
+        return it.value();
     m_fonts.append(family);
-    return int(m_fonts.size() - 1);
+    const int index = int(m_fonts.size() - 1);
+    m_fontIndex.insert(family, index);
+    return index;
 }
 
 int Writer::colorIndex(const QBrush& brush)
@@ -95,12 +106,13 @@ int Writer::colorIndex(const QBrush& brush)
     if (brush.style() == Qt::NoBrush)
         return 0;
     const QRgb rgb = brush.color().rgb() | 0xFF000000u;
-    qsizetype i = m_colors.indexOf(rgb);
-    if (i < 0) {
-        m_colors.append(rgb);
-        i = m_colors.size() - 1;
-    }
-    return int(i + 1);
+    const auto it = m_colorIndex.constFind(rgb);
+    if (it != m_colorIndex.constEnd())
+        return it.value();
+    m_colors.append(rgb);
+    const int index = int(m_colors.size()); // 0 is "auto"
+    m_colorIndex.insert(rgb, index);
+    return index;
 }
 
 Writer::CharProps Writer::propsOf(const QTextCharFormat& f)
@@ -225,13 +237,21 @@ void Writer::paragraph(const QTextBlock& block, TextEncoder& out)
     int left = 0;
     int first = 0;
     const bool list = block.textList() != nullptr;
+    // Indents in steps (QTextBlockFormat::indent, QTextListFormat::indent) become margin.
+    const double steps = (f.indent() + (list ? block.textList()->format().indent() : 0)) * m_document->indentWidth();
     if (list) {
         listPrefix(block, out);
-        const ListLayout::Indents indents = ListLayout::indents(f);
-        left = indents.left;
-        first = indents.first;
+        if (f.hasProperty(BulletOffsetProperty)) {
+            const ListLayout::Indents indents = ListLayout::indents(f);
+            left = Units::clampTwips((long long)indents.left + Units::pixelsToTwips(steps));
+            first = indents.first;
+        } else {
+            // A list made elsewhere: its text stays where Qt puts it, the bullet 10 points before.
+            left = Units::pixelsToTwips(f.leftMargin() + steps);
+            first = Units::clampTwips((long long)Units::pixelsToTwips(f.textIndent()) - 200);
+        }
     } else {
-        left = Units::pixelsToTwips(f.leftMargin());
+        left = Units::pixelsToTwips(f.leftMargin() + steps);
         first = Units::pixelsToTwips(f.textIndent());
     }
     if (first)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -49,8 +50,10 @@ private:
     const QTextDocument* m_document;
     QFont m_defaultFont;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex; // text fonts only
     int m_symbolFont = -1;
     QList<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
     CharProps m_current;
 };
 
