@@ -9,6 +9,9 @@ namespace {
 bool isLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
+
+} // namespace
+
 int hexValue(char16_t c)
 {
     if (c >= '0' && c <= '9')
@@ -19,8 +22,6 @@ int hexValue(char16_t c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 Token Lexer::next()
 {

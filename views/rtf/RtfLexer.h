@@ -21,6 +21,9 @@ struct Token {
     char16_t value = 0;
 };
 
+// The value of a hexadecimal digit, -1 for any other character.
+int hexValue(char16_t c);
+
 class Lexer {
 public:
     static constexpr int MaxWordLength = 32;

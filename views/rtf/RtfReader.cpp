@@ -106,17 +106,6 @@ int keyword(std::string_view word)
 // A block format property that only helps QTextDocument tell tab-stop lists apart.
 constexpr int TabStopsKeyProperty = QTextFormat::UserProperty + 0x5255;
 
-int hexValue(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A toggle such as \b or \b0: on unless its parameter is 0.
 bool isOn(const Token& t) { return !t.hasParam || t.param != 0; }
 
