@@ -5,6 +5,7 @@
 #include "DistrictView.h"
 #include "EffectLabel.h"
 #include "Field.h"
+#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "IdlePass.h"
 #include "ProvinceView.h"
@@ -57,19 +58,15 @@ void paintLists(TForm1& form)
 
 } // namespace
 
-class DetailsTest : public QObject {
+class DetailsTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
-        boxes.clear();
-        Dialogs::setResponder([this](const Dialogs::Box& b) {
-            boxes << b;
-            return answer;
-        });
+        recordBoxes();
     }
-    void cleanup() { Dialogs::setResponder(nullptr); }
+    void cleanup() { stopRecordingBoxes(); }
 
     void provinceValues();
     void districtValues();
@@ -82,9 +79,6 @@ private slots:
     void idlePassWritesNothingTwice();
     void accessibleNames();
 
-private:
-    QList<Dialogs::Box> boxes;
-    int answer = 0;
 };
 
 void DetailsTest::provinceValues()

@@ -5,6 +5,7 @@
 #include "DescriptionEditor.h"
 #include "Dialogs.h"
 #include "Field.h"
+#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "IdlePass.h"
 #include "ProvinceView.h"
@@ -48,16 +49,12 @@ void idle(TForm1& form)
 
 } // namespace
 
-class EditorTest : public QObject {
+class EditorTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
     void init()
     {
-        boxes.clear();
-        Dialogs::setResponder([this](const Dialogs::Box& b) {
-            boxes << b;
-            return 0;
-        });
+        recordBoxes();
         colourAsked.clear();
         Dialogs::setColourResponder([this](const QColor& initial) -> std::optional<QColor> {
             colourAsked << initial;
@@ -66,7 +63,7 @@ private slots:
     }
     void cleanup()
     {
-        Dialogs::setResponder(nullptr);
+        stopRecordingBoxes();
         Dialogs::setColourResponder(nullptr);
     }
 
@@ -84,7 +81,6 @@ private slots:
     void readOnlyFile();
 
 private:
-    QList<Dialogs::Box> boxes;
     QList<QColor> colourAsked;
     std::optional<QColor> colourAnswer;
 };

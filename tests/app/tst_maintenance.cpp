@@ -7,6 +7,7 @@
 #include "DistrictView.h"
 #include "EffectLabel.h"
 #include "Field.h"
+#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "GridCellEditor.h"
 #include "IdlePass.h"
@@ -52,19 +53,15 @@ void clickCell(TSrDBGrid* grid, int row, int column)
 
 } // namespace
 
-class MaintenanceTest : public QObject {
+class MaintenanceTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
-        boxes.clear();
-        Dialogs::setResponder([this](const Dialogs::Box& b) {
-            boxes << b;
-            return answer;
-        });
+        recordBoxes();
     }
-    void cleanup() { Dialogs::setResponder(nullptr); }
+    void cleanup() { stopRecordingBoxes(); }
 
     void layout();
     void levels_data();
@@ -81,9 +78,6 @@ private slots:
     void wheelStoresAnOpenCell();
     void readOnlyFileTakesNoTyping();
 
-private:
-    QList<Dialogs::Box> boxes;
-    int answer = 0;
 };
 
 void MaintenanceTest::layout()

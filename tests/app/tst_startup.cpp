@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Field.h"
+#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "RecordSet.h"
 #include "Startup.h"
@@ -12,11 +13,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-class StartupTest : public QObject {
+class StartupTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
-    void init() { boxes.clear(); Dialogs::setResponder([this](const Dialogs::Box& b) { boxes << b; return 0; }); }
-    void cleanup() { Dialogs::setResponder(nullptr); }
+    void init() { recordBoxes(); }
+    void cleanup() { stopRecordingBoxes(); }
 
     void fullStopRule_data();
     void fullStopRule();
@@ -25,8 +26,6 @@ private slots:
     void closingStoresAChangedRow();
     void closingKeepsTheWindowWhenTheRowIsRefused();
 
-private:
-    QList<Dialogs::Box> boxes;
 };
 
 void StartupTest::fullStopRule_data()

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "EffectLabel.h"
 #include "Field.h"
+#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "RecordSet.h"
 #include "TForm1.h"
@@ -30,18 +31,14 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
     void init()
     {
-        boxes.clear();
-        Dialogs::setResponder([this](const Dialogs::Box& b) {
-            boxes << b;
-            return 0;
-        });
+        recordBoxes();
     }
-    void cleanup() { Dialogs::setResponder(nullptr); }
+    void cleanup() { stopRecordingBoxes(); }
 
     void layout_data();
     void layout();
@@ -61,8 +58,6 @@ private slots:
     void closeButtonEndsTheProgram();
     void accessibleNames();
 
-private:
-    QList<Dialogs::Box> boxes;
 };
 
 namespace {

@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Field.h"
+#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "RecordSet.h"
 #include "TColor.h"
@@ -138,20 +139,16 @@ public:
 
 } // namespace
 
-class GridTest : public QObject {
+class GridTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
-        boxes.clear();
         answer = 0;
-        Dialogs::setResponder([this](const Dialogs::Box& b) {
-            boxes << b;
-            return answer;
-        });
+        recordBoxes();
     }
-    void cleanup() { Dialogs::setResponder(nullptr); }
+    void cleanup() { stopRecordingBoxes(); }
 
     void creationValues();
     void rowsAreTheRecordSetsRows();
@@ -181,9 +178,6 @@ private slots:
     void sameColourDoesNotRepaint_data();
     void sameColourDoesNotRepaint();
 
-private:
-    QList<Dialogs::Box> boxes;
-    int answer = 0;
 };
 
 void GridTest::creationValues()
