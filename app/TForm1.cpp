@@ -265,6 +265,8 @@ void TForm1::buildDescriptions()
                                     ActionList1->DataSetPost2, ImageList1, ColorDialog1);
     Yazi1 = m_yazi1->editor;
     Yazi2 = m_yazi2->editor;
+    // Tab reaches the province description where its panel stands in the view's order.
+    setTabOrder(m_provinceView->sPanel9, Yazi1);
 }
 
 void TForm1::connectHandlers()

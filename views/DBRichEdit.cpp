@@ -3,10 +3,13 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Guard.h"
+#include "PastedContent.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
 #include "WindowFont.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextDocument>
@@ -16,7 +19,7 @@ DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
     setTabChangesFocus(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setAcceptRichText(true);
-    setReadOnly(true);
+    followState();
     document()->setDefaultFont(windowFont(11));
     // The selection shows only while the editor has the focus.
     QPalette p = palette();
@@ -36,7 +39,8 @@ void DBRichEdit::setDataField(DataSource* source, const QString& fieldName)
     connect(source, &DataSource::stateChanged, this, &DBRichEdit::followState);
     connect(source, &DataSource::updateData, this, [this] {
         if (document()->isModified() && field()) {
-            m_source->applyText(field(), Rtf::write(document()));
+            m_shownText = Rtf::write(document());
+            m_source->applyText(field(), m_shownText);
             document()->setModified(false);
         }
     });
@@ -51,7 +55,15 @@ Field* DBRichEdit::field() const
 void DBRichEdit::load()
 {
     const Field* f = field();
-    const QString text = f && f->dataSet()->isActive() ? f->asString() : QString();
+    const bool active = f && f->dataSet()->isActive();
+    const QString text = active ? f->asString() : QString();
+    const int row = active ? f->dataSet()->currentIndex() : -1;
+    if (!document()->isModified() && row == m_shownRow && text == m_shownText) {
+        followState();
+        return;
+    }
+    m_shownRow = row;
+    m_shownText = text;
     const QFont font = windowFont(11);
     // Built apart from the editor and then put in: a document being laid out as it grows
     // would cost a layout pass per paragraph read.
@@ -84,6 +96,10 @@ void DBRichEdit::followState()
     const bool writable = rs && rs->isEditing() && rs->canModify();
     if (isReadOnly() == writable)
         setReadOnly(!writable);
+    // Read-only keeps the caret and keyboard selection (QTextEdit would allow the mouse only).
+    const Qt::TextInteractionFlags browsing = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    if (!writable && textInteractionFlags() != browsing)
+        setTextInteractionFlags(browsing);
 }
 
 void DBRichEdit::writeToField()
@@ -91,16 +107,22 @@ void DBRichEdit::writeToField()
     if (!document()->isModified())
         return;
     if (Field* f = field()) {
-        f->setValue(Rtf::write(document()));
+        const QString rtf = Rtf::write(document());
+        f->setValue(rtf);
+        m_shownText = rtf;
         document()->setModified(false);
     }
 }
 
+bool DBRichEdit::isPaste(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::Paste)
+           || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier);
+}
+
 bool DBRichEdit::changesText(const QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut))
-        return true;
-    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier)
+    if (isPaste(event) || event->matches(QKeySequence::Cut))
         return true;
     switch (event->key()) {
     case Qt::Key_Return:
@@ -130,6 +152,12 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (isPaste(event)) {
+        // Pasted here, never by the text control: it fails on a clipboard without content.
+        event->accept();
+        insertFromMimeData(QApplication::clipboard()->mimeData());
+        return;
+    }
     if (isReadOnly() && changesText(event)) {
         // A read-only editor would swallow the key: enter edit state, then act on it.
         if (!beginEdit()) {
@@ -140,15 +168,38 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
     QTextEdit::keyPressEvent(event);
 }
 
+bool DBRichEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return PastedContent::usable(source);
+}
+
+// Every paste ends here: the keys, the context menu, the middle button and drops. Nothing
+// usable on the clipboard changes nothing, not even the record set's state.
 void DBRichEdit::insertFromMimeData(const QMimeData* source)
 {
+    if (!PastedContent::usable(source))
+        return;
     if (isReadOnly() && !beginEdit())
         return;
-    QTextEdit::insertFromMimeData(source);
+    QTextCursor cursor = textCursor();
+    if (PastedContent::insert(cursor, source, windowFont(11))) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    }
 }
 
 void DBRichEdit::focusOutEvent(QFocusEvent* event)
 {
     QTextEdit::focusOutEvent(event);
-    guarded([this] { writeToField(); }, this);
+    // Only leaving for another control of the window ends the typing: a menu, a dialog or
+    // another window takes the focus for a while and gives it back, and Esc must still drop
+    // what was typed. A post or move writes the text in any case.
+    switch (event->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::MenuBarFocusReason:
+        return;
+    default:
+        guarded([this] { writeToField(); }, this);
+    }
 }

@@ -10,6 +10,9 @@ class Field;
 // and a key that changes text first puts the record set into edit state. Its content goes
 // into the field as RTF when it loses the focus with changes and whenever the record set
 // ends the edit (the data source asks before every post or move). Esc reloads it.
+// While browsing it behaves as a read-only rich-edit control: the caret moves and text can be
+// selected and copied with the keyboard and the mouse, and the first key that changes text
+// acts at that caret and selection. Pasting takes RTF, HTML or plain text only.
 class DBRichEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -23,13 +26,19 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     static bool changesText(const QKeyEvent* event);
+    static bool isPaste(const QKeyEvent* event);
     bool beginEdit();
     void followState();
 
     DataSource* m_source = nullptr;
     QString m_fieldName;
+    // What the document shows: the field's text on one row. Reading the same again (after a
+    // save, or a re-read that changed nothing) keeps the caret, selection and scroll position.
+    QString m_shownText;
+    int m_shownRow = -1;
 };

@@ -52,9 +52,10 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
     sPanel9->setObjectName(QStringLiteral("sPanel9"));
     sPanel9->setGeometry(335, 1, 339, 382);
     sPanel9->setFrameShape(QFrame::StyledPanel);
-    sPanel9->setFocusPolicy(Qt::StrongFocus);
 
-    // Only the description takes the focus here: the boxes are disabled, tool buttons take none.
+    // Only the description takes the focus here: the boxes are disabled, and neither the tool
+    // buttons nor the panel take any (a panel that did would take the focus from the editor at
+    // every click on its tool bar). The editor follows the panel in the chain.
     QWidget* order[] = {DBEdit1, DBEdit2, DBEdit3, DBEdit5, DBEdit6, sPanel9, DBEdit4, DBEdit7, DBEdit10, ToolBar3};
     for (int i = 0; i + 1 < int(std::size(order)); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);

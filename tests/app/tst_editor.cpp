@@ -16,6 +16,8 @@
 #include "Typing.h"
 
 #include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QToolButton>
@@ -45,6 +47,33 @@ void idle(TForm1& form)
 {
     form.idlePass()->run();
     form.idlePass()->run();
+}
+
+// Presses keys given as "Ctrl+A Ctrl+End X": one key combination a word.
+void press(QWidget* w, const QString& keys)
+{
+    for (const QString& word : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QKeyCombination k = QKeySequence::fromString(word)[0];
+        QTest::keyClick(w, k.key(), k.keyboardModifiers());
+    }
+}
+
+// The clipboard's content by kind: nothing at all, formats without content, a picture alone,
+// or one of the three kinds of text a description takes.
+void fillClipboard(const QString& kind)
+{
+    auto* data = new QMimeData;
+    if (kind == QLatin1String("image"))
+        data->setImageData(QImage(8, 8, QImage::Format_RGB32));
+    else if (kind == QLatin1String("html"))
+        data->setHtml(QStringLiteral("<b>kalın</b>"));
+    else if (kind == QLatin1String("rtf"))
+        data->setData(QStringLiteral("text/rtf"), QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg1254 {\\i e\\'f0ik}}"));
+    else if (kind == QLatin1String("text"))
+        data->setText(QStringLiteral("düz"));
+    QApplication::clipboard()->setMimeData(data);
+    if (kind == QLatin1String("cleared"))
+        QApplication::clipboard()->clear();
 }
 
 } // namespace
@@ -79,6 +108,14 @@ private slots:
     void bulletsButton();
     void descriptionStoredBeforeAMove();
     void readOnlyFile();
+    void pasteTakesOnlyText_data();
+    void pasteTakesOnlyText();
+    void dropsAndContextMenu();
+    void toolBarKeepsTheFocus_data();
+    void toolBarKeepsTheFocus();
+    void browsingMovesTheCaret_data();
+    void browsingMovesTheCaret();
+    void anotherWindowKeepsTheTyping();
 
 private:
     QList<QColor> colourAsked;
@@ -390,6 +427,229 @@ void EditorTest::readOnlyFile()
     QVERIFY(!p->editButton->isEnabled());
     QVERIFY(p->boldButton->isEnabled());   // follows the disabled edit button
     QVERIFY(boxes.isEmpty());
+}
+
+void EditorTest::pasteTakesOnlyText_data()
+{
+    QTest::addColumn<bool>("district");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("pasted");   // empty: nothing is pasted and the state stays
+    QTest::addColumn<int>("style");        // of the first pasted character: 1 bold, 2 italic
+    for (bool district : {false, true}) {
+        for (bool editing : {false, true}) {
+            const QString name = QString::fromLatin1(district ? "district" : "province") + (editing ? ", editing" : ", browsing");
+            for (const char* keys : {"Ctrl+V", "Shift+Ins"}) {
+                for (const char* kind : {"empty", "cleared", "image"})
+                    QTest::addRow("%s, %s, %s", qPrintable(name), keys, kind) << district << editing << kind << keys << "" << 0;
+            }
+            QTest::addRow("%s, html", qPrintable(name)) << district << editing << "html" << "Ctrl+V" << "kalın" << 1;
+            QTest::addRow("%s, rtf", qPrintable(name)) << district << editing << "rtf" << "Shift+Ins" << "eğik" << 2;
+            QTest::addRow("%s, text", qPrintable(name)) << district << editing << "text" << "Ctrl+V" << "düz" << 0;
+        }
+    }
+}
+
+void EditorTest::pasteTakesOnlyText()
+{
+    QFETCH(bool, district);
+    QFETCH(bool, editing);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(int, style);
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
+              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+    TForm1 form;
+    form.show();
+    if (district)
+        QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    DBRichEdit* editor = district ? form.Yazi2 : form.Yazi1;
+    RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
+    editor->setFocus();
+    if (editing) {
+        press(editor, QStringLiteral("End Backspace"));   // unsaved typing that must survive
+        QCOMPARE(rs->state(), RecordSet::State::Edit);
+    }
+    const QString before = editor->toPlainText();
+    press(editor, QStringLiteral("Ctrl+End"));
+    fillClipboard(clipboard);
+    press(editor, keys);
+    QCOMPARE(editor->toPlainText(), before + pasted);
+    QCOMPARE(rs->state(), editing || !pasted.isEmpty() ? RecordSet::State::Edit : RecordSet::State::Browse);
+    QCOMPARE(editor->isReadOnly(), rs->state() == RecordSet::State::Browse);
+    if (!pasted.isEmpty()) {
+        const QTextCharFormat first = formatAt(editor, before.size());
+        QCOMPARE(first.fontWeight() >= QFont::Bold, bool(style & 1));
+        QCOMPARE(first.fontItalic(), bool(style & 2));
+        QCOMPARE(editor->textCursor().position(), editor->toPlainText().size());   // the caret after it
+        // Stored as the description's own RTF, and read back the same.
+        QTest::mouseClick(district ? form.districtDescription()->saveButton : form.provinceDescription()->saveButton,
+                          Qt::LeftButton);
+        rs->refresh();
+        QCOMPARE(editor->toPlainText(), before + pasted);
+        QCOMPARE(formatAt(editor, before.size()).fontItalic(), bool(style & 2));
+    }
+    QVERIFY(boxes.isEmpty());
+}
+
+void EditorTest::dropsAndContextMenu()
+{
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"));
+    TForm1 form;
+    form.show();
+    DBRichEdit* editor = form.Yazi1;
+    editor->setFocus();
+    press(editor, QStringLiteral("Ctrl+End Space"));
+    // The context menu offers no paste of an empty clipboard, and its paste does nothing then.
+    fillClipboard(QStringLiteral("empty"));
+    std::unique_ptr<QMenu> menu(editor->createStandardContextMenu());
+    QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    QVERIFY(paste);
+    QVERIFY(!paste->isEnabled());
+    editor->paste();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova "));
+    fillClipboard(QStringLiteral("text"));
+    menu.reset(editor->createStandardContextMenu());
+    paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    QVERIFY(paste->isEnabled());
+    paste->trigger();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz"));
+    // Drops: a drop without content is refused, one with text lands where it is dropped.
+    const QPoint at = editor->cursorRect(editor->textCursor()).center();
+    for (const QString& kind : {QStringLiteral("empty"), QStringLiteral("image"), QStringLiteral("text")}) {
+        QMimeData data;
+        if (kind == QLatin1String("image"))
+            data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+        if (kind == QLatin1String("text"))
+            data.setText(QStringLiteral("!"));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor->viewport(), &enter);
+        QCOMPARE(enter.isAccepted(), kind == QLatin1String("text"));
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor->viewport(), &drop);
+    }
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz!"));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+}
+
+void EditorTest::toolBarKeepsTheFocus_data()
+{
+    QTest::addColumn<bool>("district");
+    QTest::addColumn<QString>("button");
+    for (const char* b : {"edit", "bold", "italic", "underline", "bullets", "colour", "save"})
+        QTest::addRow("province, %s", b) << false << b;
+    for (const char* b : {"edit", "bold", "colour", "save"})
+        QTest::addRow("district, %s", b) << true << b;
+}
+
+// A click on any tool bar button leaves the focus, caret and selection in the editor, so the
+// next keys still go there, and Esc still drops what was typed since the record was read.
+void EditorTest::toolBarKeepsTheFocus()
+{
+    QFETCH(bool, district);
+    QFETCH(QString, button);
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
+              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (district)
+        QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    DescriptionEditor* e = district ? form.districtDescription() : form.provinceDescription();
+    RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
+    QMap<QString, QToolButton*> buttons{{"edit", e->editButton}, {"bold", e->boldButton}, {"italic", e->italicButton},
+                                        {"underline", e->underlineButton}, {"bullets", e->bulletsButton},
+                                        {"colour", e->colourButton}, {"save", e->saveButton}};
+    e->editor->setFocus();
+    if (button != QLatin1String("edit"))
+        press(e->editor, QStringLiteral("Ctrl+End Space D"));   // "Ova d"
+    idle(form);
+    press(e->editor, QStringLiteral("Shift+Left"));             // "d" selected
+    colourAnswer = QColor(0, 0, 200);
+    QTest::mouseClick(buttons[button], Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), e->editor);
+    QCOMPARE(e->editor->textCursor().selectedText(), button == QLatin1String("edit") ? QString() : QStringLiteral("d"));
+    press(e->editor, QStringLiteral("Right A"));
+    QCOMPARE(e->editor->toPlainText(), button == QLatin1String("edit") ? QStringLiteral("Oava") : QStringLiteral("Ova da"));
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+    // The field still holds what was saved last: Esc drops everything typed since.
+    QTest::keyClick(e->editor, Qt::Key_Escape);
+    QCOMPARE(e->editor->toPlainText(), button == QLatin1String("save") ? QStringLiteral("Ova d") : QStringLiteral("Ova"));
+    QVERIFY(boxes.isEmpty());
+}
+
+void EditorTest::browsingMovesTheCaret_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");        // after the keys
+    QTest::addColumn<QString>("copied");      // what Ctrl+C left on the clipboard, if pressed
+    QTest::newRow("select all, then the end") << "Ctrl+A Ctrl+End X" << "Bir iki\nüç dörtx" << "";
+    QTest::newRow("end of line") << "End X" << "Bir ikix\nüç dört" << "";
+    QTest::newRow("down, home") << "Down End Home X" << "Bir iki\nxüç dört" << "";
+    QTest::newRow("arrows") << "Right Right Right Delete" << "Biriki\nüç dört" << "";
+    QTest::newRow("shift arrows replace") << "Ctrl+Right Shift+Right Shift+Right X" << "Bir xi\nüç dört" << "";
+    QTest::newRow("page down, backspace") << "PgDown Backspace" << "Bir ikiüç dört" << "";   // the caret goes to the last line
+    QTest::newRow("ctrl+end, ctrl+home") << "Ctrl+End Ctrl+Home X" << "xBir iki\nüç dört" << "";
+    QTest::newRow("copy with the keyboard") << "Ctrl+End Shift+Left Shift+Left Shift+Left Shift+Left Ctrl+C"
+                                            << "Bir iki\nüç dört" << "dört";
+}
+
+// While browsing the caret moves and selects as in any read-only editor, and the first key that
+// changes text acts where the user sees the caret.
+void EditorTest::browsingMovesTheCaret()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, copied);
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,\"Bir iki\nüç dört\"\n"));
+    TForm1 form;
+    form.show();
+    DBRichEdit* editor = form.Yazi1;
+    QApplication::clipboard()->clear();
+    editor->setFocus();
+    QVERIFY(editor->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    press(editor, keys);
+    QCOMPARE(editor->toPlainText(), text);
+    QCOMPARE(form.data()->Q_il->state(), copied.isEmpty() ? RecordSet::State::Edit : RecordSet::State::Browse);
+    if (!copied.isEmpty())
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    // The changed description is what the next move stores.
+    form.data()->Q_il->post();
+    QCOMPARE(Rtf::looksLikeRtf(form.data()->Q_ilaciklama->asString()), copied.isEmpty());
+}
+
+// Another window (a dialog, a menu, another program) takes the focus for a while: the typing
+// stays the editor's own, so Esc still drops it, and a move still stores it.
+void EditorTest::anotherWindowKeepsTheTyping()
+{
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n6,Ankara,\n"));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    DBRichEdit* editor = form.Yazi1;
+    editor->setFocus();
+    press(editor, QStringLiteral("Ctrl+End Space D"));
+    for (bool escape : {true, false}) {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(form.data()->Q_ilaciklama->asString(), QStringLiteral("Ova"));
+        if (escape) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCOMPARE(editor->toPlainText(), QStringLiteral("Ova"));
+            press(editor, QStringLiteral("Ctrl+End Space D"));
+        }
+    }
+    QTest::mouseClick(form.provinceView()->ToolButton11, Qt::LeftButton);
+    form.data()->Q_il->prior();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova d"));
 }
 
 QTEST_MAIN(EditorTest)
