@@ -2,6 +2,7 @@
 // right text and formatting, what the editor makes survives a write and a read, bullets keep
 // their hanging offset, and hostile input ends in a sane document.
 #include "RtfCodec.h"
+#include "RtfListLayout.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -132,6 +133,7 @@ void compareDocuments(const QTextDocument& a, const QTextDocument& b)
         QVERIFY2(Rtf::isBulleted(ba) == Rtf::isBulleted(bb), where);
         QVERIFY2(qAbs(Rtf::bulletOffsetPoints(ba) - Rtf::bulletOffsetPoints(bb)) < 0.05, where);
         QVERIFY2((ba.textList() != nullptr) == (bb.textList() != nullptr), where);
+        QCOMPARE(Rtf::ListLayout::markerText(bb), Rtf::ListLayout::markerText(ba));
         if (ba.textList()) {
             QVERIFY2(ba.textList()->format().style() == bb.textList()->format().style(), where);
             // the same grouping into lists
@@ -184,6 +186,9 @@ private slots:
     void readsRealWorldInput();
     void readsParagraphFormats();
     void readsBulletsInBothForms();
+    void readsListNumbers_data();
+    void readsListNumbers();
+    void writesNumbersInRichEditForm();
     void readsPictures();
     void notRtfIsPlainText();
     void writesAsciiInTurkishCodePage();
@@ -279,6 +284,8 @@ void TestRtf::readsRealWorldInput_data()
         << QStringLiteral("spqnuobi rbighuge")
         << QStringList{"s=strike", "p=super", "q=sub", "n=plain", "u=underline", "o=plain", "bi=bold",
                        "bi=italic", "r=plain", "big=pt=20", "huge=pt=1638"};
+    QTest::newRow("white space before the header")
+        << QStringLiteral(" \r\n\t  \n{\\rtf1\\ansi a\\par b}") << QStringLiteral("a\nb") << QStringList{};
     QTest::newRow("symbols and hidden text")
         << QStringLiteral("{\\rtf1 a\\{b\\}c\\\\d\\~e\\emdash f{\\v hidden}g\\'zzh}")
         << QStringLiteral("a{b}c\\d e—fgzzh") << QStringList{};
@@ -399,6 +406,114 @@ void TestRtf::readsBulletsInBothForms()
     QVERIFY(m.next().textList());
     QCOMPARE(m.next().textList()->format().style(), QTextListFormat::ListDecimal);
     QVERIFY(!m.next().next().textList());
+}
+
+namespace {
+
+// A Word list table: list 7 with the levels given as "nfc:start" for \ls1.
+QString wordListTable(const QStringList& levels)
+{
+    QString table = QStringLiteral("{\\*\\listtable{\\list\\listtemplateid-5");
+    for (const QString& level : levels)
+        table += QStringLiteral("{\\listlevel\\levelnfc%1\\levelnfcn%1\\leveljc0\\levelfollow0\\levelstartat%2"
+                                "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}")
+                     .arg(level.section(QLatin1Char(':'), 0, 0), level.section(QLatin1Char(':'), 1, 1));
+    return table + QStringLiteral("{\\listname ;}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
+                                  "\\listoverridecount0\\ls1}}");
+}
+
+// A WordPad list paragraph with its \pn definition.
+QString wordPadItem(const QString& numbering, int start, const QString& shown)
+{
+    return QStringLiteral("\\pard{\\pntext\\f0 %3\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart%2%1{\\pntxta.}}"
+                          "\\fi-360\\li720 ")
+        .arg(numbering).arg(start).arg(shown);
+}
+
+QStringList markersOf(const QTextDocument& doc)
+{
+    QStringList markers;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        markers << Rtf::ListLayout::markerText(b);
+    return markers;
+}
+
+} // namespace
+
+void TestRtf::readsListNumbers_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("markers"); // of every paragraph, "" for plain ones
+
+    const QString item = QStringLiteral("{\\listtext %1\\tab}\\pard\\ls1\\fi-360\\li720 x\\par ");
+    QTest::newRow("list text from 10") << item.arg("10.") + item.arg("11.") + "\\pard y"
+                                       << QStringList{"10.", "11.", ""};
+    QTest::newRow("pntext from 10")
+        << QStringLiteral("{\\pntext 10.\\tab}\\fi-200\\li200 x\\par{\\pntext 11.\\tab}x\\par\\pard y")
+        << QStringList{"10.", "11.", ""};
+    QTest::newRow("numbers that start again make a new list")
+        << item.arg("1.") + item.arg("2.") + item.arg("1.") + item.arg("2.")
+        << QStringList{"1.", "2.", "1.", "2."};
+    QTest::newRow("a list interrupted goes on counting")
+        << item.arg("1.") + "\\pard between\\par " + item.arg("2.") << QStringList{"1.", "", "2."};
+    QTest::newRow("letters in the list text") << item.arg("g.") + item.arg("h.") + item.arg("i.") + item.arg("j.")
+                                              << QStringList{"g.", "h.", "i.", "j."};
+    QTest::newRow("roman numerals in the list text") << item.arg("i.") + item.arg("ii.") + item.arg("iii.")
+                                                     << QStringList{"i.", "ii.", "iii."};
+    QTest::newRow("upper case and brackets") << item.arg("(A)") + item.arg("(B)") + item.arg("IV)")
+                                             << QStringList{"(A)", "(B)", "IV)"};
+
+    QTest::newRow("WordPad decimal from 10")
+        << wordPadItem("\\pndec", 10, "10.") + "x\\par{\\pntext\\f0 11.\\tab}x\\par\\pard y"
+        << QStringList{"10.", "11.", ""};
+    QTest::newRow("WordPad letters and roman numerals")
+        << wordPadItem("\\pnlcltr", 1, "a.") + "x\\par{\\pntext\\f0 b.\\tab}x\\par"
+               + wordPadItem("\\pnlcrm", 1, "i.") + "x\\par{\\pntext\\f0 ii.\\tab}x\\par"
+               + wordPadItem("\\pnucltr", 3, "C.") + "x\\par" + wordPadItem("\\pnucrm", 4, "IV.") + "x"
+        << QStringList{"a.", "b.", "i.", "ii.", "C.", "IV."};
+    QTest::newRow("WordPad numbers without list text")
+        << QStringLiteral("\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart5\\pnlcrm{\\pntxta.}}\\fi-360\\li720 x\\par x")
+        << QStringList{"v.", "vi."};
+
+    const QString level = QStringLiteral("\\pard\\ls1\\ilvl%1\\fi-360\\li720 x\\par ");
+    QTest::newRow("Word levels without list text")
+        << wordListTable({"4:1", "2:1", "3:2", "1:1", "0:10", "23:1"}) + level.arg(0) + level.arg(0)
+               + level.arg(1) + level.arg(1) + level.arg(2) + level.arg(3) + level.arg(4) + level.arg(5)
+        << QStringList{"a.", "b.", "i.", "ii.", "B.", "I.", "10.", "\u2022"};
+    QTest::newRow("Word level and its list text")
+        << wordListTable({"2:1"}) + QStringLiteral("{\\listtext\\pard\\plain\\f0 iv.\\tab}") + level.arg(0)
+               + QStringLiteral("{\\listtext\\pard\\plain\\f0 v.\\tab}") + level.arg(0)
+        << QStringList{"iv.", "v."};
+
+    QString longList;
+    for (int i = 1; i <= 300; ++i)
+        longList += item.arg(QStringLiteral("%1.").arg(i));
+    QStringList longMarkers;
+    for (int i = 1; i <= 300; ++i)
+        longMarkers << QStringLiteral("%1.").arg(i);
+    QTest::newRow("300 numbers") << longList << longMarkers;
+}
+
+void TestRtf::readsListNumbers()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, markers);
+    const auto doc = readRtf(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}") + body + QLatin1Char('}'));
+    QCOMPARE(markersOf(*doc), markers);
+
+    const auto again = roundTrip(*doc);
+    compareDocuments(*doc, *again);
+    QCOMPARE(markersOf(*again), markers);
+}
+
+void TestRtf::writesNumbersInRichEditForm()
+{
+    const auto doc = readRtf(QStringLiteral("{\\rtf1{\\listtext (c)\\tab}\\ls1\\fi-360\\li720 Bir\\par{\\listtext (d)\\tab}\\'ddki}"));
+    const QString rtf = Rtf::write(doc.get());
+    QVERIFY2(rtf.contains(QStringLiteral("\\pard{\\pntext\\f0 (c)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart3\\pnlcltr"
+                                         "{\\pntxtb (}{\\pntxta )}}\\fi-360\\li720\\f0\\fs20 Bir\\par")),
+             qPrintable(rtf));
+    QVERIFY2(rtf.contains(QStringLiteral("{\\pntext\\f0 (d)\\tab}")), qPrintable(rtf));
 }
 
 void TestRtf::readsPictures()

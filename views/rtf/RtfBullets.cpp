@@ -82,9 +82,11 @@ void setBullets(QTextCursor cursor, bool on, double offsetPoints)
         if (on) {
             format.setLeftMargin(start + Units::pointsToPixels(offsetPoints));
             format.setProperty(BulletOffsetProperty, offsetPoints);
+            ListLayout::hideQtMarker(format);
         } else {
             format.setLeftMargin(start);
             format.clearProperty(BulletOffsetProperty);
+            format.clearProperty(QTextFormat::ListStyle);
         }
         at.setBlockFormat(format);
 

@@ -1,5 +1,6 @@
 #include "RtfCodec.h"
 
+#include "RtfLexer.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -7,10 +8,7 @@ namespace Rtf {
 
 bool looksLikeRtf(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    return QStringView(text).mid(i).startsWith(u"{\\rtf");
+    return withoutLeadingSpace(text).startsWith(u"{\\rtf");
 }
 
 bool read(const QString& text, QTextDocument* document, const QFont& defaultFont)

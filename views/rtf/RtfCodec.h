@@ -31,8 +31,14 @@ QString write(const QTextDocument* document);
 //   BulletOffsetProperty = the hanging offset in points.
 // The bullet itself stands at leftMargin + textIndent - offset. In RTF this is the rich-edit
 // form \fi-offset \li(bullet position + offset) with a {\*\pn\pnlvlblt...} destination.
-// Numbered lists (ListDecimal and the letter and roman styles) use the same layout.
+// Numbered lists (ListDecimal and the letter and roman styles) use the same layout; the
+// number of their first item is the list format's ListStartProperty (1 when absent), their
+// prefix and suffix ("." when absent) the list format's own.
+// Qt draws no marker for these paragraphs (their block format carries the list style
+// ListStyleUndefined); the editor draws the bullet or number at the first-line indent, in
+// the paragraph's text font, on its first line's baseline.
 constexpr int BulletOffsetProperty = QTextFormat::UserProperty + 0x5254;
+constexpr int ListStartProperty = QTextFormat::UserProperty + 0x5256;
 
 // Turns the blocks of the cursor's selection into bullet paragraphs with a hanging offset of
 // `offsetPoints`, or back into plain paragraphs when `on` is false. This is the one

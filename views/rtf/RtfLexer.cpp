@@ -12,6 +12,14 @@ bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
+QStringView withoutLeadingSpace(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return text.mid(i);
+}
+
 int hexValue(char16_t c)
 {
     if (c >= '0' && c <= '9')

@@ -24,6 +24,10 @@ struct Token {
 // The value of a hexadecimal digit, -1 for any other character.
 int hexValue(char16_t c);
 
+// The text from its first character that is not white space: what comes before the header
+// of an RTF file is no part of it.
+QStringView withoutLeadingSpace(QStringView text);
+
 class Lexer {
 public:
     static constexpr int MaxWordLength = 32;

@@ -2,6 +2,7 @@
 
 #include "RtfLexer.h"
 #include "RtfListLayout.h"
+#include "RtfListNumbers.h"
 #include "RtfUnits.h"
 
 #include <QTextDocument>
@@ -27,12 +28,14 @@ enum Keyword {
     Plain, B, I, Ul, UlNone, UlDotted, UlDash, UlDashDot, UlDashDotDot, UlWave, Strike, Cf, Highlight,
     Fs, Super, Sub, NoSuperSub, Hidden, U, Uc, Bin,
     // paragraphs
-    Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, Ls,
+    Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, Ls, Ilvl,
     Par, Line, Tab, Cell,
     // special characters
     Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,
     // list definitions
-    PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm,
+    PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm, PnStart,
+    // Word's list tables
+    ListTableDest, List, ListLevel, LevelNfc, LevelStartAt, ListId, ListOverride,
     // pictures
     PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
 };
@@ -51,8 +54,7 @@ int keyword(std::string_view word)
         {"headerf", SkippedDestination}, {"footer", SkippedDestination}, {"footerl", SkippedDestination},
         {"footerr", SkippedDestination}, {"footerf", SkippedDestination}, {"footnote", SkippedDestination},
         {"annotation", SkippedDestination}, {"xmlnsstbl", SkippedDestination},
-        {"generator", SkippedDestination}, {"listtable", SkippedDestination},
-        {"listoverridetable", SkippedDestination}, {"rsidtbl", SkippedDestination},
+        {"generator", SkippedDestination}, {"rsidtbl", SkippedDestination},
         {"themedata", SkippedDestination}, {"colorschememapping", SkippedDestination},
         {"latentstyles", SkippedDestination}, {"datastore", SkippedDestination},
         {"filetbl", SkippedDestination}, {"revtbl", SkippedDestination},
@@ -82,7 +84,7 @@ int keyword(std::string_view word)
 
         {"pard", Pard}, {"ql", Ql}, {"qc", Qc}, {"qr", Qr}, {"qj", Qj}, {"fi", Fi}, {"li", Li},
         {"ri", Ri}, {"sb", Sb}, {"sa", Sa}, {"sl", Sl}, {"slmult", SlMult}, {"tx", Tx}, {"tb", Tx},
-        {"tqr", Tqr}, {"tqc", Tqc}, {"tqdec", Tqdec}, {"ls", Ls},
+        {"tqr", Tqr}, {"tqc", Tqc}, {"tqdec", Tqdec}, {"ls", Ls}, {"ilvl", Ilvl},
         {"par", Par}, {"sect", Par}, {"page", Par}, {"row", Par}, {"line", Line}, {"tab", Tab},
         {"cell", Cell}, {"nestcell", Cell},
 
@@ -92,7 +94,11 @@ int keyword(std::string_view word)
 
         {"pnlvlblt", PnLvlBlt}, {"pnlvlbody", PnLvlBody}, {"pnlvlcont", PnLvlCont}, {"pnlvl", PnLvl},
         {"pndec", PnDec}, {"pnucltr", PnUcLtr}, {"pnlcltr", PnLcLtr}, {"pnucrm", PnUcRm},
-        {"pnlcrm", PnLcRm},
+        {"pnlcrm", PnLcRm}, {"pnstart", PnStart},
+
+        {"listtable", ListTableDest}, {"listoverridetable", ListTableDest}, {"list", List},
+        {"listlevel", ListLevel}, {"levelnfc", LevelNfc}, {"levelnfcn", LevelNfc},
+        {"levelstartat", LevelStartAt}, {"listid", ListId}, {"listoverride", ListOverride},
 
         {"pngblip", PngBlip}, {"jpegblip", JpegBlip}, {"emfblip", OtherBlip}, {"wmetafile", OtherBlip},
         {"macpict", OtherBlip}, {"dibitmap", OtherBlip}, {"wbitmap", OtherBlip},
@@ -157,7 +163,7 @@ Reader::Reader(QTextDocument* document, const QFont& defaultFont)
 
 void Reader::parse(QStringView input)
 {
-    Lexer lexer(input);
+    Lexer lexer(withoutLeadingSpace(input));
     m_stack.clear();
     m_stack.push_back(Group());
 
@@ -217,8 +223,8 @@ void Reader::finish()
 {
     m_picture = Picture();
     flushRun();
-    const int listStyle = listStyleOfParagraph();
-    m_builder.finish(blockFormat(top().para, listStyle), listStyle, charFormat(top().chars));
+    const ListItem item = listItemOfParagraph();
+    m_builder.finish(blockFormat(top().para, item.style), item, charFormat(top().chars));
 }
 
 void Reader::openGroup()
@@ -265,7 +271,12 @@ void Reader::closeGroup()
             else if (d.numbered)
                 style = d.numberStyle ? d.numberStyle : int(QTextListFormat::ListDecimal);
             parent.para.listStyle = style;
+            parent.para.listStart = d.start;
         }
+        break;
+    case Destination::ListTable:
+        if (parent.destination != Destination::ListTable)
+            m_lists.commit();
         break;
     default:
         break;
@@ -293,6 +304,9 @@ bool Reader::destinationWord(int kw, Group& group)
     case Pn:
         group.destination = Destination::ListDefinition;
         m_listDefinition = ListDefinition();
+        return true;
+    case ListTableDest:
+        group.destination = Destination::ListTable;
         return true;
     case FldInst:
     case NonShpPict:
@@ -374,6 +388,9 @@ void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
     case Destination::ListDefinition:
         listDefinitionWord(kw, t);
         return;
+    case Destination::ListTable:
+        listTableWord(kw, t);
+        return;
     case Destination::Normal:
         documentWord(kw, t);
         return;
@@ -424,9 +441,23 @@ void Reader::listDefinitionWord(int kw, const Token& t)
     case PnLcLtr: d.numberStyle = QTextListFormat::ListLowerAlpha; break;
     case PnUcRm: d.numberStyle = QTextListFormat::ListUpperRoman; break;
     case PnLcRm: d.numberStyle = QTextListFormat::ListLowerRoman; break;
+    case PnStart: d.start = std::clamp(param(t, 1), 0, ListNumbers::MaxNumber); break;
     default: break;
     }
-    Q_UNUSED(t);
+}
+
+void Reader::listTableWord(int kw, const Token& t)
+{
+    switch (kw) {
+    case List: m_lists.beginList(); break;
+    case ListLevel: m_lists.beginLevel(); break;
+    case LevelNfc: m_lists.setNumbering(param(t, 0)); break;
+    case LevelStartAt: m_lists.setStart(std::clamp(param(t, 1), 0, ListNumbers::MaxNumber)); break;
+    case ListId: m_lists.setListId(param(t, 0)); break;
+    case ListOverride: m_lists.beginOverride(); break;
+    case Ls: m_lists.setOverrideNumber(param(t, 0)); break;
+    default: break;
+    }
 }
 
 void Reader::documentWord(int kw, const Token& t)
@@ -495,7 +526,8 @@ void Reader::documentWord(int kw, const Token& t)
         }
         p.nextTabType = QTextOption::LeftTab;
         break;
-    case Ls: p.listOverride = param(t, 0) > 0; break;
+    case Ls: p.listOverride = std::max(0, param(t, 0)); break;
+    case Ilvl: p.listLevel = std::clamp(param(t, 0), 0, ListTable::MaxLevels - 1); break;
 
     case Par: endParagraph(); break;
     case Line: text(QChar::LineSeparator); break;
@@ -588,8 +620,8 @@ void Reader::character(char16_t ch)
         m_fonts.addNameChar(ch);
         break;
     case Destination::ListText:
-        if (ch >= '0' && ch <= '9')
-            m_listTextHasDigit = true;
+        if (m_listText.size() < MaxListText)
+            m_listText.append(QChar(ch));
         break;
     default:
         break;
@@ -619,25 +651,56 @@ void Reader::flushRun()
     m_run.clear();
 }
 
-int Reader::listStyleOfParagraph() const
+ListItem Reader::listItemOfParagraph() const
 {
     const ParaState& p = m_stack.back().para;
-    if (p.listStyle)
-        return p.listStyle;
-    if (m_paragraphHasListText)
-        return m_listTextHasDigit ? int(QTextListFormat::ListDecimal) : int(QTextListFormat::ListDisc);
-    if (p.listOverride)
-        return QTextListFormat::ListDisc;
-    return 0;
+    const ListNumbers::Rendered shown = ListNumbers::split(m_listText);
+    ListItem item;
+    if (p.listStyle) {
+        item.style = p.listStyle;
+        item.start = p.listStart;
+    } else if (const ListTable::Level* level = p.listOverride ? m_lists.find(p.listOverride, p.listLevel) : nullptr) {
+        if (!level->style)
+            return ListItem(); // a level without numbers: the paragraph keeps only its indents
+        item.style = level->style;
+        item.start = level->start;
+    } else if (m_paragraphHasListText) {
+        item.style = shown.number.isEmpty() ? int(QTextListFormat::ListDisc) : listStyleOfText(shown.number);
+    } else if (p.listOverride) {
+        item.style = QTextListFormat::ListDisc;
+    } else {
+        return item;
+    }
+    if (m_paragraphHasListText && !ListLayout::isUnordered(QTextListFormat::Style(item.style))) {
+        // The number as the file shows it is the one to keep.
+        item.number = ListNumbers::parse(shown.number, QTextListFormat::Style(item.style));
+        item.prefix = shown.prefix.toString();
+        item.suffix = shown.suffix.toString();
+    }
+    return item;
+}
+
+// The style of a paragraph known only by its rendered number: the list before it when the
+// number follows on in that list ("i" after "h" is a letter), else what the number looks like.
+int Reader::listStyleOfText(QStringView number) const
+{
+    for (const int style : {QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperAlpha,
+                            QTextListFormat::ListLowerRoman, QTextListFormat::ListUpperRoman}) {
+        const int next = m_builder.nextNumber(style);
+        if (next >= 0 && ListNumbers::parse(number, QTextListFormat::Style(style)) == next)
+            return style;
+    }
+    const int style = ListNumbers::guessStyle(number);
+    return style ? style : int(QTextListFormat::ListDisc);
 }
 
 void Reader::endParagraph()
 {
     flushRun();
-    const int listStyle = listStyleOfParagraph();
-    m_builder.endParagraph(blockFormat(top().para, listStyle), listStyle, charFormat(top().chars));
+    const ListItem item = listItemOfParagraph();
+    m_builder.endParagraph(blockFormat(top().para, item.style), item, charFormat(top().chars));
     m_paragraphHasListText = false;
-    m_listTextHasDigit = false;
+    m_listText.clear();
 }
 
 void Reader::finishPicture()

@@ -35,7 +35,7 @@ public:
     void parse(QStringView text);
 
 private:
-    enum class Destination { Normal, Skip, FontTable, ColorTable, Picture, ListText, ListDefinition, Object };
+    enum class Destination { Normal, Skip, FontTable, ColorTable, Picture, ListText, ListDefinition, ListTable, Object };
 
     struct CharState {
         bool bold = false;
@@ -59,7 +59,9 @@ private:
         QList<QTextOption::Tab> tabs; // positions in pixels
         QTextOption::TabType nextTabType = QTextOption::LeftTab;
         int listStyle = 0;  // from a {\*\pn} definition
-        bool listOverride = false; // \ls: a Word list paragraph
+        int listStart = 1;  // its \pnstart
+        int listOverride = 0; // \ls: a Word list paragraph, numbered as its list table says
+        int listLevel = 0;    // \ilvl
     };
 
     struct Group {
@@ -82,7 +84,10 @@ private:
         bool bullet = false;
         bool numbered = false;
         int numberStyle = 0;
+        int start = 1;
     };
+
+    static constexpr int MaxListText = 32;
 
     Group& top() { return m_stack.back(); }
 
@@ -94,6 +99,7 @@ private:
     void fontTableWord(int keyword, const Token& token);
     void pictureWord(int keyword, const Token& token);
     void listDefinitionWord(int keyword, const Token& token);
+    void listTableWord(int keyword, const Token& token);
     void documentWord(int keyword, const Token& token);
     void controlSymbol(char16_t symbol);
     void plainChar(char16_t ch);
@@ -104,7 +110,8 @@ private:
     void endParagraph();
     void finishPicture();
     int currentCodePage();
-    int listStyleOfParagraph() const;
+    ListItem listItemOfParagraph() const;
+    int listStyleOfText(QStringView number) const;
     QTextCharFormat charFormat(const CharState& state);
     QTextBlockFormat blockFormat(const ParaState& para, int listStyle) const;
 
@@ -113,6 +120,7 @@ private:
     CodePage m_codePages;
     FontTable m_fonts;
     ColorTable m_colors;
+    ListTable m_lists;
     std::vector<Group> m_stack;
     int m_overflowDepth = 0;
     int m_skipChars = 0; // fallback characters after \u still to skip
@@ -128,7 +136,7 @@ private:
     QTextCharFormat m_cachedFormat;
 
     bool m_paragraphHasListText = false;
-    bool m_listTextHasDigit = false;
+    QString m_listText; // the paragraph's rendered marker
     ListDefinition m_listDefinition;
     Picture m_picture;
     int m_imageCount = 0;

@@ -2,6 +2,8 @@
 
 #include "RtfCodePage.h"
 
+#include <QTextListFormat>
+
 #include <algorithm>
 
 namespace Rtf {
@@ -68,6 +70,83 @@ QColor ColorTable::at(int index) const
     if (index <= 0 || size_t(index) >= m_colors.size())
         return QColor();
     return m_colors[size_t(index)];
+}
+
+void ListTable::beginList()
+{
+    commit();
+    m_reading = Reading::List;
+}
+
+void ListTable::beginLevel()
+{
+    m_levelOpen = m_reading == Reading::List && m_levels.size() < MaxLevels;
+    if (m_levelOpen)
+        m_levels.push_back(Level{QTextListFormat::ListDecimal, 1});
+}
+
+void ListTable::setNumbering(int levelNfc)
+{
+    if (!m_levelOpen)
+        return;
+    int style = QTextListFormat::ListDecimal; // also for the ordinal and spelt-out kinds
+    switch (levelNfc) {
+    case 1: style = QTextListFormat::ListUpperRoman; break;
+    case 2: style = QTextListFormat::ListLowerRoman; break;
+    case 3: style = QTextListFormat::ListUpperAlpha; break;
+    case 4: style = QTextListFormat::ListLowerAlpha; break;
+    case 23: style = QTextListFormat::ListDisc; break;
+    case 255: style = 0; break;
+    default: break;
+    }
+    m_levels.back().style = style;
+}
+
+void ListTable::setStart(int start)
+{
+    if (m_levelOpen)
+        m_levels.back().start = start;
+}
+
+void ListTable::setListId(int id)
+{
+    m_id = id;
+}
+
+void ListTable::beginOverride()
+{
+    commit();
+    m_reading = Reading::Override;
+}
+
+void ListTable::setOverrideNumber(int ls)
+{
+    if (m_reading == Reading::Override)
+        m_ls = ls;
+}
+
+void ListTable::commit()
+{
+    if (m_reading == Reading::List && m_lists.size() < MaxLists)
+        m_lists[m_id] = std::move(m_levels);
+    else if (m_reading == Reading::Override && m_ls > 0 && m_overrides.size() < MaxLists)
+        m_overrides[m_ls] = m_id;
+    m_reading = Reading::Nothing;
+    m_levels.clear();
+    m_levelOpen = false;
+    m_id = 0;
+    m_ls = 0;
+}
+
+const ListTable::Level* ListTable::find(int ls, int level) const
+{
+    const auto override = m_overrides.find(ls);
+    if (override == m_overrides.end())
+        return nullptr;
+    const auto list = m_lists.find(override->second);
+    if (list == m_lists.end() || level < 0 || level >= int(list->second.size()))
+        return nullptr;
+    return &list->second[size_t(level)];
 }
 
 } // namespace Rtf

@@ -211,21 +211,28 @@ void Writer::listPrefix(const QTextBlock& block, TextEncoder& out)
     case QTextListFormat::ListUpperRoman: numbering = u"\\pnucrm"; break;
     default: break;
     }
+    const QTextListFormat format = list->format();
     out.raw(u"{");
     out.word(u"\\pntext");
     out.word(u"\\f", 0);
-    out.text(list->itemText(block));
+    out.text(ListLayout::markerText(block));
     out.word(u"\\tab");
     out.raw(u"}{\\*");
     out.word(u"\\pn");
     out.word(u"\\pnlvlbody");
     out.word(u"\\pnf", 0);
     out.word(u"\\pnindent", 0);
-    out.word(u"\\pnstart", 1);
+    out.word(u"\\pnstart", ListLayout::start(format));
     out.word(numbering);
+    if (!format.numberPrefix().isEmpty()) {
+        out.raw(u"{");
+        out.word(u"\\pntxtb");
+        out.text(format.numberPrefix());
+        out.raw(u"}");
+    }
     out.raw(u"{");
     out.word(u"\\pntxta");
-    out.text(u".");
+    out.text(ListLayout::numberSuffix(format));
     out.raw(u"}}");
 }
 
