@@ -93,24 +93,43 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     move(271, 188);
 
     m_data = new DataModule(this);
-    ImageList1 = new ImageList(this);
-    ActionList1 = new ActionList(m_data->DS_il, m_data->DS_ilce, ImageList1, this);
-    buildTitleBar();
-    buildLeftStrip();
-    buildContentArea();
-    connectHandlers();
+    try {
+        ImageList1 = new ImageList(this);
+        ActionList1 = new ActionList(m_data->DS_il, m_data->DS_ilce, ImageList1, this);
+        buildTitleBar();
+        buildLeftStrip();
+        buildContentArea();
+        connectHandlers();
 
-    // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
-    // grids; the window's own brush keeps the button-face colour until a skin is chosen.
-    m_windowBrush = palette().color(QPalette::Button);
-    m_skins = new skins::SkinManager(this);
-    skins::applyScheme(*skins::schemeFor(1), schemeBoxes(), schemeGrids());
+        // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
+        // grids; the window's own brush keeps the button-face colour until a skin is chosen.
+        m_windowBrush = palette().color(QPalette::Button);
+        m_skins = new skins::SkinManager(this);
+        skins::applyScheme(*skins::schemeFor(1), schemeBoxes(), schemeGrids());
 
-    m_data->open();
-    FormCreate();
+        m_data->open();
+        FormCreate();
+    } catch (...) {
+        tearDown();
+        throw;
+    }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    tearDown();
+}
+
+// While the window is still whole: the idle pass stops, the record sets close (telling their
+// controls, whose handlers are the window's), and the controls go. Left to the base class,
+// the record sets would close after this class is gone and call its handlers all the same.
+void TForm1::tearDown()
+{
+    delete m_idle;
+    m_idle = nullptr;
+    m_data->close();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void TForm1::buildTitleBar()
 {

@@ -331,8 +331,8 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Pages)
         return QDialog::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);   // the mouse cases only
+    switch (mouse ? event->type() : QEvent::None) {
     case QEvent::MouseButtonPress:
         if (ZoomToolButton->isChecked()) {
             const QPoint at = Pages->mapTo(Scroll->viewport(), mouse->position().toPoint());
