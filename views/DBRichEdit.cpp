@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Guard.h"
+#include "ListMarkers.h"
 #include "PastedContent.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
@@ -12,6 +13,9 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextDocument>
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
@@ -202,4 +206,15 @@ void DBRichEdit::focusOutEvent(QFocusEvent* event)
     default:
         guarded([this] { writeToField(); }, this);
     }
+}
+
+void DBRichEdit::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    // The document is drawn scrolled as QTextEdit scrolls it; the markers go with it.
+    const QScrollBar* h = horizontalScrollBar();
+    const QPointF scroll(isRightToLeft() ? h->maximum() - h->value() : h->value(), verticalScrollBar()->value());
+    QPainter painter(viewport());
+    painter.translate(-scroll);
+    ListMarkers::paint(painter, *document(), QRectF(event->rect()).translated(scroll), palette().color(QPalette::Text));
 }

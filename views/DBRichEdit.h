@@ -28,6 +28,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void paintEvent(QPaintEvent* event) override; // adds the list markers (ListMarkers)
 
 private:
     static bool changesText(const QKeyEvent* event);
