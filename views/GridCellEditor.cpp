@@ -68,10 +68,26 @@ void GridCellEditor::close()
 {
     if (isHidden())
         return;
-    const bool hadFocus = hasFocus();
-    hide();
-    if (hadFocus)
+    // The grid takes the focus back before the editor hides: a focused widget that hides
+    // passes the focus along the tab chain, and the grid answers that with a Tab of its own.
+    if (m_grid->window()->focusWidget() == this)
         m_grid->setFocus();
+    hide();
+}
+
+bool GridCellEditor::event(QEvent* event)
+{
+    // Tab and Shift+Tab are cell keys, not focus moves (QWidget would send them along the
+    // focus chain, where the grid takes them without the editor storing its text first).
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 void GridCellEditor::keyPressEvent(QKeyEvent* event)
@@ -99,6 +115,9 @@ void GridCellEditor::keyPressEvent(QKeyEvent* event)
         break;
     }
     QLineEdit::keyPressEvent(event);
+    // A key the line does not use stops here: passed on to the grid it would act on the
+    // cell behind the editor (F2 reopening it over the typing, Insert beginning a row).
+    event->accept();
 }
 
 void GridCellEditor::focusOutEvent(QFocusEvent* event)

@@ -118,6 +118,7 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);
     setTabKeyNavigation(true);
+    setHorizontalScrollMode(ScrollPerItem);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -404,7 +405,10 @@ void TSrDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     int target = current.row();
     if (m_editor->isOpen() && (current.row() != rs->currentIndex() || current.column() != m_editor->column())) {
         if (!commitEditor()) {
+            // Refused: the editor's cell stays current with the text, to be mended or undone.
+            m_column = m_editor->column();
             followRecordSet();
+            m_editor->setFocus();
             return;
         }
         m_editor->close();
@@ -548,6 +552,7 @@ void TSrDBGrid::startEditing(const QString* typed)
         return;
     if (!currentIndex().isValid())
         followRecordSet();
+    scrollTo(currentIndex());   // a cell only partly in view is edited whole
     m_editor->open(column, typed);
 }
 
@@ -633,6 +638,11 @@ void TSrDBGrid::focusLeft()
     QWidget* now = QApplication::focusWidget();
     if (now == this || now == m_editor)
         return;
+    // Focus in another window (a message box, another program) comes back here when that
+    // window closes: the grid was not left. Storing the cell again would show its refusal
+    // a second time, from inside the box that shows it.
+    if (!now || now->window() != window())
+        return;
     // Leaving the grid: typed text is stored, and a new row nobody touched is dropped.
     if (m_editor->isOpen() && commitEditor())
         m_editor->close();
@@ -658,8 +668,24 @@ void TSrDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void TSrDBGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    // Columns scroll whole. At the end of the bar Qt lines the last column up with the right
+    // edge instead, cutting the first column shown by a few pixels.
+    QHeaderView* titles = horizontalHeader();
+    const int whole = titles->sectionPosition(titles->logicalIndex(horizontalScrollBar()->value()));
+    if (whole >= 0 && titles->offset() != whole) {
+        titles->setOffset(whole);
+        viewport()->update();
+    }
     if (m_editor->isOpen())
         m_editor->reposition();
+}
+
+void TSrDBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    // A grid made shorter or narrower still shows its current cell.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 void TSrDBGrid::updateGeometries()

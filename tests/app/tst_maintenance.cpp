@@ -51,6 +51,112 @@ void clickCell(TSrDBGrid* grid, int row, int column)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
 }
 
+// The maintenance view of an active window, with its district (levels 2) and sub-district
+// (levels 3) grids shown as the user shows them.
+void showMaintenance(TForm1& form, int levels)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);
+    MaintenanceView* k = form.maintenanceView();
+    if (levels >= 2) {
+        QTest::mouseClick(k->CB2, Qt::LeftButton);
+        form.idlePass()->run();
+    }
+    if (levels >= 3) {
+        QTest::mouseClick(k->CB3, Qt::LeftButton);
+        form.idlePass()->run();
+    }
+}
+
+TSrDBGrid* gridNamed(TForm1& form, const QString& name)
+{
+    MaintenanceView* k = form.maintenanceView();
+    for (TSrDBGrid* grid : {k->SrDBGrid3, k->SrDBGrid4, k->SrDBGrid7})
+        if (grid->objectName() == name)
+            return grid;
+    return nullptr;
+}
+
+DBNavigator* navigatorOf(TForm1& form, const TSrDBGrid* grid)
+{
+    MaintenanceView* k = form.maintenanceView();
+    return grid == k->SrDBGrid3 ? k->DBNavigator1 : grid == k->SrDBGrid4 ? k->DBNavigator2 : k->DBNavigator4;
+}
+
+// Keys as a keyboard gives them: to whatever holds the focus at that moment.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+void type(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        typeText(focus, QString(c));
+    }
+}
+
+// Plays the user's steps: "<Tab>", "<BackTab>" (Shift+Tab), "<F2>", "<Insert>", or text typed.
+void play(const QStringList& steps)
+{
+    for (const QString& step : steps) {
+        if (step == QLatin1String("<Tab>"))
+            press(Qt::Key_Tab);
+        else if (step == QLatin1String("<BackTab>"))
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+        else if (step == QLatin1String("<F2>"))
+            press(Qt::Key_F2);
+        else if (step == QLatin1String("<Insert>"))
+            press(Qt::Key_Insert);
+        else
+            type(step);
+    }
+}
+
+// The current row's values in the grid's columns, written as SQLite's quote() writes them.
+QString rowValues(const TSrDBGrid* grid)
+{
+    QStringList values;
+    for (int c = 0; c < grid->columns().size(); ++c) {
+        const QVariant v = grid->fieldOfColumn(c)->value();
+        values << (v.isNull() ? QStringLiteral("NULL")
+                   : grid->fieldOfColumn(c)->isInteger() ? v.toString()
+                                                         : QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    }
+    return values.join(QLatin1Char(','));
+}
+
+// The same for a row of the file: the columns of `table` quoted and joined.
+QString storedValues(TForm1& form, const TSrDBGrid* grid, const QString& table, const QString& where)
+{
+    QStringList quoted;
+    for (const TSrDBGrid::Column& c : grid->columns())
+        quoted << QStringLiteral("quote(%1)").arg(c.fieldName);
+    return stored(form, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(QStringLiteral("||','||")), table, where))
+        .toString();
+}
+
+// The navigator's post button pressed while the cell in `column` of the first row is open:
+// the row is stored as `values`, and the cell stays current, closed, with the focus.
+void postWithTheButton(TForm1& form, TSrDBGrid* grid, int column, const QString& table, const QString& where,
+                       const QString& values)
+{
+    QVERIFY(grid->cellEditor()->isOpen());
+    QTest::mouseClick(navigatorOf(form, grid)->button(DBNavigator::Post), Qt::LeftButton);
+    QCOMPARE(grid->recordSet()->state(), RecordSet::State::Browse);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, column));
+    QVERIFY(!grid->cellEditor()->isOpen());
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(rowValues(grid), values);
+    QCOMPARE(storedValues(form, grid, table, where), values);
+}
+
 } // namespace
 
 class MaintenanceTest : public QObject, protected BoxRecorder {
@@ -59,6 +165,7 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
+        boxesTakeFocus = true;   // as real boxes do: a box must not end an open cell a second time
         recordBoxes();
     }
     void cleanup() { stopRecordingBoxes(); }
@@ -77,6 +184,15 @@ private slots:
     void changesShowEverywhere();
     void wheelStoresAnOpenCell();
     void readOnlyFileTakesNoTyping();
+    void newRowTypedFieldByField_data();
+    void newRowTypedFieldByField();
+    void refusedTextKeepsTheCell_data();
+    void refusedTextKeepsTheCell();
+    void postButtonKeepsTheCell_data();
+    void postButtonKeepsTheCell();
+    void shorterGridKeepsTheCurrentRow();
+    void columnsScrollWhole_data();
+    void columnsScrollWhole();
 
 };
 
@@ -444,6 +560,250 @@ void MaintenanceTest::readOnlyFileTakesNoTyping()
     form.idlePass()->run();
     QVERIFY(!form.ActionList1->DataSetEdit1->computeEnabled());
     QVERIFY(boxes.isEmpty());
+}
+
+void MaintenanceTest::newRowTypedFieldByField_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("values");
+    // Each new row is begun with Insert on the first row; the steps include cells tabbed
+    // through untouched, closed and opened (F2), a value corrected after Shift+Tab, and keys
+    // an open cell does not use (F2, Insert), which leave its typing alone.
+    QTest::newRow("province")
+        << "SrDBGrid3"
+        << QStringList{"81", "<Tab>", "Düzce", "<Tab>", "380", "<Tab>", "<Tab>", "160", "<Tab>", "12345", "<Tab>",
+                       "67890", "<BackTab>", "12346", "<Tab>", "<F2>", "<Tab>", "80235"}
+        << 7 << "il" << "plaka=81" << "81,'Düzce',380,NULL,160,12346,67890,80235";
+    QTest::newRow("district")
+        << "SrDBGrid4"
+        << QStringList{"Yüreğir", "<F2>", "<Tab>", "10", "<Tab>", "400000", "<BackTab>", "12", "<Tab>", "<F2>", "<Tab>", "500000"}
+        << 3 << "ilce" << "ilce_adi='Yüreğir'" << "'Yüreğir',12,400000,500000";
+    QTest::newRow("sub-district")
+        << "SrDBGrid7" << QStringList{"Yeni", "<Insert>", "<Tab>", "5", "<Tab>", "48", "<BackTab>", "6"}
+        << 1 << "ilce_bucak" << "bucak_adi='Yeni'" << "'Yeni',6,48";
+    QTest::newRow("sub-district, backwards")
+        << "SrDBGrid7" << QStringList{"<Tab>", "<Tab>", "48", "<BackTab>", "6", "<BackTab>", "Yeni"}
+        << 0 << "ilce_bucak" << "bucak_adi='Yeni'" << "'Yeni',6,48";
+}
+
+void MaintenanceTest::newRowTypedFieldByField()
+{
+    QFETCH(QString, grid);
+    QFETCH(QStringList, steps);
+    QFETCH(int, column);
+    QFETCH(QString, table);
+    QFETCH(QString, where);
+    QFETCH(QString, values);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    TSrDBGrid* g = gridNamed(form, grid);
+    RecordSet* rs = g->recordSet();
+    clickCell(g, 0, 0);
+    press(Qt::Key_Insert);
+    QCOMPARE(rs->state(), RecordSet::State::Insert);
+    play(steps);
+    QCOMPARE(g->currentIndex(), g->model()->index(0, column));
+    postWithTheButton(form, g, column, table, where, values);
+    QVERIFY(boxes.isEmpty());
+}
+
+void MaintenanceTest::refusedTextKeepsTheCell_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");   // 0: a click on the next cell of the row
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("step");   // where the key takes the cell once the text is taken
+    QTest::addColumn<bool>("correct");   // corrected, or undone with Esc
+    const struct {
+        const char* grid;
+        int column;
+        const char* table;
+        const char* where;
+    } cells[] = {{"SrDBGrid3", 4, "il", "plaka=1"},
+                 {"SrDBGrid4", 1, "ilce", "sira=1"},
+                 {"SrDBGrid7", 1, "ilce_bucak", "bucak_adi='Yumurtalık'"}};
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, 0},
+                {"Tab", Qt::Key_Tab, Qt::NoModifier, 1},
+                {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, -1},
+                {"click", Qt::Key(0), Qt::NoModifier, 1}};
+    for (const auto& cell : cells)
+        for (const auto& k : keys)
+            for (bool correct : {true, false})
+                QTest::addRow("%s, %s, %s", cell.grid, k.name, correct ? "corrected" : "Esc")
+                    << cell.grid << cell.column << cell.table << cell.where << int(k.key) << int(k.modifiers) << k.step
+                    << correct;
+}
+
+void MaintenanceTest::refusedTextKeepsTheCell()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QString, table);
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, step);
+    QFETCH(bool, correct);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    TSrDBGrid* g = gridNamed(form, grid);
+    RecordSet* rs = g->recordSet();
+    Field* field = g->fieldOfColumn(column);
+    const QString name = g->columns()[column].fieldName;
+    const QVariant old = field->value();
+    const QString oldStored = storedValues(form, g, table, where);
+    const auto leave = [&] {
+        if (key)
+            press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        else
+            clickCell(g, 0, column + 1);
+    };
+    clickCell(g, 0, column);
+    type(QStringLiteral("12a"));
+    leave();
+    // One box; the cell stays current with the refused text, for the user to mend.
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("'12a' is not a valid integer value for field '%1'").arg(name));
+    QCOMPARE(g->currentIndex(), g->model()->index(0, column));
+    QVERIFY(g->cellEditor()->isOpen());
+    QCOMPARE(g->cellEditor()->column(), column);
+    QCOMPARE(g->cellEditor()->text(), QStringLiteral("12a"));
+    QCOMPARE(QApplication::focusWidget(), g->cellEditor());
+    QCOMPARE(field->value(), old);
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+
+    if (correct) {
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("77"));
+        leave();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(g->currentIndex(), g->model()->index(0, column + step));
+        QCOMPARE(field->value().toInt(), 77);
+        QTest::mouseClick(navigatorOf(form, g)->button(DBNavigator::Post), Qt::LeftButton);
+        QCOMPARE(rs->state(), RecordSet::State::Browse);
+        QCOMPARE(stored(form, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(name, table, where)).toInt(), 77);
+    } else {
+        press(Qt::Key_Escape);
+        QVERIFY(!g->cellEditor()->isOpen());
+        QCOMPARE(g->currentIndex(), g->model()->index(0, column));
+        QCOMPARE(field->value(), old);
+        QCOMPARE(rs->state(), RecordSet::State::Edit);
+        // Nothing refused is left behind: the next row is reached without a box.
+        press(Qt::Key_Down);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(rs->currentIndex(), 1);
+        QCOMPARE(rs->state(), RecordSet::State::Browse);
+        QCOMPARE(storedValues(form, g, table, where), oldStored);
+    }
+}
+
+void MaintenanceTest::postButtonKeepsTheCell_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");   // empty: the cell opened with F2 and left as it was
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("province, typed") << "SrDBGrid3" << 2 << "999" << "il" << "plaka=1"
+                                     << "1,'Adana',999,'Akdeniz',23,NULL,2237940,NULL";
+    QTest::newRow("province, opened") << "SrDBGrid3" << 6 << "" << "il" << "plaka=1"
+                                      << "1,'Adana',322,'Akdeniz',23,NULL,2237940,NULL";
+    QTest::newRow("district, typed") << "SrDBGrid4" << 0 << "Seyhan" << "ilce" << "sira=1" << "'Seyhan',43,NULL,NULL";
+    QTest::newRow("sub-district, typed") << "SrDBGrid7" << 1 << "25" << "ilce_bucak" << "bucak_adi='Yumurtalık'"
+                                         << "'Yumurtalık',25,NULL";
+}
+
+void MaintenanceTest::postButtonKeepsTheCell()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, table);
+    QFETCH(QString, where);
+    QFETCH(QString, values);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    TSrDBGrid* g = gridNamed(form, grid);
+    clickCell(g, 0, column);
+    if (text.isEmpty())
+        press(Qt::Key_F2);
+    else
+        type(text);
+    postWithTheButton(form, g, column, table, where, values);
+    QVERIFY(boxes.isEmpty());
+}
+
+void MaintenanceTest::shorterGridKeepsTheCurrentRow()
+{
+    Fixture f = numberedProvinces(81);
+    TForm1 form;
+    showMaintenance(form, 1);
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid3;
+    clickCell(grid, 0, 1);
+    for (int i = 0; i < 60; ++i)   // down to row 60, which the grid scrolls to its bottom line
+        press(Qt::Key_Down);
+    QCOMPARE(form.data()->Q_il->currentIndex(), 60);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+    QTest::mouseClick(form.maintenanceView()->CB2, Qt::LeftButton);
+    form.idlePass()->run();
+    QCOMPARE(grid->height(), 129);
+    QCOMPARE(form.data()->Q_il->currentIndex(), 60);
+    QCOMPARE(grid->currentIndex().row(), 60);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+}
+
+void MaintenanceTest::columnsScrollWhole_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("tabbed to") << "tab";
+    QTest::newRow("clicked and typed into") << "click";
+}
+
+void MaintenanceTest::columnsScrollWhole()
+{
+    QFETCH(QString, how);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    TSrDBGrid* grid = form.maintenanceView()->SrDBGrid7;
+    const QRect area = grid->viewport()->rect();
+    QVERIFY2(grid->columnViewportPosition(2) + grid->columnWidth(2) > area.width(), "the last column does not fit");
+    clickCell(grid, 0, 0);
+    if (how == QLatin1String("tab")) {
+        play({"<Tab>", "<Tab>"});
+    } else {
+        const QRect last = grid->visualRect(grid->model()->index(0, 2)).intersected(area);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, last.center());
+        type(QStringLiteral("9"));
+        QCOMPARE(grid->cellEditor()->geometry(), grid->visualRect(grid->currentIndex()).adjusted(0, 0, -1, -1));
+    }
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 2));
+    QVERIFY(area.contains(grid->visualRect(grid->currentIndex())));
+    // No column is cut at the left edge: the first one shown starts there.
+    for (int c = 0; c < 3; ++c) {
+        const int left = grid->columnViewportPosition(c);
+        QVERIFY2(left >= 0 || left + grid->columnWidth(c) <= 0, qPrintable(QStringLiteral("column %1 at %2").arg(c).arg(left)));
+    }
+    QCOMPARE(grid->horizontalHeader()->offset(), grid->horizontalHeader()->sectionPosition(grid->columnAt(0)));
+    play({"<BackTab>", "<BackTab>"});
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+    QCOMPARE(grid->columnViewportPosition(0), 0);
 }
 
 QTEST_MAIN(MaintenanceTest)

@@ -2,10 +2,15 @@
 
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QList>
+#include <QPushButton>
+#include <QtTest>
 
 // Stands in for the user at the program's message boxes: keeps each box shown and answers
 // it with the button `answer` (the first, OK, unless a test says otherwise).
+// With `boxesTakeFocus`, each box also does to the focus what a real one does: while it is
+// open it is the active window with the focus on its button, and closing it gives both back.
 class BoxRecorder {
 protected:
     void recordBoxes()
@@ -13,6 +18,8 @@ protected:
         boxes.clear();
         Dialogs::setResponder([this](const Dialogs::Box& b) {
             boxes << b;
+            if (boxesTakeFocus)
+                holdFocusWhileOpen();
             return answer;
         });
     }
@@ -20,4 +27,24 @@ protected:
 
     QList<Dialogs::Box> boxes;
     int answer = 0;
+    bool boxesTakeFocus = false;
+
+private:
+    static void holdFocusWhileOpen()
+    {
+        QWidget* previous = QApplication::activeWindow();
+        QWidget box;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+        box.show();
+        box.activateWindow();
+        ok->setFocus();
+        if (!QTest::qWaitForWindowActive(&box))
+            qWarning("the stand-in box did not become active");
+        box.hide();
+        if (previous) {
+            previous->activateWindow();
+            if (!QTest::qWaitForWindowActive(previous))
+                qWarning("the window behind the box did not become active again");
+        }
+    }
 };

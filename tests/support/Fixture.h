@@ -52,3 +52,12 @@ inline Fixture smallFixture()
                                   "1,Sarımazı,15\n"
                                   "2,Feke,30\n"));
 }
+
+// Provinces 1..count named "İl 01", "İl 02", ...
+inline Fixture numberedProvinces(int count)
+{
+    QString csv = QStringLiteral("plaka,il_adi\n");
+    for (int i = 1; i <= count; ++i)
+        csv += QStringLiteral("%1,İl %2\n").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+    return Fixture(csv);
+}

@@ -28,15 +28,6 @@ const QColor lime = tcolor(0x0000FF00);
 const QColor lavender = tcolor(16378595);
 const QColor titleBlue = tcolor(14070917);
 
-// Provinces 1..count named "İl 01", "İl 02", ...
-Fixture numberedProvinces(int count)
-{
-    QString csv = QStringLiteral("plaka,il_adi\n");
-    for (int i = 1; i <= count; ++i)
-        csv += QStringLiteral("%1,İl %2\n").arg(i).arg(i, 2, 10, QLatin1Char('0'));
-    return Fixture(csv);
-}
-
 QFont cellFont()
 {
     // Unsmoothed glyphs, so text pixels carry exactly the text colour.
@@ -146,6 +137,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QStringLiteral("tr_TR")));
         answer = 0;
+        boxesTakeFocus = true;   // as real boxes do: a box must not end an open cell a second time
         recordBoxes();
     }
     void cleanup() { stopRecordingBoxes(); }
