@@ -46,6 +46,11 @@ RTF
 cat > "$work/corpus/numbered" <<'RTF'
 {\rtf1{\listtext 1.\tab}\ls1 a\par{\pntext 2.\tab}{\*\pn\pnlvlbody\pndec{\pntxta.}}b\par\pard c}
 RTF
+cat > "$work/corpus/wordlists" <<'RTF'
+{\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc4\levelstartat3{\leveltext\'02\'00.;}}{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}}\listid9}}
+{\*\listoverridetable{\listoverride\listid9\listoverridecount0\ls1}}
+{\listtext c.\tab}\pard\ls1\fi-360\li720 a\par\ilvl1 b\par{\pntext\f0 (ix)\tab}{\*\pn\pnlvlbody\pnstart9\pnlcrm{\pntxtb (}{\pntxta )}}c\par}
+RTF
 
 cd "$work"
 exec ./rtf_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
