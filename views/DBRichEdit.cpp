@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <memory>
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
 {
@@ -170,6 +173,22 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// Copies carry the description's own RTF beside Qt's HTML and text: pasted back into either
+// editor they keep everything (list numbers among it), and word processors take it too.
+QMimeData* DBRichEdit::createMimeDataFromSelection() const
+{
+    // Qt's own copy lists a fixed set of formats and would hide one added to it.
+    const std::unique_ptr<QMimeData> qt(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : qt->formats())
+        data->setData(format, qt->data(format));
+    QTextDocument piece;
+    piece.setDefaultFont(document()->defaultFont());
+    QTextCursor(&piece).insertFragment(textCursor().selection());
+    data->setData(QStringLiteral("text/rtf"), Rtf::write(&piece).toLatin1());
+    return data;
 }
 
 bool DBRichEdit::canInsertFromMimeData(const QMimeData* source) const

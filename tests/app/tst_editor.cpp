@@ -8,6 +8,7 @@
 #include "BoxRecorder.h"
 #include "Fixture.h"
 #include "IdlePass.h"
+#include "ListMarkers.h"
 #include "ProvinceView.h"
 #include "ReadOnlyFile.h"
 #include "RecordSet.h"
@@ -111,6 +112,7 @@ private slots:
     void pasteTakesOnlyText_data();
     void pasteTakesOnlyText();
     void dropsAndContextMenu();
+    void copyKeepsTheFormatting();
     void toolBarKeepsTheFocus_data();
     void toolBarKeepsTheFocus();
     void browsingMovesTheCaret_data();
@@ -534,6 +536,31 @@ void EditorTest::dropsAndContextMenu()
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
 }
 
+// Copied from one description and pasted into the other, text keeps its styles and its list
+// numbers.
+void EditorTest::copyKeepsTheFormatting()
+{
+    const QString rtf = QStringLiteral("\"{\\rtf1\\ansi\\ansicpg1254{\\b Kal\\'fdn}\\par{\\pntext 10.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart10{\\pntxta .}}"
+                                       "\\fi-360\\li720 Onuncu\\par}\"");
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,") + rtf + QStringLiteral("\n"),
+              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+    TForm1 form;
+    form.show();
+    QApplication::clipboard()->clear();
+    form.Yazi1->setFocus();
+    press(form.Yazi1, QStringLiteral("Ctrl+A Ctrl+C"));
+    QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    form.Yazi2->setFocus();
+    press(form.Yazi2, QStringLiteral("Ctrl+A Ctrl+V"));
+    QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Kalın\nOnuncu"));
+    QCOMPARE(formatAt(form.Yazi2, 0).fontWeight(), int(QFont::Bold));
+    const QTextBlock item = form.Yazi2->document()->lastBlock();
+    const std::optional<ListMarkers::Marker> marker = ListMarkers::of(item, Qt::black);
+    QVERIFY(marker);
+    QCOMPARE(marker->text, QStringLiteral("10."));
+}
+
 void EditorTest::toolBarKeepsTheFocus_data()
 {
     QTest::addColumn<bool>("district");
@@ -554,6 +581,7 @@ void EditorTest::toolBarKeepsTheFocus()
               QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
     TForm1 form;
     form.show();
+    form.activateWindow();   // without a window manager nothing activates it
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (district)
         QTest::mouseClick(form.sButton2, Qt::LeftButton);
@@ -627,6 +655,7 @@ void EditorTest::anotherWindowKeepsTheTyping()
     Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n6,Ankara,\n"));
     TForm1 form;
     form.show();
+    form.activateWindow();   // without a window manager nothing activates it
     QVERIFY(QTest::qWaitForWindowActive(&form));
     DBRichEdit* editor = form.Yazi1;
     editor->setFocus();
