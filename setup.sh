@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   fonts-liberation2
   xvfb xauth xdotool imagemagick poppler-utils
+  sqlite3
 )
 
 missing=()

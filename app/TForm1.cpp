@@ -8,6 +8,7 @@
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
 #include "DescriptionEditor.h"
+#include "ReadOnlyNotice.h"
 #include "Dialogs.h"
 #include "DistrictView.h"
 #include "EffectLabel.h"
@@ -100,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
         buildLeftStrip();
         buildContentArea();
         connectHandlers();
+        watchReadOnlyButtons();
 
         // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
         // grids; the window's own brush keeps the button-face colour until a skin is chosen.
@@ -286,6 +288,17 @@ void TForm1::buildDescriptions()
     Yazi2 = m_yazi2->editor;
     // Tab reaches the province description where its panel stands in the view's order.
     setTabOrder(m_provinceView->sPanel9, Yazi1);
+}
+
+void TForm1::watchReadOnlyButtons()
+{
+    auto* notice = new ReadOnlyNotice(this);
+    notice->watch(m_yazi1->editButton, m_data->Q_il);
+    notice->watch(m_yazi2->editButton, m_data->Q_ilce);
+    const MaintenanceView* k = m_maintenanceView;
+    notice->watch(k->DBNavigator1->button(DBNavigator::Insert), m_data->Q_il);
+    notice->watch(k->DBNavigator2->button(DBNavigator::Insert), m_data->Q_ilce);
+    notice->watch(k->DBNavigator4->button(DBNavigator::Insert), m_data->Q_bucak);
 }
 
 void TForm1::connectHandlers()

@@ -136,6 +136,7 @@ private:
     QList<QWidget*> schemeBoxes() const;
     QList<QObject*> schemeGrids() const;
     void connectHandlers();
+    void watchReadOnlyButtons();
     void tearDown();
     void showViews(bool il, bool ilce, bool kayit, bool yazdir);
     void playAuthor();

@@ -12,6 +12,10 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,7 +50,39 @@ QString Connection::engineMessage(const QSqlError& error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-bool Connection::openDatabase(const QString& name, const QString& options, QString* error)
+namespace {
+
+// SQLite's "busy" and "locked": another program holds the file.
+bool isBusy(const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return (code & 0xff) == 5 || (code & 0xff) == 6;
+}
+
+// Why nothing can be written at `path`, in the user's terms; empty when it can be. A
+// rollback journal is made beside the file at every change, so its folder must take files too.
+QString writeBlocker(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    // access() also answers for read-only media and immutable files, which permission bits do not.
+    if (::access(file.constData(), W_OK) != 0) {
+        switch (errno) {
+        case EROFS: return QStringLiteral("it is on a read-only medium");
+        case EACCES: return QStringLiteral("there is no permission to write it");
+        case EPERM: return QStringLiteral("it is marked unchangeable");
+        default: return QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return QStringLiteral("its folder '%1' takes no new files, and every change needs a journal file there")
+            .arg(folder);
+    return QString();
+}
+
+} // namespace
+
+bool Connection::openDatabase(const QString& name, const QString& options, QString* error, bool* busy)
 {
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
         ? QSqlDatabase::database(m_connectionName, false)
@@ -56,17 +92,16 @@ bool Connection::openDatabase(const QString& name, const QString& options, QStri
     db.setConnectOptions(options);
     if (!db.open()) {
         *error = engineMessage(db.lastError());
+        if (busy)
+            *busy = isBusy(db.lastError());
         return false;
     }
-    return probe(error);
-}
-
-bool Connection::probe(QString* error) const
-{
-    QSqlQuery q(database());
+    QSqlQuery q(db);
     if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next())
         return true;
     *error = engineMessage(q.lastError());
+    if (busy)
+        *busy = isBusy(q.lastError());
     return false;
 }
 
@@ -87,32 +122,32 @@ void Connection::open()
     if (header != QByteArray("SQLite format 3\0", 16))
         throw AppError::engine(QStringLiteral("Unrecognized database format '%1'.").arg(m_path));
 
-    // access() also answers for read-only media and immutable files, which permission bits do not.
-    m_readOnly = ::access(QFile::encodeName(m_path).constData(), W_OK) != 0;
-    const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
-    QString error;
-    bool opened = false;
-    if (!m_readOnly)
-        opened = openDatabase(m_path, busy, &error);
-    if (!opened) {
-        // Read-only: the file itself, or a WAL file whose folder takes no journal files.
-        const QString firstError = error;
-        m_readOnly = true;
-        opened = openDatabase(m_path, busy + QStringLiteral(";QSQLITE_OPEN_READONLY"), &error);
-        if (!opened) {
-            // Without its shared-memory file a WAL file is read as an unchanging file.
-            QUrl url = QUrl::fromLocalFile(m_path);
-            url.setQuery(QStringLiteral("immutable=1"));
-            opened = openDatabase(url.toString(QUrl::FullyEncoded),
-                                  busy + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), &error);
+    struct stat identity {};
+    if (::stat(QFile::encodeName(m_path).constData(), &identity) != 0)
+        throw AppError::engine(QStringLiteral("Could not find file '%1'.").arg(m_path));
+    m_device = quint64(identity.st_dev);
+    m_inode = quint64(identity.st_ino);
+
+    const QString busyWait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    m_readOnlyReason = writeBlocker(m_path);
+    m_readOnly = !m_readOnlyReason.isEmpty();
+    m_readOnlyNoticed = false;
+    if (!m_readOnly) {
+        QString error;
+        bool busy = false;
+        if (openDatabase(m_path, busyWait, &error, &busy)) {
+            useRollbackJournal();
+        } else if (busy) {
+            // Held by another program past the busy wait: its data cannot be read as it is.
+            database().close();
+            throw AppError::engine(error);
+        } else {
+            m_readOnly = true;
+            m_readOnlyReason = QStringLiteral("it could not be opened for writing (%1)").arg(error);
         }
-        if (!opened && !firstError.isEmpty())
-            error = firstError;
     }
-    if (!opened) {
-        database().close();
-        throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, error));
-    }
+    if (m_readOnly)
+        openReadOnly(busyWait);
     try {
         checkPassword();
     } catch (...) {
@@ -120,6 +155,84 @@ void Connection::open()
         throw;
     }
     m_open = true;
+}
+
+void Connection::openReadOnly(const QString& options)
+{
+    QString error;
+    bool busy = false;
+    if (openDatabase(m_path, options + QStringLiteral(";QSQLITE_OPEN_READONLY"), &error, &busy))
+        return;
+    if (!busy) {
+        // A file kept with a WAL journal, in a folder that cannot take its shared-memory index:
+        // it can be read as an unchanging file, but only when no committed change waits in its
+        // WAL file (which that way would be passed over, showing older data than the file holds).
+        const QFileInfo wal(m_path + QStringLiteral("-wal"));
+        if (wal.exists() && wal.size() > 0) {
+            database().close();
+            throw AppError::engine(
+                QStringLiteral("The data file '%1' has changes in '%2' that cannot be read in a folder that "
+                               "takes no files. Open it once where its folder can be written.")
+                    .arg(m_path, wal.fileName()));
+        }
+        QUrl url = QUrl::fromLocalFile(m_path);
+        url.setQuery(QStringLiteral("immutable=1"));
+        QString immutableError;
+        if (openDatabase(url.toString(QUrl::FullyEncoded),
+                         options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), &immutableError))
+            return;
+    }
+    database().close();
+    if (busy)
+        throw AppError::engine(error);
+    throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, error));
+}
+
+// Files are kept with a rollback journal, which exists only while a change is written. A
+// WAL journal would keep journal files beside the file between changes, and those follow the
+// file's name, not the file: a file replaced under the running program would take them over.
+// A file that came with a WAL journal is switched over unless others have it open that way.
+void Connection::useRollbackJournal()
+{
+    QSqlQuery q(database());
+    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next()
+        && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}
+
+void Connection::noticeReadOnly()
+{
+    if (!m_readOnly || m_readOnlyNoticed)
+        return;
+    m_readOnlyNoticed = true;
+    throw AppError::engine(
+        QStringLiteral("The data file '%1' is open read-only: %2. Nothing can be changed.").arg(m_path, m_readOnlyReason));
+}
+
+void Connection::checkSameFile() const
+{
+    struct stat now {};
+    if (::stat(QFile::encodeName(m_path).constData(), &now) != 0)
+        throw AppError::engine(QStringLiteral("The data file '%1' has been deleted or moved since the program opened it. "
+                                              "Nothing was read or written; put the file back and restart the program.")
+                                   .arg(m_path));
+    if (quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode)
+        throw AppError::engine(QStringLiteral("The data file '%1' has been replaced by another file since the program "
+                                              "opened it. Nothing was read or written; restart the program to open "
+                                              "the new file.")
+                                   .arg(m_path));
+}
+
+void Connection::checkIntegrity() const
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+        throw AppError::engine(engineMessage(q.lastError()));
+    QStringList findings;
+    while (q.next())
+        findings << q.value(0).toString();
+    if (findings != QStringList{QStringLiteral("ok")})
+        throw AppError::engine(findings.join(QLatin1Char('\n')));
 }
 
 void Connection::checkPassword() const

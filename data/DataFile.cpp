@@ -57,7 +57,6 @@ void DataFile::create(const QString& path, const QString& password, int iteratio
         throw AppError::engine(QStringLiteral("'%1' already exists; it is left as it is.").arg(path));
     {
         ScratchConnection c(path);
-        c.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         c.exec(QStringLiteral("BEGIN"));
         for (const QString& sql : Schema::createStatements())
             c.exec(sql);

@@ -8,7 +8,7 @@
 // itself never creates a data file.
 namespace DataFile {
 
-// Creates a new file with the three tables, their indexes, a WAL journal and the
+// Creates a new file with the three tables, their indexes, a rollback journal and the
 // password verifier. Refuses an existing file. Throws AppError.
 // `iterations` sets the key derivation's cost (fixtures use a cheap one).
 void create(const QString& path, const QString& password, int iterations = 0);

@@ -1,5 +1,6 @@
 #include "DataSource.h"
 
+#include "Connection.h"
 #include "Field.h"
 #include "RecordSet.h"
 
@@ -19,8 +20,13 @@ bool DataSource::edit()
 {
     if (m_dataSet->isEditing())
         return true;
-    if (!m_autoEdit || !m_dataSet->canModify())
+    if (!m_autoEdit)
         return false;
+    if (!m_dataSet->canModify()) {
+        if (m_dataSet->isActive())
+            m_dataSet->connection()->noticeReadOnly();   // says why, the first time
+        return false;
+    }
     m_dataSet->edit();
     return true;
 }

@@ -204,6 +204,7 @@ void RecordSet::prepareQuery()
 
 void RecordSet::readRows(QVector<Row>* rows)
 {
+    m_connection->checkSameFile();
     rows->clear();
     if (!m_query.filterColumn.isEmpty()) {
         const QVariant p = m_parameters.value(m_query.parameter);
@@ -290,16 +291,36 @@ void RecordSet::reread()
     disableControls();
     try {
         endEdits();
-        runQuery();
-        m_state = State::Browse;
-        m_modified = false;
-        m_pending |= NotifyRows;
     } catch (...) {
         enableControls();
         throw;
     }
+    try {
+        runQuery();
+    } catch (...) {
+        // The rows held belong to the master's previous row: none are shown rather than those.
+        showNoRows();
+        enableControls();
+        throw;
+    }
+    m_state = State::Browse;
+    m_modified = false;
+    m_pending |= NotifyRows;
     enableControls();
     rereadDetails();
+}
+
+void RecordSet::showNoRows()
+{
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_state = State::Browse;
+    m_modified = false;
+    notify(NotifyState | NotifyRows);
+    for (RecordSet* d : m_details)
+        if (d->isActive())
+            d->showNoRows();
 }
 
 void RecordSet::rereadDetails()
@@ -607,6 +628,7 @@ void RecordSet::remove()
         where += QStringLiteral(" AND %1 IS ?").arg(quoted(columnName(i)));
         binds << row.values[i];
     }
+    m_connection->checkSameFile();
     QSqlQuery q(m_connection->database());
     if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), where)))
         throw AppError::engine(Connection::engineMessage(q.lastError()));
@@ -670,6 +692,7 @@ void RecordSet::writeRow()
     const int valueCount = this->valueCount();
     auto writable = [&](int i) { return i >= fieldCount || !m_fields[i]->isReadOnly(); };
 
+    m_connection->checkSameFile();
     QSqlQuery q(m_connection->database());
     QVector<QVariant> binds;
     if (m_state == State::Insert) {
@@ -734,6 +757,9 @@ void RecordSet::writeRow()
         if (alias)
             m_buffer.rowid = m_buffer.values[alias->index()].toLongLong();
     }
+    // Another program may have changed other columns of the row meanwhile (they are kept):
+    // the row shows what the file holds now.
+    readBack(m_buffer.rowid, &m_buffer);
 }
 
 void RecordSet::readBack(qint64 rowid, Row* row)

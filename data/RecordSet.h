@@ -134,6 +134,7 @@ private:
     void runQuery();
     void reread();
     void rereadDetails();
+    void showNoRows();
     void endOwnEdit();
     void endDetailEdits();
     void commitPost();

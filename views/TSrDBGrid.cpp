@@ -1,6 +1,7 @@
 #include "TSrDBGrid.h"
 
 #include "DataSetModel.h"
+#include "Connection.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Field.h"
@@ -582,8 +583,12 @@ bool TSrDBGrid::handleEditingKey(QKeyEvent* event)
         return false;
     case Qt::Key_Insert:
         if (mods == Qt::NoModifier) {
-            if (rs->canModify())
-                guarded([rs] { rs->insert(); }, this);
+            guarded([rs] {
+                if (rs->canModify())
+                    rs->insert();
+                else
+                    rs->connection()->noticeReadOnly();
+            }, this);
             return true;
         }
         return false;

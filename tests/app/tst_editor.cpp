@@ -109,6 +109,7 @@ private slots:
     void bulletsButton();
     void descriptionStoredBeforeAMove();
     void readOnlyFile();
+    void readOnlyFileEditButton();
     void pasteTakesOnlyText_data();
     void pasteTakesOnlyText();
     void dropsAndContextMenu();
@@ -428,7 +429,29 @@ void EditorTest::readOnlyFile()
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
     QVERIFY(!p->editButton->isEnabled());
     QVERIFY(p->boldButton->isEnabled());   // follows the disabled edit button
-    QVERIFY(boxes.isEmpty());
+    // The first attempt says why, once; the disabled edit button and more typing stay silent.
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith(QStringLiteral("The data file '%1' is open read-only: ").arg(f.path())));
+    QTest::mouseClick(p->editButton, Qt::LeftButton);
+    typeText(p->editor, QStringLiteral("y"));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(p->editor->toPlainText(), QStringLiteral("Metin"));
+}
+
+// The disabled edit button is what a user tries first just as often.
+void EditorTest::readOnlyFileEditButton()
+{
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Metin\n"));
+    const ReadOnlyFile readOnly({f.path()});
+    if (!readOnly.ok())
+        QSKIP("files cannot be made read-only here");
+    TForm1 form;
+    form.show();
+    idle(form);
+    QTest::mouseClick(form.provinceDescription()->editButton, Qt::LeftButton);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.contains(QStringLiteral("is open read-only")));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
 }
 
 void EditorTest::pasteTakesOnlyText_data()

@@ -20,6 +20,9 @@
 #include "Typing.h"
 #include "TSrDBGrid.h"
 
+#include <functional>
+#include <map>
+
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -183,6 +186,7 @@ private slots:
     void refusedRowKeepsItsState();
     void changesShowEverywhere();
     void wheelStoresAnOpenCell();
+    void readOnlyFileTakesNoTyping_data();
     void readOnlyFileTakesNoTyping();
     void newRowTypedFieldByField_data();
     void newRowTypedFieldByField();
@@ -539,8 +543,18 @@ void MaintenanceTest::wheelStoresAnOpenCell()
     QVERIFY(!grid->cellEditor()->isOpen());
 }
 
+void MaintenanceTest::readOnlyFileTakesNoTyping_data()
+{
+    QTest::addColumn<QString>("first");   // what the user tries first
+    QTest::newRow("typing") << "typing";
+    QTest::newRow("Insert key") << "key";
+    QTest::newRow("insert button") << "button";
+}
+
+// A read-only file takes no changes; the first attempt, whichever it is, says why, once.
 void MaintenanceTest::readOnlyFileTakesNoTyping()
 {
+    QFETCH(QString, first);
     Fixture f = smallFixture();
     const ReadOnlyFile readOnly({f.path()});
     if (!readOnly.ok())
@@ -550,8 +564,16 @@ void MaintenanceTest::readOnlyFileTakesNoTyping()
     QTest::mouseClick(form.sButton3, Qt::LeftButton);
     MaintenanceView* k = form.maintenanceView();
     clickCell(k->SrDBGrid3, 0, 1);
-    typeText(k->SrDBGrid3, QStringLiteral("x"));
-    QTest::keyClick(k->SrDBGrid3, Qt::Key_Insert);
+    const std::map<QString, std::function<void()>> attempts{
+        {"typing", [&] { typeText(k->SrDBGrid3, QStringLiteral("x")); }},
+        {"key", [&] { QTest::keyClick(k->SrDBGrid3, Qt::Key_Insert); }},
+        {"button", [&] { QTest::mouseClick(k->DBNavigator1->button(DBNavigator::Insert), Qt::LeftButton); }}};
+    attempts.at(first)();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.startsWith(QStringLiteral("The data file '%1' is open read-only: ").arg(f.path())));
+    for (const auto& [name, attempt] : attempts)
+        attempt();
+    QCOMPARE(boxes.size(), 1);
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
     QVERIFY(!k->SrDBGrid3->cellEditor()->isOpen());
     for (auto b : {DBNavigator::Insert, DBNavigator::Delete, DBNavigator::Post, DBNavigator::Refresh})
@@ -559,7 +581,6 @@ void MaintenanceTest::readOnlyFileTakesNoTyping()
     QVERIFY(k->DBNavigator1->button(DBNavigator::Next)->isEnabled());
     form.idlePass()->run();
     QVERIFY(!form.ActionList1->DataSetEdit1->computeEnabled());
-    QVERIFY(boxes.isEmpty());
 }
 
 void MaintenanceTest::newRowTypedFieldByField_data()

@@ -6,6 +6,7 @@
 #include "BoxRecorder.h"
 #include "Fixture.h"
 #include "RecordSet.h"
+#include "SqliteShell.h"
 #include "Startup.h"
 #include "TForm1.h"
 
@@ -22,6 +23,7 @@ private slots:
     void fullStopRule_data();
     void fullStopRule();
     void missingDataFileEndsStartup();
+    void lockedDataFileEndsStartup();
     void windowOpensTheData();
     void closingStoresAChangedRow();
     void closingKeepsTheWindowWhenTheRowIsRefused();
@@ -72,6 +74,21 @@ void StartupTest::missingDataFileEndsStartup()
     QCOMPARE(qApp->applicationDisplayName(), QStringLiteral("Velora"));
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TForm1*>(w));   // the window never showed
+}
+
+// Another program holds the file past the busy wait: the window does not come up read-only
+// with what the file held before, start-up ends with the engine's words.
+void StartupTest::lockedDataFileEndsStartup()
+{
+    Fixture f = smallFixture();
+    SqliteShell::ExclusiveHolder holder(f.path());
+    QVERIFY(holder.held());
+    QCOMPARE(runVelora(*qApp), 1);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
+    QVERIFY2(boxes[0].text.contains(QStringLiteral("database is locked")), qPrintable(boxes[0].text));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TForm1*>(w));
 }
 
 void StartupTest::windowOpensTheData()

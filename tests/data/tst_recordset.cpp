@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "DataSource.h"
 #include "Field.h"
+#include "Failure.h"
 #include "Fixture.h"
 #include "ReadOnlyFile.h"
 #include "RecordSet.h"
@@ -45,16 +46,6 @@ void execute(const QString& path, const QString& sql)
             qFatal("statement failed: %s", qPrintable(sql));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("writer"));
-}
-
-QString failure(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const AppError& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 const QString rowChanged = QStringLiteral(
@@ -651,7 +642,11 @@ void RecordSetTest::readOnlyFile()
     QCOMPARE(failure([&] { d.Q_il->edit(); }), QStringLiteral("Q_il: Cannot modify a read-only dataset"));
     QCOMPARE(failure([&] { d.Q_ilce->insert(); }), QStringLiteral("Q_ilce: Cannot modify a read-only dataset"));
     QCOMPARE(failure([&] { d.Q_ilce->remove(); }), QStringLiteral("Q_ilce: Cannot modify a read-only dataset"));
-    QVERIFY(!d.DS_il->edit());   // typing changes nothing
+    // Typing changes nothing; the first attempt is told why, once.
+    QVERIFY(failure([&] { d.DS_il->edit(); })
+                .startsWith(QStringLiteral("The data file '%1' is open read-only: ").arg(f.path())));
+    QVERIFY(!d.DS_il->edit());
+    QVERIFY(!d.DS_ilce->edit());
     QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
 }
 

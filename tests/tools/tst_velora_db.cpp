@@ -33,6 +33,7 @@ class VeloraDbTest : public QObject {
 private slots:
     void createSeedCheck();
     void checkReportsRefusals();
+    void checkFindsDamage();
     void usage();
 };
 
@@ -57,7 +58,7 @@ void VeloraDbTest::createSeedCheck()
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));   // no journal files between changes
         QVERIFY(q.exec(QStringLiteral("SELECT il_adi, bolge, tel_kod FROM il WHERE plaka=34")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("İstanbul"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("Marmara"));
@@ -105,6 +106,31 @@ void VeloraDbTest::checkReportsRefusals()
     QCOMPARE(absent.code, 1);
     QVERIFY(absent.err.startsWith(QStringLiteral("Could not find file")));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.dat"))));
+}
+
+// A file that opens but whose index no longer matches its table: check says so, in the
+// engine's words.
+void VeloraDbTest::checkFindsDamage()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA writable_schema=ON")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE sqlite_master SET sql='CREATE INDEX ilce_plaka ON ilce(ilce_adi)' "
+                                      "WHERE name='ilce_plaka'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    const Run damaged = velora_db({QStringLiteral("check"), file});
+    QCOMPARE(damaged.code, 1);
+    QVERIFY2(damaged.err.contains(QStringLiteral("ilce_plaka")), qPrintable(damaged.err));
+    QVERIFY(!damaged.out.contains(QStringLiteral("ok")));
 }
 
 void VeloraDbTest::usage()

@@ -67,8 +67,10 @@ int main(int argc, char** argv)
             DataModule data;
             data.ADOConnection1->setFileName(file);
             data.open();
+            data.ADOConnection1->checkIntegrity();
+            const QString& readOnly = data.ADOConnection1->readOnlyReason();
             out() << file << ": ok, " << data.Q_il->recordCount() << " provinces"
-                  << (data.ADOConnection1->isReadOnly() ? " (read-only)" : "") << "\n";
+                  << (readOnly.isEmpty() ? QString() : QStringLiteral(" (read-only: %1)").arg(readOnly)) << "\n";
         } else {
             return usage();
         }
