@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2
   xvfb xauth xdotool imagemagick poppler-utils
   sqlite3
+  mdbtools-dev mdbtools
 )
 
 missing=()
