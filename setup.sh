@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick poppler-utils
   sqlite3
   mdbtools-dev mdbtools
+  cups printer-driver-cups-pdf qt6-translations-l10n
 )
 
 missing=()
