@@ -474,16 +474,12 @@ void TForm1::SrDBGrid1CellClick()
 
 void TForm1::SrDBGrid2DrawColumnCell()
 {
-    const QString count = QString::number(m_data->Q_ilce->recordCount());
-    if (m_provinceView->Label_ilce->text() != count)
-        m_provinceView->Label_ilce->setText(count);
+    m_provinceView->setDistrictCount(m_data->Q_ilce->recordCount());
 }
 
 void TForm1::SrDBGrid1DrawColumnCell()
 {
-    const QString count = QString::number(m_data->Q_bucak->recordCount());
-    if (m_districtView->Label_bucak->text() != count)
-        m_districtView->Label_bucak->setText(count);
+    m_districtView->setSubDistrictCount(m_data->Q_bucak->recordCount());
 }
 
 namespace {

@@ -14,6 +14,16 @@ EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& capt
     return label;
 }
 
+void setCountText(QLabel* label, const QString& text, int designWidth)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    const int width = qMax(designWidth, label->sizeHint().width());
+    if (label->width() != width)
+        label->resize(width, label->height());
+}
+
 DBEdit* valueBox(QWidget* parent, const char* name, DataSource* source, const QString& field, int left, int top,
                  int width, bool bold, EffectLabel* caption)
 {

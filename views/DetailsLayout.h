@@ -5,11 +5,15 @@
 class DataSource;
 class DBEdit;
 class EffectLabel;
+class QLabel;
 class QWidget;
 
 // The details views' building blocks: a caption label (soft-shadow effect label, 21 px
 // high, 11 px) and the disabled value box beside it, which takes the caption as its
 // accessible name.
 EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width);
+// Shows `text` in a count label, which grows to the right as far as the text needs and never
+// narrows below `designWidth`; its left edge stays.
+void setCountText(QLabel* label, const QString& text, int designWidth);
 DBEdit* valueBox(QWidget* parent, const char* name, DataSource* source, const QString& field, int left, int top,
                  int width, bool bold, EffectLabel* caption);

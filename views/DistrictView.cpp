@@ -10,6 +10,9 @@
 
 #include <QFrame>
 
+namespace {
+const int countWidth = 17;   // Label_bucak's width at design
+}
 
 DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
 {
@@ -46,7 +49,7 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
     Label_bucak = new EffectLabel(QStringLiteral(".."), sPanel5);
     Label_bucak->setObjectName(QStringLiteral("Label_bucak"));
     Label_bucak->setFont(windowFont(13, true));
-    Label_bucak->setGeometry(177, 3, 17, 24);
+    Label_bucak->setGeometry(177, 3, countWidth, 24);
 
     SrDBGrid8 = new TSrDBGrid(sPanel5);
     SrDBGrid8->setObjectName(QStringLiteral("SrDBGrid8"));
@@ -63,4 +66,9 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
     sPanel10->setObjectName(QStringLiteral("sPanel10"));
     sPanel10->setGeometry(335, 1, 339, 382);
     sPanel10->setFrameShape(QFrame::StyledPanel);
+}
+
+void DistrictView::setSubDistrictCount(int count)
+{
+    setCountText(Label_bucak, QString::number(count), countWidth);
 }

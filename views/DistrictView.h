@@ -30,6 +30,7 @@ public:
     QFrame* sPanel5;
     EffectLabel* sLabelFX15;
     EffectLabel* Label_bucak;
+    void setSubDistrictCount(int count);   // digits only, the label as wide as they need
     TSrDBGrid* SrDBGrid8;
     QFrame* sPanel10;    // holds the district description
 };

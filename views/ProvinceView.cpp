@@ -11,6 +11,10 @@
 #include <QFrame>
 #include <QToolButton>
 
+namespace {
+const int countWidth = 21;   // Label_ilce's width at design
+}
+
 ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions) : QObject(panel)
 {
     setObjectName(QStringLiteral("ProvinceView"));
@@ -27,7 +31,7 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
     Label_ilce = new EffectLabel(QStringLiteral("..."), panel);
     Label_ilce->setObjectName(QStringLiteral("Label_ilce"));
     Label_ilce->setFont(windowFont(13, true));
-    Label_ilce->setGeometry(120, 182, 21, 24);
+    Label_ilce->setGeometry(120, 182, countWidth, 24);
     sLabelFX10->setBuddy(Label_ilce);
     sLabelFX6 = captionLabel(panel, "sLabelFX6", QStringLiteral("Rakım :"), 75, 208, 44);
     DBEdit4 = valueBox(panel, "DBEdit4", ds, QStringLiteral("rakim"), 120, 208, 121, false, sLabelFX6);
@@ -59,4 +63,9 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
     QWidget* order[] = {DBEdit1, DBEdit2, DBEdit3, DBEdit5, DBEdit6, sPanel9, DBEdit4, DBEdit7, DBEdit10, ToolBar3};
     for (int i = 0; i + 1 < int(std::size(order)); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void ProvinceView::setDistrictCount(int count)
+{
+    setCountText(Label_ilce, QString::number(count), countWidth);
 }

@@ -30,6 +30,7 @@ public:
     DBEdit* DBEdit1;
     DBEdit* DBEdit2;
     EffectLabel* Label_ilce;
+    void setDistrictCount(int count);   // digits only, the label as wide as they need
     DBEdit* DBEdit4;
     DBEdit* DBEdit5;
     DBEdit* DBEdit6;
