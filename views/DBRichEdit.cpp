@@ -1,6 +1,7 @@
 #include "DBRichEdit.h"
 
 #include "DataSource.h"
+#include "DescriptionLoader.h"
 #include "Field.h"
 #include "Guard.h"
 #include "ListMarkers.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -21,8 +23,12 @@
 
 #include <memory>
 
-DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
+DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent), m_loader(new DescriptionLoader(this))
 {
+    connect(m_loader, &DescriptionLoader::ready, this, [this] {
+        showDocument(m_loader->take());
+        emit loaded();
+    });
     setTabChangesFocus(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setAcceptRichText(true);
@@ -35,6 +41,13 @@ DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent)
     setPalette(p);
 }
 
+// A read in flight ends before the editor goes: its worker uses nothing of the editor's, but
+// it must not outlive the window.
+DBRichEdit::~DBRichEdit()
+{
+    delete m_loader;
+}
+
 void DBRichEdit::setDataField(DataSource* source, const QString& fieldName)
 {
     if (m_source)
@@ -44,13 +57,7 @@ void DBRichEdit::setDataField(DataSource* source, const QString& fieldName)
     connect(source, &DataSource::currentMoved, this, &DBRichEdit::load);
     connect(source, &DataSource::rowsReplaced, this, &DBRichEdit::load);
     connect(source, &DataSource::stateChanged, this, &DBRichEdit::followState);
-    connect(source, &DataSource::updateData, this, [this] {
-        if (document()->isModified() && field()) {
-            m_shownText = Rtf::write(document());
-            m_source->applyText(field(), m_shownText);
-            document()->setModified(false);
-        }
-    });
+    connect(source, &DataSource::updateData, this, &DBRichEdit::writePending);
     load();
 }
 
@@ -65,6 +72,7 @@ void DBRichEdit::load()
     const bool active = f && f->dataSet()->isActive();
     const QString text = active ? f->asString() : QString();
     const int row = active ? f->dataSet()->currentIndex() : -1;
+    // The same text on the same row (shown, or still being read) is not read again.
     if (!document()->isModified() && row == m_shownRow && text == m_shownText) {
         followState();
         return;
@@ -72,35 +80,70 @@ void DBRichEdit::load()
     m_shownRow = row;
     m_shownText = text;
     const QFont font = windowFont(11);
-    // Built apart from the editor and then put in: a document being laid out as it grows
-    // would cost a layout pass per paragraph read.
-    auto* fresh = new QTextDocument(this);
-    fresh->setDefaultFont(font);
-    if (!text.isEmpty() && !Rtf::read(text, fresh, font)) {
-        // Not RTF: the text as it stands, in the editor's own font.
-        fresh->setDefaultFont(font);
-        fresh->setPlainText(text);
+    m_loader->cancel();   // a read for another record no longer counts
+    if (text.size() < BackgroundReadLength) {
+        showDocument(DescriptionLoader::read(text, font));
+        return;
     }
+    // The previous record's text goes at once; this one's follows when it is read.
+    showDocument(DescriptionLoader::read(QString(), font));
+    m_loader->start(text, font);
+    followState();
+}
+
+bool DBRichEdit::isLoading() const
+{
+    return m_loader->isBusy();
+}
+
+// Whatever would change the text waits for the description to be in: typing and pasting into
+// an editor still being filled would be lost with the half-read document, or worse, written
+// back as the description. The wait is as long as the rest of the read.
+void DBRichEdit::finishLoading()
+{
+    if (!m_loader->isBusy())
+        return;
+    showDocument(m_loader->wait());
+    emit loaded();
+}
+
+void DBRichEdit::showDocument(std::unique_ptr<QTextDocument> document)
+{
+    const QFont font = windowFont(11);
+    if (!document)
+        document = DescriptionLoader::read(QString(), font);
+    QTextDocument* fresh = document.release();
+    fresh->setParent(this);
+    // A long text surely needs the vertical scroll bar: shown from the start, it does not
+    // narrow the page once the document is laid out, which would lay it out a second time
+    // (a paragraph is laid out whole, so a long one costs seconds each time).
+    const bool tall = fresh->characterCount() >= BackgroundReadLength;
+    if (tall)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The editor's first document belongs to the editor itself and goes with the swap;
     // the ones made here are deleted by us.
-    QTextDocument* old = document();
+    QTextDocument* old = this->document();
     const bool ours = old->parent() == this;
     setDocument(fresh);
     if (ours)
         delete old;
+    if (tall)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QTextCharFormat plain;
     plain.setFont(font);
     plain.setForeground(palette().color(QPalette::Text));
-    if (document()->isEmpty())
+    if (this->document()->isEmpty())
         setCurrentCharFormat(plain);
-    document()->setModified(false);
+    this->document()->setModified(false);
     followState();
 }
 
 void DBRichEdit::followState()
 {
     const RecordSet* rs = m_source ? m_source->dataSet() : nullptr;
-    const bool writable = rs && rs->isEditing() && rs->canModify();
+    // Still being read: read-only whatever the state, so nothing is typed into the empty
+    // stand-in that the description replaces.
+    const bool writable = rs && rs->isEditing() && rs->canModify() && !isLoading();
     if (isReadOnly() == writable)
         setReadOnly(!writable);
     // Read-only keeps the caret and keyboard selection (QTextEdit would allow the mouse only).
@@ -109,9 +152,20 @@ void DBRichEdit::followState()
         setTextInteractionFlags(browsing);
 }
 
+// Neither writes while the description is still being read: the field holds it whole, and
+// what the editor shows meanwhile is no part of it.
+void DBRichEdit::writePending()
+{
+    if (document()->isModified() && field() && !isLoading()) {
+        m_shownText = Rtf::write(document());
+        m_source->applyText(field(), m_shownText);
+        document()->setModified(false);
+    }
+}
+
 void DBRichEdit::writeToField()
 {
-    if (!document()->isModified())
+    if (!document()->isModified() || isLoading())
         return;
     if (Field* f = field()) {
         const QString rtf = Rtf::write(document());
@@ -159,6 +213,8 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (changesText(event))
+        finishLoading();
     if (isPaste(event)) {
         // Pasted here, never by the text control: it fails on a clipboard without content.
         event->accept();
@@ -202,6 +258,7 @@ void DBRichEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!PastedContent::usable(source))
         return;
+    finishLoading();
     if (isReadOnly() && !beginEdit())
         return;
     QTextCursor cursor = textCursor();
@@ -209,6 +266,13 @@ void DBRichEdit::insertFromMimeData(const QMimeData* source)
         setTextCursor(cursor);
         ensureCursorVisible();
     }
+}
+
+void DBRichEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+        finishLoading();
+    QTextEdit::inputMethodEvent(event);
 }
 
 void DBRichEdit::focusOutEvent(QFocusEvent* event)

@@ -2,7 +2,10 @@
 
 #include <QTextEdit>
 
+#include <memory>
+
 class DataSource;
+class DescriptionLoader;
 class Field;
 
 // A rich-text editor bound to a memo field holding RTF. It loads the current record's
@@ -13,18 +16,30 @@ class Field;
 // While browsing it behaves as a read-only rich-edit control: the caret moves and text can be
 // selected and copied with the keyboard and the mouse, and the first key that changes text
 // acts at that caret and selection. Pasting takes RTF, HTML or plain text only.
+// A long description is read on a worker thread (DescriptionLoader) while the window goes on;
+// until it is in, the editor is empty and read-only, and nothing of it is written back.
 class DBRichEdit : public QTextEdit {
     Q_OBJECT
 public:
+    // Descriptions at least this long are read off the window's thread.
+    static constexpr int BackgroundReadLength = 64 * 1024;
+
     explicit DBRichEdit(QWidget* parent = nullptr);
+    ~DBRichEdit() override;
     void setDataField(DataSource* source, const QString& fieldName);
     Field* field() const;
 
     void load();                 // from the field, dropping what was not written
     void writeToField();         // the content as RTF, when changed; throws AppError
+    bool isLoading() const;      // the current record's description is still being read
+    void finishLoading();        // waits for it and shows it
+
+signals:
+    void loaded();               // a description read in the background is shown
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -36,7 +51,10 @@ private:
     static bool isPaste(const QKeyEvent* event);
     bool beginEdit();
     void followState();
+    void showDocument(std::unique_ptr<QTextDocument> document);
+    void writePending();         // before a post: the changed content into the field
 
+    DescriptionLoader* m_loader;
     DataSource* m_source = nullptr;
     QString m_fieldName;
     // What the document shows: the field's text on one row. Reading the same again (after a
