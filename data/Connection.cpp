@@ -252,6 +252,13 @@ void Connection::checkPassword() const
     PasswordVerifier verifier;
     verifier.salt = v.value(0).toByteArray();
     verifier.iterations = v.value(1).toInt();
+    if (!PasswordVerifier::acceptsIterations(verifier.iterations))
+        throw AppError::engine(QStringLiteral("The password check of '%1' claims %2 iterations, outside what Velora "
+                                              "writes (%3 to %4); the file is not opened.")
+                                   .arg(m_path)
+                                   .arg(v.value(1).toString())
+                                   .arg(PasswordVerifier::minIterations)
+                                   .arg(PasswordVerifier::maxIterations));
     verifier.key = v.value(2).toByteArray();
     if (!verifier.matches(m_password))
         throw AppError::engine(QStringLiteral("Not a valid password."));

@@ -1,8 +1,8 @@
 #include "PasswordVerifier.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+
+#include <openssl/evp.h>
 
 PasswordVerifier PasswordVerifier::create(const QString& password, int iterations)
 {
@@ -17,9 +17,11 @@ PasswordVerifier PasswordVerifier::create(const QString& password, int iteration
 
 bool PasswordVerifier::matches(const QString& password) const
 {
-    if (iterations <= 0 || key.isEmpty() || iterations > 10000000)
+    if (!acceptsIterations(iterations) || key.isEmpty())
         return false;
     const QByteArray candidate = derive(password, salt, iterations, int(key.size()));
+    if (candidate.size() != key.size())
+        return false;
     // Compare in constant time.
     unsigned char diff = 0;
     for (int i = 0; i < key.size(); ++i)
@@ -30,25 +32,14 @@ bool PasswordVerifier::matches(const QString& password) const
 QByteArray PasswordVerifier::derive(const QString& password, const QByteArray& salt, int iterations,
                                     int keyLength)
 {
+    // OpenSSL keeps the keyed inner and outer hash states across the iterations instead of
+    // keying the HMAC anew for each one: the same bytes, several times faster.
     const QByteArray secret = password.toUtf8();
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, secret);
-    QByteArray out;
-    for (quint32 block = 1; out.size() < keyLength; ++block) {
-        mac.reset();
-        mac.addData(salt);
-        const char counter[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
-        mac.addData(counter, 4);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (int j = 0; j < t.size(); ++j)
-                t[j] = char(t[j] ^ u[j]);
-        }
-        out += t;
-    }
-    out.truncate(keyLength);
+    QByteArray out(keyLength, '\0');
+    if (iterations <= 0 || keyLength <= 0
+        || PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                             reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                             EVP_sha256(), keyLength, reinterpret_cast<unsigned char*>(out.data())) != 1)
+        return QByteArray();
     return out;
 }

@@ -4,6 +4,7 @@
 #include "DataFile.h"
 #include "DataModule.h"
 #include "Field.h"
+#include "PasswordVerifier.h"
 #include "Fixture.h"
 #include "RecordSet.h"
 #include "Schema.h"
@@ -74,6 +75,10 @@ private slots:
     void notADatabase_data();
     void notADatabase();
     void password();
+    void verifierBytes_data();
+    void verifierBytes();
+    void iterationCounts_data();
+    void iterationCounts();
     void onlyTheWorkingDirectory();
 };
 
@@ -228,6 +233,74 @@ void SchemaTest::password()
         d.open();
         QVERIFY(d.Q_il->isActive());
     }
+}
+
+// The derived keys are PBKDF2-HMAC-SHA256's: the published vector, and verifiers written by
+// earlier versions of the program, which must keep opening.
+void SchemaTest::verifierBytes_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("published vector") << "password" << QByteArray("salt") << 4096
+                                      << QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+    QTest::newRow("fixture file") << "ok-tava" << QByteArray("0123456789abcdef") << 500
+                                  << QByteArray::fromHex("9eed3ad27e8ca062b718a73f9e06be2c088af781540f14b0b92e2ed6d174b747");
+    QTest::newRow("Turkish password, default count")
+        << QString::fromUtf8("şifre-İĞ") << QByteArray("tuz") << PasswordVerifier::defaultIterations
+        << QByteArray::fromHex("f111bc4d9ed4325e2200eb9437b3475ea78914e7d6cd27f5e2f2e8a85b7601c9");
+}
+
+void SchemaTest::verifierBytes()
+{
+    QFETCH(QString, password);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, iterations);
+    QFETCH(QByteArray, key);
+    QCOMPARE(PasswordVerifier::derive(password, salt, iterations, int(key.size())).toHex(), key.toHex());
+    const PasswordVerifier stored{salt, iterations, key};
+    QVERIFY(stored.matches(password));
+    QVERIFY(!stored.matches(password + QLatin1Char('x')));
+}
+
+void SchemaTest::iterationCounts_data()
+{
+    QTest::addColumn<qint64>("iterations");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("what velora-db create writes") << qint64(PasswordVerifier::defaultIterations) << true;
+    QTest::newRow("ten million") << qint64(10000000) << false;
+    QTest::newRow("past 32 bits") << (qint64(1) << 32) + 1 << false;
+    QTest::newRow("zero") << qint64(0) << false;
+    QTest::newRow("negative") << qint64(-5) << false;
+}
+
+// A file may claim any count; one outside what Velora writes is refused at once with a message.
+void SchemaTest::iterationCounts()
+{
+    QFETCH(qint64, iterations);
+    QFETCH(bool, opens);
+    Fixture f(QStringLiteral("plaka,il_adi\n1,Adana\n"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("verifier"));
+        db.setDatabaseName(f.path());
+        QVERIFY(db.open());
+        const PasswordVerifier v = PasswordVerifier::create(QStringLiteral("ok-tava"),
+                                                            opens ? int(iterations) : PasswordVerifier::minIterations);
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("UPDATE velora_password SET salt = ?, iterations = ?, verifier = ?")));
+        q.addBindValue(v.salt);
+        q.addBindValue(iterations);
+        q.addBindValue(v.key);
+        QVERIFY(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("verifier"));
+    const QString error = openError();
+    if (opens)
+        QCOMPARE(error, QString());
+    else
+        QVERIFY2(error.contains(QStringLiteral("outside what Velora writes")), qPrintable(error));
 }
 
 void SchemaTest::onlyTheWorkingDirectory()
