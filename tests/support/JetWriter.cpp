@@ -5,7 +5,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -642,8 +641,8 @@ QByteArray headerPage(const QString& password, double created)
     std::memcpy(page.data() + 4, engine, sizeof engine);
     put32(page, 0x14, 1);  // format: Jet 4
     // 0x18..0x2F as every Access 2000 file has them; their meaning is not known.
-    static const quint8 known[24] = {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
-    std::memcpy(page.data() + 0x18, known, sizeof known);
+    static const quint8 asAccessWrites[24] = {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
+    std::memcpy(page.data() + 0x18, asAccessWrites, sizeof asAccessWrites);
     put16(page, 0x3C, 1252);  // code page
     put32(page, 0x3E, 0);     // no page encryption
     // The password (UCS-2, 40 bytes) is masked with the whole days of the creation date.

@@ -231,7 +231,7 @@ Table otherTypes()
 // The database password of a file, read back from its header with libmdb (which removes
 // the header's RC4 layer) and unmasked with the whole days of the creation date, as Jet 4
 // masks it.
-QString headerPassword(const QString& file)
+QString passwordInHeader(const QString& file)
 {
     QByteArray name = QFile::encodeName(file);
     MdbHandle* mdb = mdb_open(name.data(), MDB_NOFLAGS);
@@ -424,7 +424,7 @@ void JetWriterTest::headerPassword()
     QFETCH(QString, password);
     const QString file = m_dir.filePath(QStringLiteral("password.mdb"));
     JetWriter::write(file, {districts()}, password);
-    QCOMPARE(::headerPassword(file), password);
+    QCOMPARE(passwordInHeader(file), password);
     // The password hides nothing else: the tables read as without one.
     QCOMPARE(exported(file, QStringLiteral("ilce")).value(2).value(3), QStringLiteral("Çankaya"));
 }
