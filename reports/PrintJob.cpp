@@ -1,6 +1,7 @@
 #include "PrintJob.h"
 
 #include "AppError.h"
+#include "CupsStatus.h"
 #include "PagePainter.h"
 
 #include <QPainter>
@@ -41,9 +42,7 @@ PrintJob PrintJob::fromPrinter(const QPrinter& printer, int pageCount, int curre
         std::reverse(chosen.begin(), chosen.end());
 
     job.copies = std::max(1, printer.copyCount());
-    if (printer.supportsMultipleCopies() || job.copies == 1) {
-        job.pages = chosen;
-    } else if (printer.collateCopies()) {
+    if (printer.collateCopies()) {
         for (int c = 0; c < job.copies; ++c)
             job.pages += chosen;
     } else {
@@ -64,6 +63,8 @@ void PrintTarget::print(QPrinter& printer, const PreparedPages& pages, const Pri
     if (job.pages.isEmpty())
         return;
     printer.setDocName(job.reportName);
+    // The copies are in `job.pages` already.
+    printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppError(QStringLiteral("Yazıcı başlatılamadı: %1").arg(job.printerName.isEmpty() ? job.outputFile : job.printerName));
@@ -82,4 +83,9 @@ void PrintTarget::print(QPrinter& printer, const PreparedPages& pages, const Pri
         painter.restore();
     }
     painter.end();
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QString refused = CupsStatus::lastError();
+        if (!refused.isEmpty())
+            throw AppError(QStringLiteral("%1: %2").arg(job.printerName, refused));
+    }
 }

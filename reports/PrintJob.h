@@ -15,10 +15,11 @@ struct PrintJob {
     QString printerName;       // empty when printing to a file
     QString outputFile;        // set when printing to a file
     QVector<int> pages;        // page numbers from 1, in print order, copies included
-    int copies = 1;            // asked for; already in `pages` unless the printer makes them
+    int copies = 1;            // asked for; already in `pages`
 
     // Applies the printer's range (all, current page, page ranges), the page set, the
-    // order and, when the printer cannot make copies itself, the copies and collation.
+    // order, the copies and collation. Copies are always made here, never by the printer:
+    // Qt's CUPS engine says every queue makes copies, yet some (cups-pdf) ignore the count.
     static PrintJob fromPrinter(const QPrinter& printer, int pageCount, int currentPage, PageSet set,
                                 const QString& reportName);
 };
@@ -30,6 +31,7 @@ public:
     virtual ~PrintTarget() = default;
     // Whether any printer is installed.
     virtual bool hasPrinter() const;
-    // Draws `job.pages` of `pages` onto the printer. Throws AppError.
+    // Draws `job.pages` of `pages` onto the printer, which is left to make one copy. Throws
+    // AppError, with CUPS's own text when the queue refuses the job.
     virtual void print(QPrinter& printer, const PreparedPages& pages, const PrintJob& job);
 };

@@ -35,12 +35,16 @@ public:
     // `currentPage` is what the dialog's "current page" means. Cancel prints nothing.
     void print(int currentPage = 1);
 
+    // The one print path, for print() and for callers without a window: a printer set up
+    // for the template's page, then the prepared pages sent to it as its range, copies and
+    // order say. send() throws AppError ("Sistemde yüklü yazıcı yok" without any printer).
+    void setUpPrinter(QPrinter& printer) const;
+    void send(QPrinter& printer, PrintJob::PageSet set = PrintJob::PageSet::All, int currentPage = 1);
+
     const PreparedPages& pages() const { return m_pages; }
     const QStringList& lastErrors() const { return m_errors; }
 
 private:
-    bool choosePrinter(QPrinter& printer, PrintJob::PageSet* set);
-
     std::unique_ptr<ReportTemplate> m_design;
     PreparedPages m_pages;
     QStringList m_errors;

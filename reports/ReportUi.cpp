@@ -58,12 +58,16 @@ void ReportUi::showRunErrors(const QStringList& errors, QWidget* parent)
             parent);
 }
 
+QString ReportUi::withFullStop(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
 void ReportUi::showError(const QString& message, QWidget* parent)
 {
-    QString text = message;
-    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
-        text += QLatin1Char('.');
-    showBox({QMessageBox::Critical, QStringLiteral("Velora"), text}, parent);
+    showBox({QMessageBox::Critical, QStringLiteral("Velora"), withFullStop(message)}, parent);
 }
 
 int ReportUi::exec(QDialog& dialog)

@@ -34,6 +34,8 @@ PrintTarget& printTarget();
 void showBox(const Box& box, QWidget* parent = nullptr);
 // The engine's box for a failed run: "Hata", "Aşağıdaki hata(lar) oluştu:" and the errors.
 void showRunErrors(const QStringList& errors, QWidget* parent = nullptr);
+// A full stop is added to a message whose last character sorts after the full stop.
+QString withFullStop(const QString& message);
 // Any other failure of a button's work; caption is the program's title.
 void showError(const QString& message, QWidget* parent = nullptr);
 

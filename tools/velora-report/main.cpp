@@ -1,11 +1,15 @@
 // velora-report: prepares one of the program's reports from data.dat in the working
-// directory and writes it as a PDF with real, searchable text.
+// directory and writes it as a PDF with real, searchable text, or prints it.
 //
 //   velora-report REPORT OUT.pdf [--plaka N]
+//   velora-report REPORT --print [--printer NAME] [--pages LIST] [--copies N] [--plaka N]
 //
 // REPORT is Rp_il, Rp_il_ilce or Rp_ilce. For Rp_ilce, --plaka picks the province (the
 // first one when absent); its values are the province's display texts, as the province
-// view shows them. Exit codes: 0 written, 1 a failure, 2 wrong usage.
+// view shows them. --print sends the report through the program's own print path, without
+// a window, to the default printer or the one named; LIST is page numbers and ranges such
+// as 1,3,5-12. Exit codes: 0 written or printed, 1 a failure (the printing system's text
+// when it refuses the job), 2 wrong usage.
 
 #include "AppError.h"
 #include "DataModule.h"
@@ -17,6 +21,9 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPageRanges>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextStream>
 
 namespace {
@@ -29,8 +36,64 @@ QTextStream& err()
 
 int usage()
 {
-    err() << "usage: velora-report Rp_il|Rp_il_ilce|Rp_ilce OUT.pdf [--plaka N]\n";
+    err() << "usage: velora-report Rp_il|Rp_il_ilce|Rp_ilce OUT.pdf [--plaka N]\n"
+             "       velora-report Rp_il|Rp_il_ilce|Rp_ilce --print [--printer NAME] [--pages LIST] [--copies N] [--plaka N]\n";
     return 2;
+}
+
+// Removes `--name VALUE` from `args`; false when the value is missing.
+bool takeOption(QStringList& args, const QString& name, QString* value)
+{
+    const int at = int(args.indexOf(name));
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    *value = args[at + 1];
+    args.remove(at, 2);
+    return true;
+}
+
+struct PrintRequest {
+    QString printer;    // empty: the default printer
+    QString pages;      // empty: all pages
+    QString copies;
+};
+
+// Prints the prepared report through the program's print path. Returns the exit code.
+int printReport(Report& report, const PrintRequest& request)
+{
+    const int pageCount = int(report.pages().size());
+    QPageRanges ranges;
+    if (!request.pages.isNull()) {
+        ranges = QPageRanges::fromString(QString(request.pages).remove(QLatin1Char(' ')));
+        if (ranges.isEmpty() || ranges.lastPage() > pageCount) {
+            err() << "velora-report: --pages takes page numbers and ranges from 1 to " << pageCount
+                  << " such as 1,3,5-12, not '" << request.pages << "'\n";
+            return 2;
+        }
+    }
+    qint64 copies = 1;
+    if (!request.copies.isNull() && (!Field::parseInteger(request.copies, &copies) || copies < 1 || copies > 999)) {
+        err() << "velora-report: --copies takes a number from 1 to 999, not '" << request.copies << "'\n";
+        return 2;
+    }
+    if (!request.printer.isNull() && !QPrinterInfo::availablePrinterNames().contains(request.printer)) {
+        err() << "velora-report: no printer named '" << request.printer << "'\n";
+        return 1;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!request.printer.isNull())
+        printer.setPrinterName(request.printer);
+    report.setUpPrinter(printer);
+    if (!ranges.isEmpty()) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(ranges);
+    }
+    printer.setCopyCount(int(copies));
+    report.send(printer);
+    QTextStream(stdout) << report.name() << ": sent to " << printer.printerName() << "\n";
+    return 0;
 }
 
 // Makes the province with plate number `plaka` current; false when there is none.
@@ -57,17 +120,18 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
 
     QString plakaText;
-    const int flag = int(args.indexOf(QStringLiteral("--plaka")));
-    if (flag >= 0) {
-        if (flag + 1 >= args.size())
-            return usage();
-        plakaText = args[flag + 1];
-        args.remove(flag, 2);
-    }
-    if (args.size() != 2)
+    PrintRequest request;
+    if (!takeOption(args, QStringLiteral("--plaka"), &plakaText) ||
+        !takeOption(args, QStringLiteral("--printer"), &request.printer) ||
+        !takeOption(args, QStringLiteral("--pages"), &request.pages) ||
+        !takeOption(args, QStringLiteral("--copies"), &request.copies))
+        return usage();
+    const bool print = args.removeAll(QStringLiteral("--print")) > 0;
+    const bool printOptions = !request.printer.isNull() || !request.pages.isNull() || !request.copies.isNull();
+    if (args.size() != (print ? 1 : 2) || (printOptions && !print))
         return usage();
     const QString reportName = args[0];
-    const QString out = args[1];
+    const QString out = print ? QString() : args[1];
     if (reportName != QLatin1String("Rp_il") && reportName != QLatin1String("Rp_il_ilce") &&
         reportName != QLatin1String("Rp_ilce")) {
         err() << "velora-report: unknown report '" << reportName << "' (Rp_il, Rp_il_ilce or Rp_ilce)\n";
@@ -98,6 +162,8 @@ int main(int argc, char** argv)
         ReportUi::setBoxResponder([](const ReportUi::Box& box) { err() << "velora-report: " << box.text << "\n"; });
         if (!report->prepareReport())
             return 1;
+        if (print)
+            return printReport(*report, request);
         PagePainter::writePdf(report->pages(), out, reportName);
         err().flush();
         QTextStream(stdout) << out << ": " << report->pages().size() << " page(s)\n";
