@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -141,6 +142,8 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     ToolBar->addSeparator();
     CloseButton = new QPushButton(QStringLiteral("Kapat"), ToolBar);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    // No default button: Enter in the find box (or anywhere) must not close the preview.
+    CloseButton->setAutoDefault(false);
     ToolBar->addWidget(CloseButton);
 
     FindBar = new QWidget(this);
@@ -153,6 +156,7 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     findLayout->addWidget(FindEdit, 1);
     FindNextButton = new QPushButton(QStringLiteral("Sonrakini Bul"), FindBar);
     FindNextButton->setObjectName(QStringLiteral("FindNextButton"));
+    FindNextButton->setAutoDefault(false);
     findLayout->addWidget(FindNextButton);
     FindStatus = new QLabel(FindBar);
     FindStatus->setObjectName(QStringLiteral("FindStatus"));
@@ -183,7 +187,9 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
         if (FindBar->isVisible())
             FindEdit->setFocus();
     });
-    connect(FindEdit, &QLineEdit::returnPressed, this, &PreviewWindow::findNext);
+    // Enter is taken in the box itself (eventFilter): the line edit would pass it on to the
+    // dialog, whose default button closes it.
+    FindEdit->installEventFilter(this);
     connect(FindNextButton, &QPushButton::clicked, this, &PreviewWindow::findNext);
     connect(WholePageButton, &QAction::triggered, this, &PreviewWindow::fitWholePage);
     connect(PageWidthButton, &QAction::triggered, this, &PreviewWindow::fitPageWidth);
@@ -329,6 +335,13 @@ void PreviewWindow::print()
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == FindEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            findNext();
+            return true;
+        }
+    }
     if (watched != Pages)
         return QDialog::eventFilter(watched, event);
     auto* mouse = dynamic_cast<QMouseEvent*>(event);   // the mouse cases only

@@ -73,6 +73,8 @@ private slots:
     void previewPrintButtonFollowsTheReport();
     void previewToolBar();
     void previewFindHighlightsEachMatch();
+    void previewEnterInFindBoxFindsNext_data();
+    void previewEnterInFindBoxFindsNext();
     void previewMarginsRelayTheReport();
     void previewZoomAndDragTools();
     void failedRunShowsHataBox_data();
@@ -316,6 +318,43 @@ void PrintOptionsTest::previewFindHighlightsEachMatch()
     QCOMPARE(found, (QStringList{QStringLiteral("D30-1@%1 1 / 2").arg(last), QStringLiteral("D30-2@%1 2 / 2").arg(last),
                                  QStringLiteral("D30-1@%1 1 / 2").arg(last)}));
     QVERIFY(verticalAfter > verticalBefore);
+}
+
+void PrintOptionsTest::previewEnterInFindBoxFindsNext_data()
+{
+    QTest::addColumn<int>("key");   // 0: the "Sonrakini Bul" button
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Sonrakini Bul") << 0;
+}
+
+void PrintOptionsTest::previewEnterInFindBoxFindsNext()
+{
+    QFETCH(int, key);
+    QString il, ilce;
+    makeCsv(30, [](int p) { return p == 30 ? 2 : 10; }, &il, &ilce);
+    build(il, ilce);
+    QStringList seen;
+    m_answer = [&](QDialog& d) {
+        auto* p = qobject_cast<PreviewWindow*>(&d);
+        p->resize(1000, 700);
+        p->show();   // as exec() does: the dialog picks its default button here
+        p->FindButton->trigger();
+        QTest::keyClicks(p->FindEdit, QStringLiteral("d30-"));
+        for (int i = 0; i < 3; ++i) {
+            if (key)
+                QTest::keyClick(p->FindEdit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            else
+                QTest::mouseClick(p->FindNextButton, Qt::LeftButton);
+            const auto& page = p->report()->pages()[size_t(p->Pages->highlightPage())];
+            seen << page.items[size_t(p->Pages->highlightItem())].text + QLatin1Char(' ') + p->FindStatus->text() +
+                        (p->isVisible() ? QStringLiteral(" open") : QStringLiteral(" closed"));
+        }
+        QTest::mouseClick(p->CloseButton, Qt::LeftButton);
+        return p->result();
+    };
+    QTest::mouseClick(m_view->BtnYazdir2, Qt::LeftButton);
+    QCOMPARE(seen, (QStringList{"D30-1 1 / 2 open", "D30-2 2 / 2 open", "D30-1 1 / 2 open"}));
 }
 
 void PrintOptionsTest::previewMarginsRelayTheReport()
