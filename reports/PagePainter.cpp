@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -65,8 +66,14 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlig
             big.pointSize *= fine;
             painter.setFont(fontFor(big, painter));
             painter.setPen(d.colour);
-            painter.drawText(QRectF(0, 0, inner.width() * fine, inner.height() * fine),
-                             int(d.alignment | Qt::AlignTop | Qt::TextWordWrap), d.text);
+            // One line, never wrapped: a cell is one line high, so a second line would show
+            // only its top half. A text too long for its cell starts at the left and is cut
+            // at the right edge, whatever the cell's alignment.
+            const QRectF box(0, 0, inner.width() * fine, inner.height() * fine);
+            Qt::Alignment align = d.alignment;
+            if (QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(d.text) > box.width())
+                align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+            painter.drawText(box, int(align | Qt::AlignTop | Qt::TextSingleLine), d.text);
             painter.restore();
             break;
         }

@@ -10,6 +10,7 @@
 #include "Reports.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -59,6 +60,7 @@ private slots:
     void provincesListEveryRowWithCount();
     void provincesWithoutRows();
     void provincesOverSeveralPages();
+    void longRegionIsCutAtItsBox_data();
     void longRegionIsCutAtItsBox();
 
     void districtsLeaveOutProvincesWithout();
@@ -153,19 +155,33 @@ void ReportTemplatesTest::provincesOverSeveralPages()
     QCOMPARE(texts(pages, "Memo18"), QStringList("120"));
 }
 
+void ReportTemplatesTest::longRegionIsCutAtItsBox_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("cellName");
+    QTest::newRow("Rp_il") << "Rp_il" << "Memo10";
+    QTest::newRow("Rp_il_ilce") << "Rp_il_ilce" << "Memo13";
+}
+
 void ReportTemplatesTest::longRegionIsCutAtItsBox()
 {
-    Setup s(QStringLiteral("plaka,il_adi,bolge\n1,Adana,Çok Uzun Bir Bölge Adı Ki Hücresine Sığmaz Asla\n"));
-    QVERIFY(s.reports.Rp_il.prepareReport());
-    const PreparedPage& page = s.reports.Rp_il.pages()[0];
-    const DrawnItem* cell = page.find("Memo10");
+    QFETCH(QString, report);
+    QFETCH(QString, cellName);
+    Setup s(QStringLiteral("plaka,il_adi,bolge\n1,Adana,Çok Uzun Bir Bölge Adı Ki Hücresine Sığmaz Asla\n"),
+            QStringLiteral("plaka,ilce_adi\n1,Ceyhan\n"));
+    Report* r = s.reports.byName(report);
+    QVERIFY(r->prepareReport());
+    const PreparedPage& page = r->pages()[0];
+    const DrawnItem* cell = page.find(cellName);
     QCOMPARE(cell->text, QStringLiteral("Çok Uzun Bir Bölge Adı Ki Hücresine Sığmaz Asla"));
     // Drawn at 4 px per unit: ink inside the box, none in the strip just below it.
     const double scale = 4;
     QImage image((page.size * scale).toSize(), QImage::Format_RGB32);
     image.fill(Qt::white);
+    double lineHeight = 0;
     {
         QPainter p(&image);
+        lineHeight = QFontMetricsF(PagePainter::fontFor(cell->font, p), p.device()).height();
         p.scale(scale, scale);
         PreparedPage only;
         only.size = page.size;
@@ -183,6 +199,12 @@ void ReportTemplatesTest::longRegionIsCutAtItsBox()
     QVERIFY(inkIn(cell->rect));
     QVERIFY(!inkIn(QRectF(cell->rect.left(), cell->rect.bottom() + 0.5, cell->rect.width(), 20)));
     QVERIFY(!inkIn(QRectF(cell->rect.right() + 0.5, cell->rect.top(), 4, cell->rect.height())));
+    // One line: nothing under the first line's height, not even the top of a second line.
+    QVERIFY(lineHeight > 10 && lineHeight < 16);
+    const double secondLine = cell->rect.top() + PagePainter::insetTop + lineHeight;
+    QVERIFY(!inkIn(QRectF(cell->rect.left(), secondLine, cell->rect.width(), cell->rect.bottom() - secondLine)));
+    // Cut at the right edge: the line runs on up to it, not broken before a word.
+    QVERIFY(inkIn(QRectF(cell->rect.right() - PagePainter::insetX - 4, cell->rect.top(), 4, cell->rect.height())));
 }
 
 void ReportTemplatesTest::districtsLeaveOutProvincesWithout()
