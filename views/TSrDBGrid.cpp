@@ -474,9 +474,38 @@ void TSrDBGrid::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_Delete && (mods & Qt::ControlModifier)) {
         deleteCurrentRow();
         event->accept();
+    } else if (moveToEnd(event)) {
+        event->accept();
     } else {
         QTableView::keyPressEvent(event);
     }
+}
+
+// The keys that go to an end, or try to go past one, move the record set itself, so its end
+// flags (and the navigation actions that follow them) come out as its own first, last, prior
+// and next leave them: the grid alone would just stay on the row.
+bool TSrDBGrid::moveToEnd(QKeyEvent* event)
+{
+    RecordSet* rs = recordSet();
+    if (!rs || !rs->isActive() || rs->isEmpty())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int last = rs->rowCount() - 1;
+    std::function<void()> move;
+    if (mods == Qt::ControlModifier && event->key() == Qt::Key_Home)
+        move = [rs] { rs->first(); };
+    else if (mods == Qt::ControlModifier && event->key() == Qt::Key_End)
+        move = [rs] { rs->last(); };
+    else if (mods == Qt::NoModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp)
+             && rs->currentIndex() == 0)
+        move = [rs] { rs->prior(); };
+    else if (mods == Qt::NoModifier && (event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown)
+             && rs->currentIndex() == last)
+        move = [rs] { rs->next(); };
+    if (!move)
+        return false;
+    guarded(move, this);
+    return true;
 }
 
 void TSrDBGrid::mouseReleaseEvent(QMouseEvent* event)

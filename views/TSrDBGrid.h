@@ -118,6 +118,7 @@ private:
 
     void followRecordSet();
     void stepColumn(bool forward);
+    bool moveToEnd(QKeyEvent* event);
     void deleteCurrentRow();
     bool wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool* failed);
     void setGridColor(QColor& member, const QColor& color);

@@ -6,6 +6,8 @@
 #include "BoxRecorder.h"
 #include "Fixture.h"
 #include "RecordSet.h"
+#include "IdlePass.h"
+#include "RecordActions.h"
 #include "TForm1.h"
 #include "Typing.h"
 #include "TSrDBGrid.h"
@@ -48,6 +50,8 @@ private slots:
     void viewSwitching();
     void listClicksSwitchViews();
     void keyboardMovesSwitchNoView();
+    void keyboardMovesSetTheEndFlags_data();
+    void keyboardMovesSetTheEndFlags();
     void search();
     void searchEndsAPendingEdit();
     void titleBarMovesForAnyButton_data();
@@ -260,6 +264,40 @@ void WindowTest::keyboardMovesSwitchNoView()
     QApplication::sendEvent(form.SrDBGrid2->viewport(), &wheel);
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Bursa"));
     QVERIFY(form.Panel_ilce->isVisible());
+}
+
+void WindowTest::keyboardMovesSetTheEndFlags_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("enabled");   // of first, prior, next, last
+    QTest::newRow("Ctrl+End") << "Ctrl+End" << "first prior";
+    QTest::newRow("Down past the last row") << "Down Down Down" << "first prior";
+    QTest::newRow("Page Down on the last row") << "Ctrl+End Up PgDown PgDown" << "first prior";
+    QTest::newRow("Ctrl+Home") << "Down Ctrl+Home" << "next last";
+    QTest::newRow("Up on the first row") << "Down Up Up" << "next last";
+    QTest::newRow("Page Up on the first row") << "Down PgUp PgUp" << "next last";
+    QTest::newRow("stepping back onto the first row") << "Down Up" << "first prior next last";
+}
+
+// Keyboard moves in a list leave the record set's end flags as its own moves do.
+void WindowTest::keyboardMovesSetTheEndFlags()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, enabled);
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    form.SrDBGrid2->setFocus();
+    for (const QString& word : keys.split(QLatin1Char(' '))) {
+        const QKeyCombination k = QKeySequence::fromString(word)[0];
+        QTest::keyClick(form.SrDBGrid2, k.key(), k.keyboardModifiers());
+    }
+    form.idlePass()->run();
+    const ActionList* a = form.ActionList1;
+    const QList<QPair<QString, DataSetAction*>> actions = {
+        {"first", a->DataSetFirst1}, {"prior", a->DataSetPrior1}, {"next", a->DataSetNext1}, {"last", a->DataSetLast1}};
+    for (const auto& [name, action] : actions)
+        QVERIFY2(action->isEnabled() == enabled.split(QLatin1Char(' ')).contains(name), qPrintable(name));
 }
 
 void WindowTest::search()
