@@ -1,9 +1,11 @@
 #include "Startup.h"
+#include "Translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    installTranslations(app);
     return runVelora(app);
 }

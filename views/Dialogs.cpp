@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 
 namespace {
@@ -11,6 +12,21 @@ Dialogs::Responder& responder()
 {
     static Dialogs::Responder r;
     return r;
+}
+
+// Qt adds the application's display name to native window titles on some platforms
+// ("Confirm — Velora" under X11); the captions are exact, so the native window is made
+// while there is no display name.
+void createWithExactTitle(QWidget& window)
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    const QString title = window.windowTitle();
+    QGuiApplication::setApplicationDisplayName(QString());
+    window.winId();
+    // A window made earlier gets its title again.
+    window.setWindowTitle(QString());
+    window.setWindowTitle(title);
+    QGuiApplication::setApplicationDisplayName(name);
 }
 } // namespace
 
@@ -30,6 +46,7 @@ std::optional<QColor> Dialogs::chooseColour(const QColor& initial, QWidget* pare
     if (colourResponder())
         return colourResponder()(initial);
     QColorDialog dialog(initial, parent);
+    createWithExactTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
@@ -47,7 +64,8 @@ int Dialogs::show(const Box& box, QWidget* parent)
     QMessageBox m(box.icon, box.caption, box.text, QMessageBox::NoButton, parent);
     QList<QAbstractButton*> buttons;
     for (int i = 0; i < box.buttons.size(); ++i) {
-        // Button texts are set explicitly so translations of the print dialog leave them alone.
+        // Button texts are set explicitly so Qt's translations (loaded for its standard
+        // dialogs) leave them alone.
         const auto role = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
         buttons << m.addButton(box.buttons[i], role);
     }
@@ -55,6 +73,7 @@ int Dialogs::show(const Box& box, QWidget* parent)
         m.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
         m.setEscapeButton(buttons.last());
     }
+    createWithExactTitle(m);
     m.exec();
     const int index = int(buttons.indexOf(m.clickedButton()));
     return index < 0 ? int(buttons.size()) - 1 : index;

@@ -18,6 +18,7 @@
 #include "RecordSet.h"
 #include "ReportUi.h"
 #include "Reports.h"
+#include "Translations.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -117,6 +118,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    installTranslations(app);
     QStringList args = app.arguments().mid(1);
 
     QString plakaText;

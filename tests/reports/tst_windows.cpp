@@ -1,0 +1,161 @@
+// The program's windows with Qt's Turkish translation installed, as the program starts them:
+// Qt's standard dialogs speak Turkish, while the program's own boxes and windows keep exactly
+// the texts and captions the program gives them, also in their native title bar (where Qt
+// would add the application's name). Runs offscreen and, under Xvfb, on X11 (xcb), where
+// the native title is read back with xprop.
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "Fixture.h"
+#include "MarginsDialog.h"
+#include "PrintDialog.h"
+#include "ReportUi.h"
+#include "Reports.h"
+#include "Translations.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// The title the window system shows: under X11 the window's _NET_WM_NAME, elsewhere Qt's own.
+QString shownTitle(QWidget* window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return window->windowTitle();
+    QGuiApplication::sync();
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_NAME")});
+    p.waitForFinished(10000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const auto m = QRegularExpression(QStringLiteral("= \"(.*)\"$")).match(out);
+    return m.hasMatch() ? m.captured(1) : out;
+}
+
+// Opens a window with `open`; once it runs its own loop, describes it (shown title, then
+// its message and button texts when it is a message box) and closes it.
+QStringList describeWindow(const std::function<void()>& open)
+{
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            seen << QStringLiteral("no window");
+            return;
+        }
+        seen << shownTitle(w);
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            seen << box->text();
+            for (QAbstractButton* b : box->buttons())
+                seen << b->text();
+            box->buttons().first()->click();
+        } else {
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    open();
+    return seen;
+}
+
+} // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void standardDialogsSpeakTurkish();
+    void ourWindowsKeepTheirTexts_data();
+    void ourWindowsKeepTheirTexts();
+
+private:
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+void WindowsTest::initTestCase()
+{
+    // As the program starts.
+    installTranslations(*qApp);
+    QGuiApplication::setApplicationName(QStringLiteral("Velora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velora"));
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_fixture = std::make_unique<Fixture>(QStringLiteral("plaka,il_adi\n1,Adana\n"));
+}
+
+void WindowsTest::standardDialogsSpeakTurkish()
+{
+    QPrinter printer;
+    PrintDialog print(&printer, 3);
+    auto* buttons = print.findChild<QDialogButtonBox*>();
+    QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("&Yazdır"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("İptal"));
+    QCOMPARE(print.findChild<QRadioButton*>(QStringLiteral("printAll"))->text(), QStringLiteral("Tümünü yazdır"));
+    QCOMPARE(print.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->text(), QStringLiteral("Sayfalar"));
+    QStringList labels;
+    for (QLabel* l : print.findChildren<QLabel*>())
+        labels << l->text();
+    QVERIFY2(labels.contains(QStringLiteral("Kopyalar:")), qPrintable(labels.join(QLatin1Char('|'))));
+    QCOMPARE(QPrintDialog::tr("Invalid Pages Definition"), QStringLiteral("Geçersiz Sayfa Tanımı"));
+
+    QColorDialog colour;
+    QCOMPARE(colour.windowTitle(), QStringLiteral("Renk Seç"));
+    QStringList colourButtons;
+    for (QPushButton* b : colour.findChildren<QPushButton*>())
+        colourButtons << b->text();
+    QVERIFY2(colourButtons.contains(QStringLiteral("Tamam")) && colourButtons.contains(QStringLiteral("İptal")),
+             qPrintable(colourButtons.join(QLatin1Char('|'))));
+}
+
+void WindowsTest::ourWindowsKeepTheirTexts_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("delete question") << 0 << QStringList{"Confirm", "Delete record?", "OK", "Cancel"};
+    QTest::newRow("error box") << 1 << QStringList{"Velora", "Kayıt kilitli.", "OK"};
+    QTest::newRow("information box") << 2 << QStringList{"Information", "Kayıt bulunamadı.", "OK"};
+    QTest::newRow("report's Hata box") << 3 << QStringList{"Hata", "Sistemde yüklü yazıcı yok.", "OK"};
+    QTest::newRow("preview") << 4 << QStringList{"Önizleme"};
+    QTest::newRow("print dialog") << 5 << QStringList{"Yazdır"};
+    QTest::newRow("margins") << 6 << QStringList{"Kenar Boşlukları"};
+    QTest::newRow("colour dialog") << 7 << QStringList{"Renk Seç"};
+}
+
+void WindowsTest::ourWindowsKeepTheirTexts()
+{
+    QFETCH(int, window);
+    QFETCH(QStringList, seen);
+    DataModule data;
+    data.open();
+    Reports reports(&data);
+    QPrinter printer;
+    const std::function<void()> open[] = {
+        [] { Dialogs::confirmDelete(); },
+        [] { Dialogs::showError(QStringLiteral("Kayıt kilitli")); },
+        [] {
+            Dialogs::show({QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Kayıt bulunamadı."),
+                           {QStringLiteral("OK")}});
+        },
+        [] { ReportUi::showBox({QMessageBox::Critical, QStringLiteral("Hata"), QStringLiteral("Sistemde yüklü yazıcı yok.")}); },
+        [&] { reports.Rp_il.showReport(); },
+        [&] {
+            PrintDialog dialog(&printer, 1);
+            ReportUi::exec(dialog);
+        },
+        [] {
+            MarginsDialog dialog(QMarginsF(25, 20, 25, 20));
+            ReportUi::exec(dialog);
+        },
+        [] { Dialogs::chooseColour(Qt::black); },
+    };
+    QCOMPARE(describeWindow(open[window]), seen);
+}
+
+QTEST_MAIN(WindowsTest)
+#include "tst_windows.moc"
