@@ -3,6 +3,9 @@
 //   velora-db create FILE   the three tables, their indexes and the password verifier
 //   velora-db seed FILE     the sample provinces and districts
 //   velora-db check FILE    opens FILE as the program does and reports what it would refuse
+//   velora-db import SOURCE [TARGET] [--codepage N]
+//                           brings the tables of an old Access (Jet) file over: into TARGET, or
+//                           in place (SOURCE becomes data.mdb beside the new file)
 //
 // The password is VELORA_DB_PASSWORD, default "ok-tava"; it is never printed.
 
@@ -10,11 +13,14 @@
 #include "Connection.h"
 #include "DataFile.h"
 #include "DataModule.h"
+#include "JetFile.h"
 #include "RecordSet.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -41,8 +47,43 @@ QString resourceText(const QString& name)
 
 int usage()
 {
-    err() << "usage: velora-db create FILE | seed FILE | check FILE\n";
+    err() << "usage: velora-db create FILE | seed FILE | check FILE | import SOURCE [TARGET] [--codepage N]\n";
     return 2;
+}
+
+// import SOURCE [TARGET] [--codepage N]; the code page is for Jet 3 files that do not name theirs.
+int import(const QStringList& args)
+{
+    QStringList files;
+    int codePage = 1254;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--codepage")) {
+            bool ok = false;
+            codePage = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || codePage <= 0)
+                return usage();
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            return usage();
+        } else {
+            files << args[i];
+        }
+    }
+    if (files.isEmpty() || files.size() > 2)
+        return usage();
+    const QString& source = files[0];
+    const QString password = Settings::databasePassword();
+    const Jet::ImportResult r = files.size() == 2 ? Jet::import(source, files[1], password, codePage)
+                                                  : Jet::convertInPlace(source, password, codePage);
+    if (files.size() == 2)
+        out() << "imported " << source << " into " << files[1] << "\n";
+    else
+        out() << "converted " << source << " in place; the Access file is kept as "
+              << QFileInfo(source).absoluteDir().filePath(QStringLiteral("data.mdb")) << "\n";
+    out() << "  il: " << r.provinces << " rows\n"
+          << "  ilce: " << r.districts << " rows\n"
+          << "  ilce_bucak: " << r.subDistricts << " rows\n"
+          << "  in " << QString::number(r.milliseconds / 1000.0, 'f', 2) << " s\n";
+    return 0;
 }
 
 } // namespace
@@ -51,6 +92,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args[0] == QLatin1String("import")) {
+        try {
+            const int code = import(args.mid(1));
+            out().flush();
+            return code;
+        } catch (const AppError& e) {
+            err() << e.message() << "\n";
+            return 1;
+        }
+    }
     if (args.size() != 2)
         return usage();
     const QString& command = args[0];
