@@ -10,7 +10,8 @@
 int runVelora(QApplication& app)
 {
     app.setApplicationName(QStringLiteral("Velora"));
-    app.setApplicationDisplayName(QStringLiteral("Velora"));
+    // No display name of its own: Qt would add it to every native window title under X11
+    // ("Confirm — Velora"); the application name serves as the display name.
     std::unique_ptr<TForm1> form;
     try {
         form = std::make_unique<TForm1>();

@@ -3,7 +3,6 @@
 #include "PrintJob.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 
 namespace {
 struct Hooks {
@@ -18,20 +17,6 @@ Hooks& hooks()
     return h;
 }
 
-// Qt adds the application's display name to native window titles on some platforms
-// ("Önizleme — Velora" under X11); our captions are exact, so the native window is made
-// while there is no display name.
-void createWithExactTitle(QWidget& window)
-{
-    const QString name = QGuiApplication::applicationDisplayName();
-    const QString title = window.windowTitle();
-    QGuiApplication::setApplicationDisplayName(QString());
-    window.winId();
-    // A window made earlier gets its title again.
-    window.setWindowTitle(QString());
-    window.setWindowTitle(title);
-    QGuiApplication::setApplicationDisplayName(name);
-}
 } // namespace
 
 void ReportUi::setBoxResponder(BoxResponder responder)
@@ -64,7 +49,6 @@ void ReportUi::showBox(const Box& box, QWidget* parent)
     QMessageBox m(box.icon, box.caption, box.text, QMessageBox::NoButton, parent);
     // The button text is set so a translation of the print dialog leaves it alone.
     m.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    createWithExactTitle(m);
     m.exec();
 }
 
@@ -91,6 +75,5 @@ int ReportUi::exec(QDialog& dialog)
 {
     if (hooks().dialog)
         return hooks().dialog(dialog);
-    createWithExactTitle(dialog);
     return dialog.exec();
 }

@@ -4,7 +4,6 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPushButton>
 
 namespace {
@@ -14,20 +13,6 @@ Dialogs::Responder& responder()
     return r;
 }
 
-// Qt adds the application's display name to native window titles on some platforms
-// ("Confirm — Velora" under X11); the captions are exact, so the native window is made
-// while there is no display name.
-void createWithExactTitle(QWidget& window)
-{
-    const QString name = QGuiApplication::applicationDisplayName();
-    const QString title = window.windowTitle();
-    QGuiApplication::setApplicationDisplayName(QString());
-    window.winId();
-    // A window made earlier gets its title again.
-    window.setWindowTitle(QString());
-    window.setWindowTitle(title);
-    QGuiApplication::setApplicationDisplayName(name);
-}
 } // namespace
 
 static Dialogs::ColourResponder& colourResponder()
@@ -46,7 +31,6 @@ std::optional<QColor> Dialogs::chooseColour(const QColor& initial, QWidget* pare
     if (colourResponder())
         return colourResponder()(initial);
     QColorDialog dialog(initial, parent);
-    createWithExactTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
@@ -73,7 +57,6 @@ int Dialogs::show(const Box& box, QWidget* parent)
         m.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
         m.setEscapeButton(buttons.last());
     }
-    createWithExactTitle(m);
     m.exec();
     const int index = int(buttons.indexOf(m.clickedButton()));
     return index < 0 ? int(buttons.size()) - 1 : index;

@@ -84,7 +84,6 @@ void WindowsTest::initTestCase()
     // As the program starts.
     installTranslations(*qApp);
     QGuiApplication::setApplicationName(QStringLiteral("Velora"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velora"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_fixture = std::make_unique<Fixture>(QStringLiteral("plaka,il_adi\n1,Adana\n"));
 }
