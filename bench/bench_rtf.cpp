@@ -1,6 +1,8 @@
 // The RTF codec on a description of about 100 KB: Turkish paragraphs with bold, italic,
-// underlined and coloured runs, and bullet lists, as the description editor makes them.
+// underlined and coloured runs, and bullet lists, as the description editor makes them; and
+// reading descriptions of 1 MB and 10 MB, each against reading the same bytes as plain text.
 //   bench_rtf --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "LongDescription.h"
 #include "RtfCodec.h"
 
 #include <QGuiApplication>
@@ -9,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -93,6 +97,48 @@ void writeDescription(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * rtf.size());
 }
 BENCHMARK(writeDescription)->Unit(benchmark::kMillisecond);
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reading a long description (argument: its size in KB; 1: in one paragraph) into a document,
+// timed against putting the same bytes into a document as plain text in the same iteration:
+// "vs_plain" is the ratio of the two.
+void readLongDescription(benchmark::State& state)
+{
+    const QString rtf = longDescriptionRtf(int(state.range(0)) * 1024, state.range(1) != 0);
+    double read = 0;
+    double plain = 0;
+    for (auto _ : state) {
+        const double once = seconds([&] {
+            QTextDocument doc;
+            Rtf::read(rtf, &doc, editorFont());
+            benchmark::DoNotOptimize(doc.characterCount());
+        });
+        state.SetIterationTime(once);
+        read += once;
+        plain += seconds([&] {
+            QTextDocument doc;
+            doc.setDefaultFont(editorFont());
+            doc.setPlainText(rtf);
+            benchmark::DoNotOptimize(doc.characterCount());
+        });
+    }
+    state.SetBytesProcessed(state.iterations() * rtf.size());
+    state.counters["vs_plain"] = read / plain;
+    state.counters["plain_ms"] = plain * 1000 / double(state.iterations());
+}
+BENCHMARK(readLongDescription)
+    ->ArgNames({"KB", "one_paragraph"})
+    ->Args({1024, 0})
+    ->Args({10240, 0})
+    ->Args({10240, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,12 @@
 // The window on the sample data and on a file a hundred times larger: start-up to the
 // first pass of an empty event queue, one search keystroke, one wheel notch on the list,
-// one idle pass, one step through the province view's bar, and a skin switch.
+// one idle pass, one step through the province view's bar, and a skin switch; and the
+// description editor with descriptions of 1 MB and 10 MB.
 #include "BenchFiles.h"
+#include "DBRichEdit.h"
 #include "DataModule.h"
 #include "IdlePass.h"
+#include "LongDescription.h"
 #include "ProvinceView.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
@@ -20,11 +23,17 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -141,25 +150,23 @@ void BM_ToolBarStep(benchmark::State& state)
     stepThroughProvinces(state, form);
 }
 
-// A formatted description of about `bytes` bytes of RTF.
-QString description(int bytes)
+// Descriptions put into the working copy's provinces (plate, RTF) before the window opens.
+void setDescriptions(const QList<QPair<int, QString>>& byPlate)
 {
-    QTextDocument doc;
-    QTextCursor c(&doc);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    QTextCharFormat plain;
-    QString rtf;
-    for (int i = 0; rtf.size() < bytes; ++i) {
-        c.insertText(QStringLiteral("Çukurova'nın kalbinde, Seyhan ırmağının iki yakasında "), plain);
-        c.insertText(QStringLiteral("büyük bir şehir "), bold);
-        c.insertText(QStringLiteral("ve verimli ovalar uzanır. "), plain);
-        if (i % 4 == 3)
-            c.insertBlock();
-        if (i % 16 == 15)
-            rtf = Rtf::write(&doc);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(QStringLiteral("data.dat"));
+        db.open();
+        QSqlQuery q(db);
+        for (const auto& [plate, rtf] : byPlate) {
+            q.prepare(QStringLiteral("UPDATE il SET aciklama = ? WHERE plaka = ?"));
+            q.addBindValue(rtf);
+            q.addBindValue(plate);
+            q.exec();
+        }
+        db.close();
     }
-    return rtf;
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 }
 
 // A province move while the province and district descriptions are each about 20 KB.
@@ -172,10 +179,10 @@ void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
         db.open();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("UPDATE il SET aciklama = ?"));
-        q.addBindValue(description(20000));
+        q.addBindValue(longDescriptionRtf(20000));
         q.exec();
         q.prepare(QStringLiteral("UPDATE ilce SET aciklama = ?"));
-        q.addBindValue(description(20000));
+        q.addBindValue(longDescriptionRtf(20000));
         q.exec();
         db.close();
     }
@@ -184,6 +191,123 @@ void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
     form.show();
     settle();
     stepThroughProvinces(state, form);
+}
+
+// Coming back to a province with a long description, as a press of the province view's
+// "previous" button. Three times are taken per step:
+//   answer_ms   until the window serves its next event (a zero timer armed with the click),
+//   whole_ms    until the editor shows the whole description, laid out to its last paragraph,
+//   longest_ms  the longest the window was busy at a stretch meanwhile (what the user feels
+//               as a freeze),
+// and each is also given against the same step onto a 100 KB description in the same
+// iteration ("*_vs_100KB"). Arguments: the description's size in KB; 1: in one paragraph.
+struct StepTimes {
+    double answer = 0;
+    double whole = 0;
+    double longest = 0;
+};
+
+StepTimes stepBackOnto(TForm1& form, QToolButton* button)
+{
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+    DBRichEdit* editor = form.Yazi1;
+    form.idlePass()->run();   // the button follows its action's state, as after any wait
+    StepTimes times;
+    const auto start = Clock::now();
+    bool answered = false;
+    button->click();
+    QTimer::singleShot(0, [&] {
+        answered = true;
+        times.answer = since(start);
+    });
+    // Whole: read, swapped in, and laid out by Qt's lazy layout (in steps on a timer) to the
+    // last paragraph.
+    auto shownWhole = [editor] {
+        const QTextLayout* last = editor->document()->lastBlock().layout();
+        return !editor->isLoading() && last && last->lineCount() > 0;
+    };
+    times.longest = since(start);   // the click itself runs before any event is served
+    // Each pass serves what is due and returns without waiting, so it lasts as long as the
+    // window is busy at a stretch.
+    while (!answered || !shownWhole()) {
+        const auto round = Clock::now();
+        QApplication::processEvents(QEventLoop::AllEvents);
+        times.longest = std::max(times.longest, since(round));
+    }
+    times.whole = since(start);
+    return times;
+}
+
+void BM_LongDescription(benchmark::State& state)
+{
+    WorkingCopy copy(1);
+    const bool oneParagraph = state.range(1) != 0;
+    // Adana (1) holds the long description, Adıyaman (2) a short one, Afyonkarahisar (3) the
+    // 100 KB reference, Ağrı (4) a short one again.
+    setDescriptions({{1, longDescriptionRtf(int(state.range(0)) * 1024, oneParagraph)},
+                     {3, longDescriptionRtf(100 * 1024, oneParagraph)}});
+    TForm1 form;
+    form.show();
+    while (form.Yazi1->isLoading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    RecordSet* provinces = form.data()->Q_il;
+    QToolButton* prior = form.provinceView()->ToolButton10;
+    StepTimes subject, reference;
+    for (auto _ : state) {
+        state.PauseTiming();
+        provinces->moveToRow(3);
+        while (form.Yazi1->isLoading())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const StepTimes ref = stepBackOnto(form, prior);
+        provinces->moveToRow(1);
+        settle();
+        state.ResumeTiming();
+        const StepTimes one = stepBackOnto(form, prior);
+        state.SetIterationTime(one.whole);
+        for (auto [sum, add] : {std::pair{&subject, one}, {&reference, ref}}) {
+            sum->answer += add.answer;
+            sum->whole += add.whole;
+            sum->longest = std::max(sum->longest, add.longest);
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["answer_ms"] = subject.answer * 1000 / n;
+    state.counters["whole_ms"] = subject.whole * 1000 / n;
+    state.counters["longest_ms"] = subject.longest * 1000;
+    state.counters["answer_vs_100KB"] = subject.answer / reference.answer;
+    state.counters["whole_vs_100KB"] = subject.whole / reference.whole;
+    state.counters["longest_vs_100KB"] = subject.longest / reference.longest;
+}
+
+// Start-up to the first pass of an empty event queue while the first province's description
+// is long (argument: KB), against a start-up with a short one measured in the same iteration.
+void BM_StartUpWithLongDescription(benchmark::State& state)
+{
+    WorkingCopy copy(1);
+    const QString rtf = longDescriptionRtf(int(state.range(0)) * 1024);
+    auto startUp = [] {
+        const auto start = std::chrono::steady_clock::now();
+        TForm1 form;
+        form.show();
+        settle();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        form.hide();
+        return took;
+    };
+    double longTotal = 0;
+    double shortTotal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setDescriptions({{1, QStringLiteral("{\\rtf1\\ansi Adana}")}});
+        shortTotal += startUp();
+        setDescriptions({{1, rtf}});
+        state.ResumeTiming();
+        const double took = startUp();
+        state.SetIterationTime(took);
+        longTotal += took;
+    }
+    state.counters["vs_short"] = longTotal / shortTotal;
 }
 
 // A skin chosen in the title bar, from the choice to the repainted window.
@@ -205,6 +329,15 @@ void BM_SkinSwitch(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SkinSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongDescription)
+    ->ArgNames({"KB", "one_paragraph"})
+    ->Args({1024, 0})
+    ->Args({10240, 0})
+    ->Args({10240, 1})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpWithLongDescription)->ArgName("KB")->Arg(10240)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvinceMoveWithDescriptions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToolBarStep)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);

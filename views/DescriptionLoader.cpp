@@ -16,13 +16,9 @@ DescriptionLoader::~DescriptionLoader()
 std::unique_ptr<QTextDocument> DescriptionLoader::read(const QString& text, const QFont& font)
 {
     auto document = std::make_unique<QTextDocument>();
-    // Null until an editor sets its width: every layout before that would be thrown away, and
-    // one layout of a long paragraph costs as much as reading it.
-    document->setPageSize(QSizeF(0, 0));
     document->setDefaultFont(font);
     if (!text.isEmpty())
         Rtf::read(text, document.get(), font);   // not RTF: the text as it stands, in `font`
-    document->setPageSize(QSizeF(0, 0));
     document->setModified(false);
     return document;
 }

@@ -23,8 +23,7 @@ public:
     explicit DescriptionLoader(QObject* parent = nullptr);
     ~DescriptionLoader() override;
 
-    // The document a description makes, read on the calling thread. Its page size is null, so
-    // it is laid out only once an editor gives it its width.
+    // The document a description makes, read on the calling thread.
     static std::unique_ptr<QTextDocument> read(const QString& text, const QFont& font);
 
     void start(const QString& text, const QFont& font);
