@@ -2,26 +2,41 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
+#include "JetOffer.h"
 #include "TForm1.h"
 
 #include <QApplication>
-#include <memory>
+#include <QDir>
+
+std::unique_ptr<TForm1> createMainWindow(int* exitCode)
+{
+    *exitCode = 0;
+    // The program opens data.dat in the working directory; one in Access's format is offered
+    // for conversion first. Declined, it ends the start-up as a file of any other format does.
+    if (JetOffer::run(QDir::current().absoluteFilePath(QStringLiteral("data.dat"))) == JetOffer::Outcome::Failed) {
+        *exitCode = 1;
+        return nullptr;
+    }
+    try {
+        return std::make_unique<TForm1>();
+    } catch (const AppError& e) {
+        Dialogs::showApplicationError(e.className(), e.message(), e.address());
+    } catch (const std::exception& e) {
+        Dialogs::showApplicationError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), 0);
+    }
+    *exitCode = 1;
+    return nullptr;
+}
 
 int runVelora(QApplication& app)
 {
     app.setApplicationName(QStringLiteral("Velora"));
     // No display name of its own: Qt would add it to every native window title under X11
     // ("Confirm — Velora"); the application name serves as the display name.
-    std::unique_ptr<TForm1> form;
-    try {
-        form = std::make_unique<TForm1>();
-    } catch (const AppError& e) {
-        Dialogs::showApplicationError(e.className(), e.message(), e.address());
-        return 1;
-    } catch (const std::exception& e) {
-        Dialogs::showApplicationError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), 0);
-        return 1;
-    }
+    int exitCode = 0;
+    const std::unique_ptr<TForm1> form = createMainWindow(&exitCode);
+    if (!form)
+        return exitCode;
     form->show();
     return app.exec();
 }

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <memory>
+
 class QApplication;
+class TForm1;
+
+// Builds the main window: offers to convert a data.dat in Access's format first, then opens
+// the data. On failure the box has been shown, `exitCode` is 1 and nothing is returned.
+std::unique_ptr<TForm1> createMainWindow(int* exitCode);
 
 // Builds the main window and runs the message loop. A failure while the window is built
 // shows the "Application Error" box and gives exit code 1; the window never shows.

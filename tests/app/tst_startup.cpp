@@ -5,6 +5,8 @@
 #include "Field.h"
 #include "BoxRecorder.h"
 #include "Fixture.h"
+#include "JetFile.h"
+#include "JetSchema.h"
 #include "RecordSet.h"
 #include "SqliteShell.h"
 #include "Startup.h"
@@ -24,6 +26,8 @@ private slots:
     void fullStopRule();
     void missingDataFileEndsStartup();
     void lockedDataFileEndsStartup();
+    void jetFileIsOfferedForConversion_data();
+    void jetFileIsOfferedForConversion();
     void windowOpensTheData();
     void closingStoresAChangedRow();
     void closingKeepsTheWindowWhenTheRowIsRefused();
@@ -89,6 +93,84 @@ void StartupTest::lockedDataFileEndsStartup()
     QVERIFY2(boxes[0].text.contains(QStringLiteral("database is locked")), qPrintable(boxes[0].text));
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TForm1*>(w));
+}
+
+void StartupTest::jetFileIsOfferedForConversion_data()
+{
+    QTest::addColumn<int>("answer");        // 0 Evet, 1 Hayır
+    QTest::addColumn<bool>("mdbExists");    // a data.mdb already beside it
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("yes") << 0 << false << true;
+    QTest::newRow("no") << 1 << false << false;
+    QTest::newRow("yes, but data.mdb is taken") << 0 << true << false;
+}
+
+// A data.dat in Access's format: the program asks before converting; yes converts it in place
+// and opens it, no (or a failed conversion) ends the start-up, the file left as it was.
+void StartupTest::jetFileIsOfferedForConversion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, mdbExists);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString path = dir.filePath(QStringLiteral("data.dat"));
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254 \\'dcsk\\'fcdar\\par}");
+    JetWriter::write(path,
+                     {JetSchema::il({{16, QStringLiteral("Bursa"), QStringLiteral("Marmara"), 3101833, QVariant(), QVariant(),
+                                      rtf, 100, 224},
+                                     {34, QStringLiteral("İstanbul"), QStringLiteral("Marmara"), QVariant(), QVariant(),
+                                      QVariant(), QVariant(), 39, 212}}),
+                      JetSchema::ilce({{16, QVariant(), QVariant(), QStringLiteral("Gürsu"), 12, QVariant(), 7},
+                                       {16, QVariant(), QVariant(), QStringLiteral("İnegöl"), 45, rtf, 9}}),
+                      JetSchema::bucak({{QStringLiteral("Kurşunlu"), 5, 50, 9}})},
+                     QStringLiteral("ok-tava"));
+    const QString mdb = dir.filePath(QStringLiteral("data.mdb"));
+    if (mdbExists) {
+        QFile taken(mdb);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("taken");
+    }
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+    source.close();
+
+    this->answer = answer;
+    int code = -1;
+    const std::unique_ptr<TForm1> form = createMainWindow(&code);
+    QDir::setCurrent(previous);
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0].caption, QStringLiteral("Velora"));
+    QCOMPARE(boxes[0].icon, QMessageBox::Question);
+    QVERIFY(boxes[0].text.contains(QStringLiteral("data.mdb")));
+    QCOMPARE(boxes[0].buttons, (QStringList{QStringLiteral("Evet"), QStringLiteral("Hayır")}));
+    QCOMPARE(bool(form), opens);
+    QCOMPARE(code, opens ? 0 : 1);
+    if (opens) {
+        QCOMPARE(boxes.size(), 1);
+        DataModule* d = form->data();
+        QCOMPARE(d->Q_il->recordCount(), 2);
+        QCOMPARE(d->Q_ilil_adi->displayText(), QStringLiteral("Bursa"));
+        QCOMPARE(d->Q_ilaciklama->asString(), rtf);
+        QCOMPARE(d->Q_ilce->recordCount(), 2);
+        d->Q_ilce->last();
+        QCOMPARE(d->Q_ilceilce_adi->displayText(), QStringLiteral("İnegöl"));
+        QCOMPARE(d->Q_bucakbucak_adi->displayText(), QStringLiteral("Kurşunlu"));   // still its district's
+        QVERIFY(Jet::isJetFile(mdb));
+        QFile kept(mdb);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), original);
+    } else {
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].caption, QStringLiteral("Application Error"));
+        if (answer == 1)
+            QVERIFY2(boxes[1].text.contains(QStringLiteral("Unrecognized database format")), qPrintable(boxes[1].text));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(source.readAll(), original);   // untouched under its own name
+        QCOMPARE(QFile::exists(mdb), mdbExists);
+    }
 }
 
 void StartupTest::windowOpensTheData()

@@ -1,0 +1,66 @@
+#include "JetOffer.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "JetFile.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace JetOffer {
+
+namespace {
+
+const QString question = QStringLiteral(
+    "Çalışma klasöründeki data.dat eski Access (Jet) biçiminde bir veri dosyası.\n\n"
+    "Velora'nın biçimine şimdi dönüştürülsün mü? Asıl dosya aynı klasörde data.mdb adıyla "
+    "saklanır; hiçbir şey silinmez.");
+
+// Shown only when the conversion takes a while; it keeps the window system answered.
+class ConversionProgress {
+public:
+    ConversionProgress() : m_dialog(QStringLiteral("Veri dosyası dönüştürülüyor..."), QString(), 0, 1000)
+    {
+        m_dialog.setWindowTitle(QStringLiteral("Velora"));
+        m_dialog.setCancelButton(nullptr);   // a half-done conversion leaves nothing behind anyway
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+    }
+    bool step(qint64 done, qint64 total)
+    {
+        m_dialog.setValue(total > 0 ? int(done * 1000 / total) : 0);
+        QApplication::processEvents();
+        return true;
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+Outcome run(const QString& path)
+{
+    if (!QFileInfo(path).isFile() || !Jet::isJetFile(path))
+        return Outcome::NotJet;
+    const int answer = Dialogs::show({QMessageBox::Question, QStringLiteral("Velora"), question,
+                                      {QStringLiteral("Evet"), QStringLiteral("Hayır")}});
+    if (answer != 0)
+        return Outcome::Declined;
+    try {
+        ConversionProgress progress;
+        Jet::convertInPlace(path, Settings::databasePassword(), 1254,
+                            [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+    } catch (const AppError& e) {
+        Dialogs::showApplicationError(e.className(), e.message(), e.address());
+        return Outcome::Failed;
+    } catch (const std::exception& e) {
+        Dialogs::showApplicationError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), 0);
+        return Outcome::Failed;
+    }
+    return Outcome::Converted;
+}
+
+} // namespace JetOffer
