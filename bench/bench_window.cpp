@@ -10,6 +10,8 @@
 #include "ProvinceView.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
+#include "PrintOptionsView.h"
+#include "Reports.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
@@ -311,6 +313,35 @@ void BM_StartUpWithLongDescription(benchmark::State& state)
 }
 
 // A skin chosen in the title bar, from the choice to the repainted window.
+// Preparing Rp_il_ilce in the window, every bound control live (what the preview and the
+// printer do), against preparing it on a data module of its own with nothing bound, in the
+// same iteration: the ratio is what the window costs the run.
+void BM_ReportRunInWindow(benchmark::State& state)
+{
+    WorkingCopy copy(int(state.range(0)));
+    TForm1 form;
+    form.show();
+    settle();
+    DataModule alone;
+    alone.open();
+    Reports bare(&alone);
+    double windowed = 0;
+    double reference = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        form.printView()->reports().Rp_il_ilce.prepareReport();
+        settle();
+        const double inWindow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        bare.Rp_il_ilce.prepareReport();
+        const double plain = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(inWindow);
+        windowed += inWindow;
+        reference += plain;
+    }
+    state.counters["x_alone"] = windowed / reference;
+}
+
 void BM_SkinSwitch(benchmark::State& state)
 {
     WorkingCopy copy(1);
@@ -329,6 +360,7 @@ void BM_SkinSwitch(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SkinSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportRunInWindow)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongDescription)
     ->ArgNames({"KB", "one_paragraph"})
     ->Args({1024, 0})

@@ -288,6 +288,10 @@ void RecordSet::close()
 
 void RecordSet::reread()
 {
+    if (m_rereadsDeferred) {
+        m_rereadPending = true;
+        return;
+    }
     disableControls();
     try {
         endEdits();
@@ -812,6 +816,15 @@ void RecordSet::notify(int what)
         emit rowsReplaced();
     else if (what & NotifyScroll)
         emit scrolled();
+}
+
+void RecordSet::setRereadsDeferred(bool deferred)
+{
+    m_rereadsDeferred = deferred;
+    if (!deferred && m_rereadPending && isActive()) {
+        m_rereadPending = false;
+        reread();
+    }
 }
 
 void RecordSet::disableControls()

@@ -99,6 +99,9 @@ public:
     // Bound controls are told of changes once, when the last of nested disables ends.
     void disableControls();
     void enableControls();
+    // While deferred, a re-read asked of this detail by its master's moves only marks it stale;
+    // ending the deferral reads it once if it is. Throws AppError (from that read).
+    void setRereadsDeferred(bool deferred);
 
     QString errorPrefix() const { return objectName() + QStringLiteral(": "); }
 
@@ -183,4 +186,6 @@ private:
 
     int m_disableCount = 0;
     int m_pending = 0;
+    bool m_rereadsDeferred = false;
+    bool m_rereadPending = false;
 };

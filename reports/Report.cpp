@@ -1,6 +1,8 @@
 #include "Report.h"
 
 #include "AppError.h"
+#include "DataPipe.h"
+#include "QuietWalk.h"
 #include "PreviewWindow.h"
 #include "ReportLayout.h"
 #include "ReportUi.h"
@@ -17,7 +19,14 @@ bool Report::prepareReport()
 {
     m_errors.clear();
     try {
+        // Bound controls hear of the walk once, at its end: each step told to a window
+        // would repaint it (milliseconds a step, minutes for a large file).
+        QVector<RecordSet*> walked;
+        for (const DataPipe* pipe : m_design->pipes)
+            walked << pipe->recordSet();
+        QuietWalk quiet(walked);
         ReportLayout(*m_design, &m_pages).run();
+        quiet.finish();
     } catch (const AppError& e) {
         m_errors << e.message();
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "RecordSet.h"
 #include "ReportSupport.h"
 #include "ReportUi.h"
+#include "DataSource.h"
 #include "Reports.h"
 
 #include <QDate>
@@ -65,6 +66,7 @@ private slots:
 
     void districtsLeaveOutProvincesWithout();
     void districtsWithNoDistrictAtAll();
+    void runTellsTheControlsOnce();
     void districtsCrossingAPageBreak();
     void districtsPageFooterCountsAllPages();
     void districtsLeaveRecordSetsOnLastRows();
@@ -225,6 +227,39 @@ void ReportTemplatesTest::districtsLeaveOutProvincesWithout()
     QCOMPARE(pages[0].count("Line1"), 2);
     QCOMPARE(pages[0].count("Line2"), 2);
     QCOMPARE(pages[0].count("Shape2"), 2);
+}
+
+// A run walks the record sets without telling their controls at every step; at its end they
+// are told once, and every record set stands where the walk left it, the sub-districts those
+// of the last district.
+void ReportTemplatesTest::runTellsTheControlsOnce()
+{
+    Fixture f = smallFixture();
+    DataModule data;
+    data.open();
+    Reports reports(&data);
+    QList<std::shared_ptr<QSignalSpy>> told;
+    for (DataSource* ds : {data.DS_il, data.DS_ilce, data.DS_bucak})
+        for (auto signal : {&DataSource::currentMoved, &DataSource::rowsReplaced})
+            told << std::make_shared<QSignalSpy>(ds, signal);
+    int bucakRowsSeen = 0;
+    connect(data.DS_bucak, &DataSource::rowsReplaced, this, [&] { bucakRowsSeen = data.Q_bucak->recordCount(); });
+    QVERIFY(reports.Rp_il_ilce.prepareReport());
+    for (const auto& spy : told)
+        QVERIFY(spy->count() <= 1);
+    QCOMPARE(data.Q_ilil_adi->displayText(), QStringLiteral("Bursa"));
+    QVERIFY(data.Q_il->eof());
+    QCOMPARE(data.Q_ilce->recordCount(), 0);   // Bursa has none
+    QCOMPARE(data.Q_bucak->recordCount(), 0);
+    QCOMPARE(bucakRowsSeen, 0);
+    // Rp_ilce walks the districts of the province shown: the last one and its sub-districts.
+    data.Q_il->first();
+    data.Q_ilce->first();
+    QCOMPARE(data.Q_bucak->recordCount(), 2);
+    QVERIFY(reports.Rp_ilce.prepareReport());
+    QCOMPARE(data.Q_ilceilce_adi->displayText(), QStringLiteral("Kozan"));
+    QCOMPARE(data.Q_bucak->recordCount(), 1);
+    QCOMPARE(data.Q_bucakbucak_adi->displayText(), QStringLiteral("Feke"));
 }
 
 void ReportTemplatesTest::districtsWithNoDistrictAtAll()
