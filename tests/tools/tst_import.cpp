@@ -129,7 +129,9 @@ void ImportTest::valuesOfEachType_data()
 void ImportTest::valuesOfEachType()
 {
     QFETCH(QString, fixture);
-    const Jet::TableRows t = Jet::readTable(m_files.copy(fixture), QStringLiteral("table1"), noPassword);
+    const QString path = m_files.copy(fixture);
+    QVERIFY(Jet::isJetFile(path));
+    const Jet::TableRows t = Jet::readTable(path, QStringLiteral("table1"), noPassword);
 
     const QVector<QPair<QString, FieldType>> columns = {
         {QStringLiteral("A"), FieldType::WideString}, {QStringLiteral("B"), FieldType::WideString},
@@ -292,6 +294,7 @@ void ImportTest::badFilesRefused()
     store(path, file);
     const QString refused = failure([&] { Jet::readTable(path, QStringLiteral("Table1"), QStringLiteral("password")); });
     QVERIFY2(refused.contains(message), qPrintable(refused));
+    QCOMPARE(Jet::isJetFile(path), !message.startsWith(QLatin1String("Unrecognized")));
 }
 
 // Whatever page is damaged, the reader answers with rows or a message, and the program goes on.
@@ -319,7 +322,8 @@ void ImportTest::damagedPagesNeverCrash()
             try {
                 Jet::readTable(path, QStringLiteral("Table1"), noPassword);
             } catch (const AppError& e) {
-                QVERIFY2(!e.message().isEmpty(), qPrintable(QString::number(page)));
+                QVERIFY2(e.message().contains(QStringLiteral("is damaged or truncated: ")),
+                         qPrintable(QStringLiteral("page %1: %2").arg(page).arg(e.message())));
             }
         }
     }
