@@ -1,5 +1,6 @@
 // The Jet reader on files written by Access, and velora-db import on what it refuses.
 #include "AppError.h"
+#include "VeloraDb.h"
 #include "Failure.h"
 #include "JetFile.h"
 
@@ -77,19 +78,6 @@ QByteArray editJet3Row(QByteArray file, const QByteArray& text, const QByteArray
     return file;
 }
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run velora_db(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VELORA_DB), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 const QString noPassword = QStringLiteral("ok-tava");
 

@@ -1,6 +1,7 @@
 // Bringing the program's tables over from Jet 4 files written by the test writer: what is kept,
 // what is refused, and that a failure at any point leaves nothing behind.
 #include "AppError.h"
+#include "VeloraDb.h"
 #include "Connection.h"
 #include "DataFile.h"
 #include "DataModule.h"
@@ -196,22 +197,6 @@ QStringList filesIn(const QString& dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run velora_db(const QStringList& args, const QString& password)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELORA_DB_PASSWORD"), password);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELORA_DB), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 const QString password = QStringLiteral("ok-tava");
 

@@ -1,32 +1,10 @@
 // velora-db: create, seed and check, as a user runs them.
+#include "VeloraDb.h"
+
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run velora_db(const QStringList& args, const QString& password = QString())
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!password.isNull())
-        env.insert(QStringLiteral("VELORA_DB_PASSWORD"), password);
-    else
-        env.remove(QStringLiteral("VELORA_DB_PASSWORD"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELORA_DB), args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
 
 class VeloraDbTest : public QObject {
     Q_OBJECT
@@ -141,3 +119,4 @@ void VeloraDbTest::usage()
 
 QTEST_GUILESS_MAIN(VeloraDbTest)
 #include "tst_velora_db.moc"
+#include "VeloraDb.h"
