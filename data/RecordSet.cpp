@@ -252,6 +252,7 @@ void RecordSet::runQuery()
     QVector<Row> rows;
     readRows(&rows);
     m_rows = std::move(rows);
+    rowsChanged();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -278,6 +279,7 @@ void RecordSet::close()
         return;
     m_state = State::Inactive;
     m_rows.clear();
+    rowsChanged();
     m_current = -1;
     m_bof = m_eof = true;
     m_modified = false;
@@ -317,6 +319,7 @@ void RecordSet::reread()
 void RecordSet::showNoRows()
 {
     m_rows.clear();
+    rowsChanged();
     m_current = -1;
     m_bof = m_eof = true;
     m_state = State::Browse;
@@ -360,6 +363,7 @@ void RecordSet::commitPost()
 {
     writeRow();
     m_rows[m_current] = m_buffer;
+    rowsChanged();
     m_state = State::Browse;
     m_modified = false;
     notify(NotifyState | NotifyRows);
@@ -453,16 +457,25 @@ bool RecordSet::locate(const QString& column, const QString& text, int options)
     const Field* field = fieldByName(column);
     const bool partial = options & PartialKey;
     const bool ignoreCase = options & CaseInsensitive;
+    // Without case, rows are compared in their folded form, kept from one search to the next
+    // (a search box asks at every keystroke).
+    const QVector<QString>* folded = ignoreCase ? &foldedColumn(field->index()) : nullptr;
+    const QString wanted = ignoreCase ? TurkishText::fold(text) : text;
     int best = -1;
     QString bestText;
     for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariant v = m_rows[i].values.value(field->index());
+        const QVariant& v = m_rows[i].values.at(field->index());
         if (v.isNull())
             continue;
+        bool match;
+        if (folded)
+            match = partial ? (*folded)[i].startsWith(wanted) : (*folded)[i] == wanted;
+        else
+            match = partial ? TurkishText::startsWith(v.toString(), text, false) : TurkishText::equals(v.toString(), text, false);
+        if (!match)
+            continue;
         const QString s = v.toString();
-        const bool match = partial ? TurkishText::startsWith(s, text, ignoreCase)
-                                   : TurkishText::equals(s, text, ignoreCase);
-        if (match && (best < 0 || TurkishText::compare(s, bestText) < 0)) {
+        if (best < 0 || TurkishText::compare(s, bestText) < 0) {
             best = i;
             bestText = s;
         }
@@ -472,6 +485,24 @@ bool RecordSet::locate(const QString& column, const QString& text, int options)
     m_bof = m_eof = false;
     setCurrent(best);
     return true;
+}
+
+const QVector<QString>& RecordSet::foldedColumn(int valueIndex)
+{
+    if (m_foldedIndex != valueIndex || m_folded.size() != m_rows.size()) {
+        m_folded.clear();
+        m_folded.reserve(m_rows.size());
+        for (const Row& row : m_rows)
+            m_folded << TurkishText::fold(row.values.value(valueIndex).toString());
+        m_foldedIndex = valueIndex;
+    }
+    return m_folded;
+}
+
+void RecordSet::rowsChanged()
+{
+    m_foldedIndex = -1;
+    m_folded.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -527,6 +558,7 @@ void RecordSet::beginNewRow(int position)
     Row row;
     initNewRow(&row);
     m_rows.insert(position, Row{0, QVector<QVariant>(row.values.size())});
+    rowsChanged();
     m_current = position;
     m_buffer = row;
     m_original = Row{0, QVector<QVariant>(row.values.size())};
@@ -599,6 +631,7 @@ void RecordSet::cancel()
     endDetailEdits();
     if (m_state == State::Insert) {
         m_rows.remove(m_current);
+        rowsChanged();
         m_current = std::min<int>(m_beforeInsert, int(m_rows.size()) - 1);
         m_bof = m_rows.isEmpty() || m_flagsBeforeInsert[0];
         m_eof = m_rows.isEmpty() || m_flagsBeforeInsert[1];
@@ -645,6 +678,7 @@ void RecordSet::remove()
             "Row cannot be located for deleting. Some values may have been changed since it was last read."));
 
     m_rows.remove(m_current);
+    rowsChanged();
     m_current = std::min<int>(m_current, int(m_rows.size()) - 1);
     m_state = State::Browse;
     m_modified = false;
@@ -664,6 +698,7 @@ void RecordSet::refresh()
     QVector<Row> rows;
     readRows(&rows);
     m_rows = std::move(rows);
+    rowsChanged();
     m_current = -1;
     if (hadRow && m_hasRowid)
         for (int i = 0; i < m_rows.size(); ++i)

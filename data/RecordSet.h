@@ -138,6 +138,8 @@ private:
     void reread();
     void rereadDetails();
     void showNoRows();
+    void rowsChanged();                       // after any change of the rows held
+    const QVector<QString>& foldedColumn(int valueIndex);
     void endOwnEdit();
     void endDetailEdits();
     void commitPost();
@@ -187,5 +189,7 @@ private:
     int m_disableCount = 0;
     int m_pending = 0;
     bool m_rereadsDeferred = false;
+    QVector<QString> m_folded;    // one column's values in Turkish lower case, for locate
+    int m_foldedIndex = -1;
     bool m_rereadPending = false;
 };
