@@ -67,6 +67,7 @@ private slots:
     void locate_data();
     void locate();
     void locateAlwaysRereadsDetails();
+    void locateFindsChangedRows();
     void detailRereadNotifiesOnce();
     void editRereadsDetails();
     void linkFieldChangeRereadsDetails();
@@ -234,6 +235,33 @@ void RecordSetTest::locate()
     const bool result = d.Q_il->locate(QStringLiteral("il_adi"), text, options);
     QCOMPARE(result, !found.isEmpty());
     QCOMPARE(d.Q_ilil_adi->displayText(), found.isEmpty() ? QStringLiteral("Kars") : found);
+}
+
+// The search keeps the names it compares from one search to the next: a name posted, a row
+// added or deleted, and a re-read are found as they now are.
+void RecordSetTest::locateFindsChangedRows()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    const int options = RecordSet::PartialKey | RecordSet::CaseInsensitive;
+    QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("bur"), options));
+    d.Q_il->edit();
+    d.Q_ilil_adi->setText(QStringLiteral("Iğdır"));
+    d.Q_il->post();
+    QVERIFY(!d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("bur"), options));
+    QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("ığ"), options));
+    d.Q_il->append();
+    d.Q_ilplaka->setText(QStringLiteral("34"));
+    d.Q_ilil_adi->setText(QStringLiteral("İstanbul"));
+    d.Q_il->post();
+    QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("ist"), options));
+    d.Q_il->remove();
+    QVERIFY(!d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("ist"), options));
+    execute(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Şanlıurfa' WHERE plaka = 6"));
+    d.Q_il->refresh();
+    QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("şan"), options));
+    QCOMPARE(d.Q_ilplaka->value().toInt(), 6);
 }
 
 void RecordSetTest::locateAlwaysRereadsDetails()
