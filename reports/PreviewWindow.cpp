@@ -328,6 +328,13 @@ void PreviewWindow::editMargins()
     Pages->setPages(&m_report->pages());
 }
 
+// The zoom box's editor loses the focus while the window goes, and the box then reports its
+// text as chosen: nothing of this window may answer that any more.
+PreviewWindow::~PreviewWindow()
+{
+    ZoomCombo->disconnect(this);
+}
+
 void PreviewWindow::print()
 {
     m_report->print(currentPage() + 1);

@@ -20,6 +20,7 @@ class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewWindow(Report* report, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     Report* report() const { return m_report; }
     int currentPage() const;          // from 0: the page at the middle of the view
