@@ -45,10 +45,38 @@ QString resourceText(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
+const char* const kUsage =
+    "usage: velora-db create FILE | seed FILE | check FILE | import SOURCE [TARGET] [--codepage N]\n";
+
 int usage()
 {
-    err() << "usage: velora-db create FILE | seed FILE | check FILE | import SOURCE [TARGET] [--codepage N]\n";
+    err() << kUsage << "Try 'velora-db --help' for more.\n";
     return 2;
+}
+
+int help()
+{
+    out() << kUsage
+          << "\n"
+             "Makes, fills and checks Velora's data files (SQLite 3, tables il, ilce, ilce_bucak).\n"
+             "\n"
+             "  create FILE   a new file with the tables, indexes and password verifier;\n"
+             "                an existing file is refused\n"
+             "  seed FILE     loads the sample provinces and districts\n"
+             "  check FILE    opens FILE as the program does and reports what it would refuse,\n"
+             "                then runs SQLite's integrity check\n"
+             "  import SOURCE [TARGET] [--codepage N]\n"
+             "                brings an old Access (Jet) file's tables over into TARGET (which\n"
+             "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
+             "                N is the code page of Jet 3 files that name none (default 1254)\n"
+             "\n"
+             "Settings (environment variables):\n"
+             "  VELORA_DB_PASSWORD   the data file's password (default ok-tava); never printed\n"
+             "\n"
+             "Exit codes: 0 done; 1 the file was refused or the work failed (the reason is\n"
+             "printed); 2 wrong usage.\n";
+    out().flush();
+    return 0;
 }
 
 // import SOURCE [TARGET] [--codepage N]; the code page is for Jet 3 files that do not name theirs.
@@ -92,6 +120,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")})
+        return help();
     if (!args.isEmpty() && args[0] == QLatin1String("import")) {
         try {
             const int code = import(args.mid(1));

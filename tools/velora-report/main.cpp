@@ -35,11 +35,38 @@ QTextStream& err()
     return s;
 }
 
+const char* const kUsage =
+    "usage: velora-report Rp_il|Rp_il_ilce|Rp_ilce OUT.pdf [--plaka N]\n"
+    "       velora-report Rp_il|Rp_il_ilce|Rp_ilce --print [--printer NAME] [--pages LIST] [--copies N] [--plaka N]\n";
+
 int usage()
 {
-    err() << "usage: velora-report Rp_il|Rp_il_ilce|Rp_ilce OUT.pdf [--plaka N]\n"
-             "       velora-report Rp_il|Rp_il_ilce|Rp_ilce --print [--printer NAME] [--pages LIST] [--copies N] [--plaka N]\n";
+    err() << kUsage;
     return 2;
+}
+
+int help()
+{
+    QTextStream(stdout)
+        << kUsage
+        << "\n"
+           "Writes one of Velora's reports from data.dat in the working directory to a PDF with\n"
+           "searchable text, or prints it, laid out as the preview and the printer lay it out.\n"
+           "\n"
+           "  REPORT            Rp_il (all provinces), Rp_il_ilce (provinces with their\n"
+           "                    districts) or Rp_ilce (one province with its districts)\n"
+           "  --plaka N         the province of Rp_ilce by plate number (default: the first)\n"
+           "  --print           print instead of writing a file\n"
+           "  --printer NAME    the printer (default: the default printer)\n"
+           "  --pages LIST      page numbers and ranges such as 1,3,5-12\n"
+           "  --copies N        1 to 999 copies, collated\n"
+           "\n"
+           "Settings (environment variables):\n"
+           "  VELORA_DB_PASSWORD   the data file's password (default ok-tava)\n"
+           "\n"
+           "Exit codes: 0 written or taken by the printing system; 1 no data file, an unknown\n"
+           "province, or the printing system refused the job; 2 a wrong report name or usage.\n";
+    return 0;
 }
 
 // Removes `--name VALUE` from `args`; false when the value is missing.
@@ -120,6 +147,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     installTranslations(app);
     QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")})
+        return help();
 
     QString plakaText;
     PrintRequest request;

@@ -1,0 +1,94 @@
+#include "CommandLine.h"
+
+#include "Dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QTextStream>
+
+#ifndef VELORA_VERSION
+#define VELORA_VERSION "unknown"
+#endif
+
+CommandLine::Request CommandLine::parse(const QStringList& args)
+{
+    if (args.isEmpty())
+        return Request::Run;
+    if (args.size() > 1)
+        return Request::Usage;
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))
+        return Request::Help;
+    if (args[0] == QLatin1String("--version"))
+        return Request::Version;
+    if (args[0] == QLatin1String("--first-run"))
+        return Request::FirstRun;
+    return Request::Usage;
+}
+
+QString CommandLine::usageText()
+{
+    return QStringLiteral("usage: velora [--first-run | --help | --version]\n");
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("velora " VELORA_VERSION "\n");
+}
+
+QString CommandLine::helpText()
+{
+    return usageText() + QStringLiteral(
+        "\n"
+        "Velora browses, annotates and prints Turkey's provinces, districts and sub-districts.\n"
+        "It opens data.dat in the working directory and never creates it. The menu entry\n"
+        "(velora-launcher) starts it in $XDG_DATA_HOME/velora, normally ~/.local/share/velora;\n"
+        "to use the data of another folder, run velora from that folder.\n"
+        "\n"
+        "  --first-run   ask what a new data folder's data.dat should hold and print the\n"
+        "                answer: sample, import:FILE or quit (nothing is created)\n"
+        "  --help        show this text\n"
+        "  --version     show the version\n"
+        "\n"
+        "Settings (environment variables):\n"
+        "  VELORA_DB_PASSWORD            the data file's password (default ok-tava)\n"
+        "  VELORA_LINK1                  the author's address on the title bar\n"
+        "                                (default http://www.velora.com.tr)\n"
+        "  VELORA_LINK2 ... VELORA_LINK5 the four addresses on the left strip (defaults\n"
+        "                                www.turkiye.gov.tr, www.tuik.gov.tr,\n"
+        "                                www.harita.gov.tr, www.icisleri.gov.tr)\n"
+        "\n"
+        "Exit codes: 0 the window was closed or --first-run was answered; 1 the start-up\n"
+        "failed (its box was shown) or the user quit at --first-run; 2 wrong usage.\n");
+}
+
+QString CommandLine::askFirstRun(const std::function<QString()>& chooseAccessFile)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    const Dialogs::Box box{
+        QMessageBox::Question, QStringLiteral("Velora"),
+        QStringLiteral("Veri klasöründe (%1) henüz data.dat yok.\n\n"
+                       "Örnek verilerle yeni bir veri dosyası oluşturulsun mu, yoksa eski bir "
+                       "Access dosyası mı aktarılsın?").arg(folder),
+        {QStringLiteral("Örnek Veri"), QStringLiteral("Access Dosyası..."), QStringLiteral("Çık")}};
+    for (;;) {
+        const int answer = Dialogs::show(box);
+        if (answer == 0)
+            return QLatin1String(kSample);
+        if (answer != 1)
+            return QLatin1String(kQuit);
+        const QString file = chooseAccessFile
+            ? chooseAccessFile()
+            : QFileDialog::getOpenFileName(nullptr, QStringLiteral("Access Dosyası Seç"), QDir::homePath(),
+                                           QStringLiteral("Access dosyaları (*.mdb *.dat);;Tüm dosyalar (*)"));
+        // Cancelling the file dialog goes back to the question rather than quitting.
+        if (!file.isEmpty())
+            return QLatin1String(kImportPrefix) + QDir(QDir::currentPath()).absoluteFilePath(file);
+    }
+}
+
+int CommandLine::runFirstRun()
+{
+    const QString answer = askFirstRun();
+    QTextStream(stdout) << answer << "\n";
+    return answer == QLatin1String(kQuit) ? 1 : 0;
+}
