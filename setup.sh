@@ -13,6 +13,7 @@ packages=(
   sqlite3
   mdbtools-dev mdbtools
   cups printer-driver-cups-pdf qt6-translations-l10n
+  librsvg2-bin desktop-file-utils appstream dpkg-dev man-db
 )
 
 missing=()

@@ -1,0 +1,78 @@
+# Installing Velora as a desktop program, and its Debian package (cpack -G DEB).
+#
+#   bin/                         velora, velora-db, velora-report and the menu's launcher
+#   share/applications/          the desktop entry (Exec: the launcher, found on PATH)
+#   share/metainfo/              AppStream metainfo
+#   share/icons/hicolor/         the icon as SVG and as PNG in every usual size
+#   share/man/man1/              the manual pages
+
+include(GNUInstallDirs)
+
+set(VELORA_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(VELORA_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+set(VELORA_APP_ID tr.com.velora.Velora)
+set(VELORA_ICON_SIZES 16 24 32 48 64 128 256)
+
+target_compile_definitions(velora_app PRIVATE VELORA_VERSION="${PROJECT_VERSION}")
+
+install(TARGETS velora velora-db velora-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${VELORA_PACKAGING_DIR}/velora-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${VELORA_PACKAGING_DIR}/${VELORA_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The release in the metainfo and the manual pages' headers carry the project's version.
+configure_file(${VELORA_PACKAGING_DIR}/${VELORA_APP_ID}.metainfo.xml
+               ${VELORA_PACKAGING_OUT}/${VELORA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${VELORA_PACKAGING_OUT}/${VELORA_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Debian keeps manual pages compressed; -n leaves the time out, so builds stay identical.
+find_program(VELORA_GZIP gzip REQUIRED)
+set(velora_man_pages)
+foreach(page velora velora-db velora-report)
+  configure_file(${VELORA_PACKAGING_DIR}/man/${page}.1 ${VELORA_PACKAGING_OUT}/man/${page}.1 @ONLY)
+  add_custom_command(OUTPUT ${VELORA_PACKAGING_OUT}/man/${page}.1.gz
+                     COMMAND ${VELORA_GZIP} -9nkf ${VELORA_PACKAGING_OUT}/man/${page}.1
+                     DEPENDS ${VELORA_PACKAGING_OUT}/man/${page}.1 VERBATIM)
+  list(APPEND velora_man_pages ${VELORA_PACKAGING_OUT}/man/${page}.1.gz)
+endforeach()
+install(FILES ${velora_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The PNG icons are rendered from the SVG at build time, so there is one drawing to keep.
+install(FILES ${VELORA_PACKAGING_DIR}/velora.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+find_program(VELORA_RSVG_CONVERT rsvg-convert)
+set(velora_icons)
+if(VELORA_RSVG_CONVERT)
+  foreach(size ${VELORA_ICON_SIZES})
+    set(png ${VELORA_PACKAGING_OUT}/icons/${size}x${size}/velora.png)
+    add_custom_command(OUTPUT ${png}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${VELORA_PACKAGING_OUT}/icons/${size}x${size}
+                       COMMAND ${VELORA_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${VELORA_PACKAGING_DIR}/velora.svg
+                       DEPENDS ${VELORA_PACKAGING_DIR}/velora.svg VERBATIM)
+    list(APPEND velora_icons ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+else()
+  message(WARNING "rsvg-convert (Debian: librsvg2-bin) not found: the PNG icons are not made; run setup.sh")
+endif()
+add_custom_target(velora_packaging ALL DEPENDS ${velora_man_pages} ${velora_icons})
+
+# The Debian package. dpkg-shlibdeps finds the libraries the programs link; what Qt loads as
+# plugins it cannot see, so those packages are named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velora)
+set(CPACK_PACKAGE_VENDOR "Velora")
+set(CPACK_PACKAGE_CONTACT "Velora <info@velora.com.tr>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "browse, annotate and print Turkey's administrative divisions")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Velora shows Turkey's provinces, districts and sub-districts in one window with Turkish\ntexts: lists and a search box, details with formatted descriptions, editable grids,\nprinted reports with a preview and three colour skins. velora-db makes and imports the\ndata file, velora-report writes or prints the reports without a window.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velora.com.tr")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, libqt6svg6, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+include(CPack)

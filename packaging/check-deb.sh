@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Makes the Debian package of a build with cpack and checks it: its name, the dependencies
+# dpkg-shlibdeps found, its files, and that it installs and removes cleanly. It is installed
+# into a dpkg root of its own in a temporary folder, never into this machine's system.
+# Usage: packaging/check-deb.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+arch=$(dpkg --print-architecture)
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; exit 1; }
+deb=$work/out/velora_${version}_$arch.deb
+[ -f "$deb" ] || { fail "no $(basename "$deb")"; ls "$work/out"; exit 1; }
+
+depends=$(dpkg-deb -f "$deb" Depends)
+# libc6 and Qt's libraries come from dpkg-shlibdeps; the plugins Qt loads are named by hand.
+for package in libc6 libqt6core6 libqt6widgets6 libqt6sql6 libmdb3 libssl3 libqt6sql6-sqlite qt6-qpa-plugins; do
+  grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = velora ] || fail "the package is not named velora"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "the package is not for $arch"
+
+files=(
+  usr/bin/velora usr/bin/velora-db usr/bin/velora-report usr/bin/velora-launcher
+  usr/share/applications/tr.com.velora.Velora.desktop
+  usr/share/metainfo/tr.com.velora.Velora.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/velora.svg
+  usr/share/icons/hicolor/48x48/apps/velora.png
+  usr/share/man/man1/velora.1.gz usr/share/man/man1/velora-db.1.gz usr/share/man/man1/velora-report.1.gz
+)
+listing=$(dpkg-deb -c "$deb")
+for f in "${files[@]}"; do grep -qE " \./$f$" <<<"$listing" || fail "the package has no /$f"; done
+grep -E '^-' <<<"$listing" | grep -vqE '^-[rwx-]{9} root/root ' && fail "files not owned by root in the package"
+
+# A dpkg root of our own: its own database, nothing of this machine's. The package's
+# dependencies are this machine's business, not the empty root's.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
+export PATH=$PATH:/usr/sbin:/sbin
+dpkg=(dpkg --root="$root" --force-not-root --force-depends --log=/dev/null)
+"${dpkg[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || { fail "dpkg -i"; cat "$work/dpkg.log"; }
+for f in "${files[@]}"; do [ -e "$root/$f" ] || fail "/$f is not installed"; done
+[ -x "$root/usr/bin/velora-launcher" ] || fail "the launcher is not executable"
+"$root/usr/bin/velora" --version | grep -qxF "velora $version" || fail "the installed velora does not run"
+"${dpkg[@]}" -r velora >"$work/dpkg.log" 2>&1 || { fail "dpkg -r"; cat "$work/dpkg.log"; }
+for f in "${files[@]}"; do [ ! -e "$root/$f" ] || fail "/$f is left after dpkg -r"; done
+left=$(find "$root" -mindepth 1 -path "$root/var" -prune -o -type f -print)
+[ -z "$left" ] || fail "left after dpkg -r: $left"
+"${dpkg[@]}" -s velora 2>/dev/null | grep -q '^Status: install' && fail "dpkg still lists velora as installed"
+
+[ "$failures" -eq 0 ] && echo "$(basename "$deb") checked (Depends: $depends)"
+exit $((failures > 0))
