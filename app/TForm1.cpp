@@ -234,6 +234,8 @@ void TForm1::buildContentArea()
     Label10->setFont(windowFont(11));
     Label10->setWordWrap(false);
     Label10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Sized to its seven lines, so none is cut whatever the font's width.
+    Label10->resize(Label10->sizeHint());
 
     sToolBar2 = panel(sPanel3, "sToolBar2", 1, 1, 675, 29);
     auto button = [this](const char* name, const QString& caption, int left) {

@@ -1,12 +1,12 @@
 #include "PrintOptionsView.h"
 
 #include "AppError.h"
+#include "EffectLabel.h"
 #include "ImageList.h"
 #include "ReportUi.h"
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 
@@ -30,7 +30,8 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
 {
     setObjectName(QStringLiteral("PrintOptionsView"));
 
-    sLabelFX18 = new QLabel(QStringLiteral("Yazdırma Seçenekleri"), panel);
+    // An effect label like the other captions: the skin gives its text colour.
+    sLabelFX18 = new EffectLabel(QStringLiteral("Yazdırma Seçenekleri"), panel);
     sLabelFX18->setObjectName(QStringLiteral("sLabelFX18"));
     sLabelFX18->setGeometry(240, 32, 183, 28);
     QFont f = sLabelFX18->font();
@@ -38,11 +39,6 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
     f.setPixelSize(16);
     f.setBold(true);
     sLabelFX18->setFont(f);
-    auto* shadow = new QGraphicsDropShadowEffect(sLabelFX18);
-    shadow->setBlurRadius(6);
-    shadow->setOffset(2, 2);
-    shadow->setColor(QColor(0, 0, 0, 90));
-    sLabelFX18->setGraphicsEffect(shadow);
 
     BtnYazdir1 = printButton(panel, QStringLiteral("BtnYazdir1"), QStringLiteral("İl Detaylarını Yazdır"), 112, images);
     BtnYazdir2 = printButton(panel, QStringLiteral("BtnYazdir2"), QStringLiteral("İl - İlçe Detaylarını Yazdır"), 144, images);

@@ -4,13 +4,18 @@
 #include "EffectLabel.h"
 #include "WindowFont.h"
 
-EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
+EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                          Qt::Alignment alignment)
 {
     auto* label = new EffectLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(windowFont(11));
-    label->setGeometry(left, top, width, 21);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A caption beside a value box ends at the layout's right edge, 1 px before the box,
+    // whatever the font's width: a text wider than the layout grows to the left there.
+    const bool right = alignment & Qt::AlignRight;
+    const int needed = qMax(width, label->sizeHint().width());
+    label->setGeometry(right ? left + width - needed : left, top, needed, 21);
+    label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return label;
 }
 

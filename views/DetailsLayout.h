@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class DataSource;
 class DBEdit;
@@ -9,9 +10,10 @@ class QLabel;
 class QWidget;
 
 // The details views' building blocks: a caption label (soft-shadow effect label, 21 px
-// high, 11 px) and the disabled value box beside it, which takes the caption as its
+// high, 11 px; its text ends at left + width unless aligned left, where it starts at left) and the disabled value box beside it, which takes the caption as its
 // accessible name.
-EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width);
+EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                          Qt::Alignment alignment = Qt::AlignRight);
 // Shows `text` in a count label, which grows to the right as far as the text needs and never
 // narrows below `designWidth`; its left edge stays.
 void setCountText(QLabel* label, const QString& text, int designWidth);

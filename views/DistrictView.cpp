@@ -17,7 +17,8 @@ const int countWidth = 17;   // Label_bucak's width at design
 DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
 {
     setObjectName(QStringLiteral("DistrictView"));
-    sLabelFX12 = captionLabel(panel, "sLabelFX12", QStringLiteral("İLÇE DETAYLARI :"), 24, 8, 100);
+    sLabelFX12 = captionLabel(panel, "sLabelFX12", QStringLiteral("İLÇE DETAYLARI :"), 24, 8, 100,
+                              Qt::AlignLeft);
     DBText1 = new DBText(panel);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     DBText1->setFont(windowFont(16, true));
@@ -45,7 +46,8 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
     sPanel5->setFrameShape(QFrame::Panel);
     sPanel5->setFrameShadow(QFrame::Raised);
     sPanel5->setLineWidth(5);
-    sLabelFX15 = captionLabel(sPanel5, "sLabelFX15", QStringLiteral("İlçe Merkezine Bağlı Bucak Sayısı : "), 5, 5, 311);
+    sLabelFX15 = captionLabel(sPanel5, "sLabelFX15", QStringLiteral("İlçe Merkezine Bağlı Bucak Sayısı : "), 5, 5, 311,
+                              Qt::AlignLeft);
     Label_bucak = new EffectLabel(QStringLiteral(".."), sPanel5);
     Label_bucak->setObjectName(QStringLiteral("Label_bucak"));
     Label_bucak->setFont(windowFont(13, true));
