@@ -32,12 +32,34 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSoundEffect>
 #include <QToolButton>
+
+namespace {
+// Return and keypad Enter press the focused view button, as Space does.
+class ReturnPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        button->click();
+        return true;
+    }
+};
+} // namespace
 
 namespace {
 
@@ -162,6 +184,10 @@ void TForm1::buildTitleBar()
     cbSkinList = place(new QComboBox(sPanel1), "cbSkinList", 712, 8, 94, 21);
     cbSkinList->addItems({QStringLiteral("Deri Kaplama"), QStringLiteral("Mavi Plastik"), QStringLiteral("Ahşap")});
     cbSkinList->setCurrentIndex(1);
+    // Items 13 px high: the plain item delegate honours each item's size hint.
+    cbSkinList->setItemDelegate(new QStyledItemDelegate(cbSkinList));
+    for (int i = 0; i < cbSkinList->count(); ++i)
+        cbSkinList->setItemData(i, QSize(0, 13), Qt::SizeHintRole);
     cbSkinList->setCursor(Qt::PointingHandCursor);
     cbSkinList->setFocusPolicy(Qt::ClickFocus);   // the Tab key passes it by
     cbSkinList->setAccessibleName(QStringLiteral("Görünüm"));
@@ -238,9 +264,11 @@ void TForm1::buildContentArea()
     Label10->resize(Label10->sizeHint());
 
     sToolBar2 = panel(sPanel3, "sToolBar2", 1, 1, 675, 29);
-    auto button = [this](const char* name, const QString& caption, int left) {
+    auto* returnPresses = new ReturnPresses(this);
+    auto button = [this, returnPresses](const char* name, const QString& caption, int left) {
         auto* b = place(new QPushButton(caption, sToolBar2), name, left, 2, 75, 22);
         b->setAutoDefault(false);
+        b->installEventFilter(returnPresses);
         return b;
     };
     sButton1 = button("sButton1", QStringLiteral("İl Detayları"), 5);

@@ -34,6 +34,11 @@ void applyScheme(const ColourScheme& scheme, const QList<QWidget*>& boxes, const
         if (qobject_cast<QComboBox*>(box))
             p.setColor(QPalette::Button, scheme.boxColour);
         box->setPalette(p);
+        // A box framed by the window's style sheet draws the sheet's background, not its
+        // palette's: it gets the scheme's colour as a rule of its own.
+        if (qobject_cast<QComboBox*>(box))
+            box->setStyleSheet(QStringLiteral("#%1 { background-color: %2; }")
+                                   .arg(box->objectName(), scheme.boxColour.name(QColor::HexRgb)));
         // Under a style sheet the scrolled area no longer follows its box's palette.
         if (auto* area = qobject_cast<QAbstractScrollArea*>(box)) {
             QPalette vp = area->viewport()->palette();

@@ -181,11 +181,16 @@ QString comboRules(const Skin& skin)
     const QStringList names = namesOf(sectionName, ControlKind::ComboBox);
     if (!s || names.isEmpty())
         return {};
-    // No rule on the box itself: it keeps its native frame and the colour of its own palette.
-    // Only the drop-down button is the skin's.
+    // The box is flat in the scheme's colour (its own rule, set with the scheme), framed in the
+    // skin's border colour; the frame takes the text colour while the box has the focus, as
+    // the buttons'. Only the drop-down button is the skin's.
     const QColor border = skinColour(s->borderColour1);
     const QString arrow = arrowPath(textOf(s->normal));
     QString css;
+    css += rule(names, {},
+                QStringLiteral("border: 1px solid %1; padding: 0px 2px; color: %2;")
+                    .arg(colourCss(border), colourCss(textOf(s->normal))));
+    css += rule(names, QStringLiteral(":focus"), QStringLiteral("border-color: %1;").arg(colourCss(textOf(s->normal))));
     css += rule(names, QStringLiteral("::drop-down"),
                 fillCss(skin, composeFill(skin, s->normal, true))
                     + QStringLiteral(" subcontrol-origin: padding; subcontrol-position: top right; width: 15px;"

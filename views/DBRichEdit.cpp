@@ -275,9 +275,31 @@ void DBRichEdit::inputMethodEvent(QInputMethodEvent* event)
     QTextEdit::inputMethodEvent(event);
 }
 
+void DBRichEdit::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    update();   // the focus frame
+}
+
+// While the editor has the focus its frame is drawn in the highlight colour, over the frame's
+// own lines: the sign shows in browse state too, and the editor keeps its geometry.
+bool DBRichEdit::event(QEvent* event)
+{
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        for (int i = 0; i < qMin(frameWidth(), 2); ++i)
+            painter.drawRect(frameRect().adjusted(i, i, -1 - i, -1 - i));
+    }
+    return handled;
+}
+
 void DBRichEdit::focusOutEvent(QFocusEvent* event)
 {
     QTextEdit::focusOutEvent(event);
+    update();
     // Only leaving for another control of the window ends the typing: a menu, a dialog or
     // another window takes the focus for a while and gives it back, and Esc must still drop
     // what was typed. A post or move writes the text in any case.

@@ -279,15 +279,10 @@ void TestSkinManager::chooserKeepsItsOwnColour()
     applyScheme(scheme, {w.cbSkinList, w.Edit1}, {w.SrDBGrid2});
 
     const QImage image = w.shot();
-    // The box itself looks like a plain, unskinned box of the scheme's colour.
-    QWidget plainWindow;
-    auto* plain = place(new QComboBox(&plainWindow), "plainChooser", 0, 0, 100, 21);
-    plain->addItem(QString());
-    applyScheme(scheme, {plain}, {});
-    const QImage reference = plain->grab().toImage();
-    for (const QPoint& at : {QPoint(60, 4), QPoint(60, 10), QPoint(70, 17)}) {
-        const QColor got = w.pixel(image, w.cbSkinList, at), want = reference.pixelColor(at);
-        QVERIFY2(near(got, want, 1), qPrintable(show(got, want)));
+    // The box itself shows the scheme's colour flat, top to bottom (right of its text).
+    for (const QPoint& at : {QPoint(60, 4), QPoint(76, 10), QPoint(70, 17)}) {
+        const QColor got = w.pixel(image, w.cbSkinList, at);
+        QVERIFY2(near(got, scheme.boxColour, 1), qPrintable(show(got, scheme.boxColour)));
     }
     const QColor lowest = w.pixel(image, w.cbSkinList, {70, 17});
     QVERIFY2(near(lowest, scheme.boxColour, 14), qPrintable(show(lowest, scheme.boxColour)));
