@@ -175,6 +175,7 @@ void TForm1::buildTitleBar()
     QPalette white = Label53->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     Label53->setPalette(white);
+    Label53->setGraphicsEffect(new SoftShadow(Label53));   // white on pale blue needs the halo
     Panel1->hide();
 
     const QStringList addresses = Settings::webAddresses();

@@ -1,14 +1,76 @@
 #include "EffectLabel.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+
+#include <vector>
+
+namespace {
+
+// One pass of a box blur of the given radius over the alpha values, along rows or columns.
+void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool rows)
+{
+    std::vector<int> out(alpha.size());
+    const int lines = rows ? height : width, length = rows ? width : height;
+    for (int l = 0; l < lines; ++l) {
+        const auto at = [&](int i) -> int& { return rows ? alpha[l * width + i] : alpha[i * width + l]; };
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < length) ? at(i) : 0;
+        for (int i = 0; i < length; ++i) {
+            (rows ? out[l * width + i] : out[i * width + l]) = sum / (2 * radius + 1);
+            const int in = i + radius + 1, gone = i - radius;
+            sum += (in < length ? at(in) : 0) - (gone >= 0 ? at(gone) : 0);
+        }
+    }
+    alpha.swap(out);
+}
+
+} // namespace
+
+SoftShadow::SoftShadow(QObject* parent) : QGraphicsEffect(parent) {}
+
+QRectF SoftShadow::boundingRectFor(const QRectF& rect) const
+{
+    return rect.united(rect.translated(offset, offset).adjusted(-blur, -blur, blur, blur));
+}
+
+void SoftShadow::draw(QPainter* painter)
+{
+    QPoint at;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+    if (source.isNull())
+        return;
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    const int w = image.width(), h = image.height();
+    std::vector<int> alpha(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * w + x] = qAlpha(line[x]);
+    }
+    // Two passes of radius 2 each way come close to a Gaussian blur of 4.
+    for (int pass = 0; pass < 2; ++pass) {
+        boxBlur(alpha, w, h, blur / 2, true);
+        boxBlur(alpha, w, h, blur / 2, false);
+    }
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            // Full strength: the blur spreads a thin stroke's ink thin; three times its cover
+            // brings the halo's core back to black.
+            line[x] = qRgba(0, 0, 0, qMin(255, alpha[size_t(y) * w + x] * 3));
+    }
+    const QTransform restore = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(at + QPoint(offset, offset), shadow);
+    painter->drawPixmap(at, source);
+    painter->setWorldTransform(restore);
+}
 
 EffectLabel::EffectLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setOffset(1, 1);
-    shadow->setBlurRadius(4);
-    shadow->setColor(Qt::black);
-    setGraphicsEffect(shadow);
+    setGraphicsEffect(new SoftShadow(this));
     setTextColor(Qt::white);
 }
 

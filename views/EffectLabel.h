@@ -1,9 +1,25 @@
 #pragma once
 
+#include <QGraphicsEffect>
 #include <QLabel>
 
-// Text with a soft black shadow (offset 1, blur 4), as the title and captions show it.
-// Its text colour is the skin's.
+// A soft black shadow, offset 1 px down and right with a blur of 4, kept at full strength:
+// the blurred edge would otherwise fade to almost nothing, and pale text needs the dark halo
+// to stand on a light panel.
+class SoftShadow : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    explicit SoftShadow(QObject* parent = nullptr);
+    QRectF boundingRectFor(const QRectF& rect) const override;
+
+    static constexpr int offset = 1;
+    static constexpr int blur = 4;
+
+protected:
+    void draw(QPainter* painter) override;
+};
+
+// Text with the soft shadow, as the title and captions show it. Its text colour is the skin's.
 class EffectLabel : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QColor TextColor READ textColor WRITE setTextColor)

@@ -1,5 +1,6 @@
 #include "WebLabel.h"
 
+#include "EffectLabel.h"
 #include "TColor.h"
 #include "WindowFont.h"
 
@@ -18,6 +19,8 @@ WebLabel::WebLabel(const QString& address, QWidget* parent) : QLabel(address, pa
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(address);
     setAccessibleDescription(tr("Web adresi"));
+    // Its own colours keep; the effect labels' dark halo makes them readable on any skin.
+    setGraphicsEffect(new SoftShadow(this));
     setHovered(false);
 }
 
