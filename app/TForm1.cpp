@@ -17,6 +17,7 @@
 #include "IdlePass.h"
 #include "ImageList.h"
 #include "MaintenanceView.h"
+#include "MapView.h"
 #include "PrintOptionsView.h"
 #include "ProvinceView.h"
 #include "RecordActions.h"
@@ -300,6 +301,24 @@ void TForm1::buildContentArea()
         return QStringList{v->DBEdit1->text(), v->DBEdit3->text(), v->DBEdit10->text(), v->DBEdit4->text(),
                            v->DBEdit5->text(), v->DBEdit6->text(), v->DBEdit7->text()};
     });
+    buildMapView();
+}
+
+void TForm1::buildMapView()
+{
+    BtnHarita = place(new QPushButton(QIcon(QStringLiteral(":/map/map.svg")), QStringLiteral("Harita"), sToolBar2),
+                      "BtnHarita", 380, 2, 75, 22);
+    BtnHarita->setAutoDefault(false);
+    BtnHarita->installEventFilter(new ReturnPresses(BtnHarita));
+    setTabOrder(BtnYazdir, BtnHarita);
+    Panel_harita = panel(sPanel3, "Panel_harita", 1, 30, 675, 384);
+    Panel_harita->setAccessibleName(QStringLiteral("Harita"));
+    Panel_harita->hide();
+    m_mapView = new MapView(Panel_harita, m_data);
+    m_mapView->setGeometry(Panel_harita->contentsRect());
+    m_mapView->setColourSource(SrDBGrid2);
+    connect(BtnHarita, &QPushButton::clicked, this, [this] { guarded([this] { BtnHaritaClick(); }, this); });
+    connect(m_mapView, &MapView::detailsRequested, this, [this] { guarded([this] { sButton1Click(); }, this); });
 }
 
 void TForm1::buildDescriptions()
@@ -453,12 +472,13 @@ void TForm1::Edit1Change()
                        {QStringLiteral("OK")}});
 }
 
-void TForm1::showViews(bool il, bool ilce, bool kayit, bool yazdir)
+void TForm1::showViews(bool il, bool ilce, bool kayit, bool yazdir, bool harita)
 {
     Panel_il->setVisible(il);
     Panel_ilce->setVisible(ilce);
     Panel_kayit->setVisible(kayit);
     Panel_yazdir->setVisible(yazdir);
+    Panel_harita->setVisible(harita);
 }
 
 void TForm1::sButton1Click()
@@ -489,6 +509,12 @@ void TForm1::sButton3Click()
 void TForm1::BtnYazdirClick()
 {
     showViews(false, false, false, true);
+    Panel_sol->show();
+}
+
+void TForm1::BtnHaritaClick()
+{
+    showViews(false, false, false, false, true);
     Panel_sol->show();
 }
 

@@ -11,6 +11,7 @@ class DistrictView;
 class IdlePass;
 class ImageList;
 class MaintenanceView;
+class MapView;
 class PrintOptionsView;
 class ProvinceView;
 class EffectLabel;
@@ -41,6 +42,7 @@ public:
     DistrictView* districtView() const { return m_districtView; }
     MaintenanceView* maintenanceView() const { return m_maintenanceView; }
     PrintOptionsView* printView() const { return m_printView; }
+    MapView* mapView() const { return m_mapView; }
     skins::SkinManager* sknMngr() const { return m_skins; }
     QColor windowBrush() const { return m_windowBrush; }
     IdlePass* idlePass() const { return m_idle; }
@@ -81,10 +83,12 @@ public:
     QPushButton* sButton4;
     QPushButton* sButton3;
     QPushButton* BtnYazdir;
+    QPushButton* BtnHarita;
     QFrame* Panel_il;
     QFrame* Panel_ilce;
     QFrame* Panel_kayit;
     QFrame* Panel_yazdir;
+    QFrame* Panel_harita;
     EffectLabel* Label10;
 
     static QString generalInformation();   // Label10's seven lines
@@ -102,6 +106,7 @@ public:
     void sButton3Click();
     void sButton4Click();
     void BtnYazdirClick();
+    void BtnHaritaClick();
     void SrDBGrid2CellClick();
     void SrDBGrid1CellClick();
     void SrDBGrid2DrawColumnCell();
@@ -132,13 +137,14 @@ private:
     void buildLeftStrip();
     void buildListPanel();
     void buildContentArea();
+    void buildMapView();
     void buildDescriptions();
     QList<QWidget*> schemeBoxes() const;
     QList<QObject*> schemeGrids() const;
     void connectHandlers();
     void watchReadOnlyButtons();
     void tearDown();
-    void showViews(bool il, bool ilce, bool kayit, bool yazdir);
+    void showViews(bool il, bool ilce, bool kayit, bool yazdir, bool harita = false);
     void playAuthor();
 
     DataModule* m_data;
@@ -146,6 +152,7 @@ private:
     DistrictView* m_districtView = nullptr;
     MaintenanceView* m_maintenanceView = nullptr;
     PrintOptionsView* m_printView = nullptr;
+    MapView* m_mapView = nullptr;
     skins::SkinManager* m_skins = nullptr;
     QColor m_windowBrush;
     DescriptionEditor* m_yazi1 = nullptr;

@@ -170,18 +170,23 @@ MapView::MapView(QWidget* parent, DataModule* data) : QWidget(parent), m_data(da
     followCurrent();
 }
 
-void MapView::setSelectionColours(TSrDBGrid* grid)
+void MapView::setColourSource(TSrDBGrid* grid)
 {
     m_selection = grid;
     update();
 }
 
-void MapView::setTint(const QColor& tint)
+QColor MapView::tint() const
 {
-    if (tint.isValid() && tint != m_tint) {
-        m_tint = tint;
+    return m_selection ? m_selection->fixedColor() : palette().color(QPalette::Button);
+}
+
+void MapView::changeEvent(QEvent* event)
+{
+    // A new skin restyles the window; its colours are read again when painting.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
         update();
-    }
+    QWidget::changeEvent(event);
 }
 
 void MapView::readProvinces()
@@ -279,9 +284,10 @@ QColor MapView::regionColour(const QString& region) const
         return missingColour();
     // Hues spread evenly around the skin's own; pale enough for the dark borders to show.
     const int count = std::max<int>(standardRegions.size(), m_regions.size());
-    const int base = std::max(0, m_tint.hsvHue());
-    const int saturation = 70 + m_tint.hsvSaturation() / 4;
-    const int value = 205 + m_tint.value() / 10;
+    const QColor tint = this->tint();
+    const int base = std::max(0, tint.hsvHue());
+    const int saturation = 70 + tint.hsvSaturation() / 4;
+    const int value = 205 + tint.value() / 10;
     return QColor::fromHsv((base + index * 360 / count) % 360, saturation, std::min(value, 255));
 }
 

@@ -31,10 +31,9 @@ class MapView : public QWidget {
 public:
     MapView(QWidget* parent, DataModule* data);
 
-    // The grid whose selection colours mark the current province.
-    void setSelectionColours(TSrDBGrid* grid);
-    // The colour the region colours are drawn from: each skin gives its own.
-    void setTint(const QColor& tint);
+    // The grid whose selection colours mark the current province; the region colours are
+    // drawn from its fixed colour, which each skin gives its own.
+    void setColourSource(TSrDBGrid* grid);
 
     const QVector<ProvinceShape>& shapes() const { return m_shapes; }
     QTransform mapping() const;            // resource coordinates -> this widget
@@ -55,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Province {
@@ -70,8 +70,9 @@ private:
     void paintLegend(QPainter& painter) const;
 
     DataModule* m_data;
+    QColor tint() const;
+
     QPointer<TSrDBGrid> m_selection;
-    QColor m_tint = QColor(0x85, 0xB4, 0xD6);
     QVector<ProvinceShape> m_shapes;
     QRectF m_viewBox;
     QHash<int, Province> m_provinces;       // by plate, from Q_il
