@@ -66,6 +66,13 @@ QColor mainColour(const Fill& fill, const QColor& fallback)
     return mixColours(fill.background.first().colour, fill.background.last().colour, 0.5);
 }
 
+// What the panels mostly show: the ground under clear controls.
+QColor panelColour(const Skin& skin)
+{
+    const SkinSection* panel = skin.section(QStringLiteral("PANEL"));
+    return panel ? mainColour(composeFill(skin, panel->normal), Qt::lightGray) : QColor(Qt::lightGray);
+}
+
 QString imageKey(const char* what, const QColor& c)
 {
     return QString::fromLatin1(what) + QLatin1Char('-') + c.name(QColor::HexRgb).mid(1);
@@ -150,7 +157,8 @@ QString buttonRules(const Skin& skin, const QString& sectionName, ControlKind ki
     const QColor text = textOf(s->normal);
     const QColor hotText = textOf(s->hot, text);
     const QColor border = skinColour(s->borderColour1);
-    const QColor greyed = mixColours(text, mainColour(normal, skinColour(s->borderColour2)), 0.55);
+    const QColor face = mainColour(normal, panelColour(skin));
+    const QColor greyed = readableGreyed(mixColours(text, mainColour(normal, skinColour(s->borderColour2)), 0.55), text, face);
 
     QString css;
     if (kind == ControlKind::SpeedButton) {
@@ -213,7 +221,9 @@ QString checkBoxRules(const Skin& skin)
     const Fill box = composeFill(skin, s->normal);
     const QColor text = textOf(s->normal);
     const QColor border = skinColour(s->borderColour1);
-    const QColor greyed = mixColours(text, skinColour(s->borderColour2), 0.6);
+    // A disabled caption stands on the box's own look, or on the panel through a clear box.
+    const QColor greyed = readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text,
+                                         mainColour(box, panelColour(skin)));
     const QString tick = tickPath(border);
     QString css;
     css += rule(names, {}, fillCss(skin, box) + QStringLiteral(" color: %1; spacing: 4px;").arg(colourCss(text)));
@@ -243,10 +253,11 @@ const QVector<SkinnedControl>& skinnedControls()
                 list.append({QString::fromLatin1(n), QString::fromLatin1(section), kind, keepsOwnColour});
         };
         add({"sPanel1", "sPanel2", "sPanel3", "Panel_sol", "sPanel8", "Panel_il", "Panel_ilce", "Panel_kayit",
-             "Panel_yazdir", "sPanel5", "sPanel9", "sPanel10"},
+             "Panel_yazdir", "Panel_harita", "sPanel5", "sPanel9", "sPanel10"},
             "PANEL", ControlKind::Panel);
         add({"sToolBar2"}, "TOOLBAR", ControlKind::Panel);
-        add({"sButton1", "sButton2", "sButton3", "sButton4", "BtnYazdir", "BtnYazdir1", "BtnYazdir2", "BtnYazdir3"},
+        add({"sButton1", "sButton2", "sButton3", "sButton4", "BtnYazdir", "BtnHarita", "BtnYazdir1", "BtnYazdir2",
+             "BtnYazdir3"},
             "BUTTON", ControlKind::Button);
         add({"sSpeedButton1"}, "SPEEDBUTTON", ControlKind::SpeedButton);
         add({"cbSkinList"}, "COMBOBOX", ControlKind::ComboBox, true);

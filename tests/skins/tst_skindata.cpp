@@ -6,6 +6,7 @@
 #include "Textures.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ Q_DECLARE_METATYPE(skins::Gradient)
 class TestSkinData : public QObject {
     Q_OBJECT
 private slots:
+    void disabledTextReads_data();
+    void disabledTextReads();
     void colourConversion_data();
     void colourConversion();
     void parseGradient_data();
@@ -281,6 +284,42 @@ void TestSkinData::fillMixesColourGradientTextureAndTransparency()
     const SectionLook& check = mavi->section(QStringLiteral("CHECKBOX"))->normal;
     QVERIFY(composeFill(*mavi, check).transparent);
     QVERIFY(!composeFill(*mavi, check, true).transparent);
+}
+
+void TestSkinData::disabledTextReads_data()
+{
+    QTest::addColumn<int>("skin");
+    for (int i = 0; i < skins::builtinSkins().size(); ++i)
+        QTest::newRow(qPrintable(skins::builtinSkins()[i].name)) << i;
+}
+
+// Every disabled caption colour the skins write stands out by at least 3:1 from what it stands
+// on: its control's own look, or the panel through a clear one (the disabled "İlleri Göster"
+// was 2:1 on the wood).
+void TestSkinData::disabledTextReads()
+{
+    QFETCH(int, skin);
+    const skins::Skin& s = skins::builtinSkins()[skin];
+    const auto mainColour = [&](const QString& section) {
+        const skins::Fill f = skins::composeFill(s, s.section(section)->normal);
+        return f.transparent ? QColor() : mixColours(f.background.first().colour, f.background.last().colour, 0.5);
+    };
+    const QColor panel = mainColour(QStringLiteral("PANEL"));
+    static const QRegularExpression rule(QStringLiteral("#(\\w+):disabled[^{]*\\{ color: (#[0-9a-f]{6}); \\}"));
+    int found = 0;
+    for (auto it = rule.globalMatch(skins::buildStyleSheet(s)); it.hasNext(); ++found) {
+        const QRegularExpressionMatch m = it.next();
+        // The title bar's close button shows a picture, never a caption.
+        if (m.captured(1) == QLatin1String("sSpeedButton1"))
+            continue;
+        const QColor own = mainColour(skins::sectionOf(m.captured(1)));
+        const QColor ground = own.isValid() ? own : panel;
+        const QColor colour(m.captured(2));
+        QVERIFY2(contrastRatio(colour, ground) >= 3.0,
+                 qPrintable(QStringLiteral("%1: %2 on %3, %4").arg(m.captured(1), colour.name(), ground.name())
+                                .arg(contrastRatio(colour, ground))));
+    }
+    QVERIFY(found > 0);
 }
 
 QTEST_MAIN(TestSkinData)
