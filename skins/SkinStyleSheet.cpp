@@ -142,6 +142,38 @@ QString panelRules(const Skin& skin, const QString& sectionName)
     return rule(names, {}, fillCss(skin, composeFill(skin, s->normal)));
 }
 
+} // namespace
+
+QColor shownColour(const Skin& skin, const Fill& fill)
+{
+    const QColor own = mainColour(fill, Qt::gray);
+    const QImage texture = textureOf(skin.texture);
+    if (texture.isNull() || fill.textureOpacity <= 0)
+        return own;
+    // The texture's average: the picture shrunk to one pixel.
+    const QColor grain = texture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    return mixColours(own, grain, fill.textureOpacity / 100.0);
+}
+
+Fill hotFill(const Skin& skin, const SkinSection& section)
+{
+    Fill hot = composeFill(skin, section.hot);
+    if (hot.transparent)
+        hot = composeFill(skin, section.hot, true);
+    const Fill normal = composeFill(skin, section.normal, true);
+    // A hot look that barely differs from the normal one (the wood's is most of the same
+    // texture over a similar brown) is lightened, and its texture thinned, until it shows.
+    const QColor normalColour = shownColour(skin, normal);
+    for (int round = 0; round < 4 && contrastRatio(shownColour(skin, hot), normalColour) < 1.1; ++round) {
+        for (GradientStop& stop : hot.background)
+            stop.colour = mixColours(stop.colour, Qt::white, 0.15);
+        hot.textureOpacity /= 2;
+    }
+    return hot;
+}
+
+namespace {
+
 QString buttonRules(const Skin& skin, const QString& sectionName, ControlKind kind)
 {
     const SkinSection* s = skin.section(sectionName);
@@ -149,9 +181,7 @@ QString buttonRules(const Skin& skin, const QString& sectionName, ControlKind ki
     if (!s || names.isEmpty())
         return {};
     const Fill normal = composeFill(skin, s->normal);
-    Fill hot = composeFill(skin, s->hot);
-    if (hot.transparent)
-        hot = composeFill(skin, s->hot, true);
+    const Fill hot = hotFill(skin, *s);
     Fill pressed = hot;
     pressed.background = reversed(hot.background);
     const QColor text = textOf(s->normal);

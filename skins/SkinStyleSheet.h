@@ -37,6 +37,13 @@ struct Fill {
 // parts of a control that are never see-through, such as the tick box of a check box).
 Fill composeFill(const Skin& skin, const SectionLook& look, bool opaque = false);
 
+// The colour a fill mostly shows, its texture's share included.
+QColor shownColour(const Skin& skin, const Fill& fill);
+
+// A button section's hot look as the style sheet paints it: the skin's own, made to show
+// where it would barely differ from the normal look.
+Fill hotFill(const Skin& skin, const SkinSection& section);
+
 // The style sheet that puts `skin` on the window: one rule set per section, each selecting
 // its controls by object name only, so no rule reaches a plain child of a skinned panel.
 QString buildStyleSheet(const Skin& skin);

@@ -19,6 +19,8 @@ class TestSkinData : public QObject {
 private slots:
     void disabledTextReads_data();
     void disabledTextReads();
+    void hoverShows_data();
+    void hoverShows();
     void colourConversion_data();
     void colourConversion();
     void parseGradient_data();
@@ -320,6 +322,26 @@ void TestSkinData::disabledTextReads()
                                 .arg(contrastRatio(colour, ground))));
     }
     QVERIFY(found > 0);
+}
+
+void TestSkinData::hoverShows_data()
+{
+    disabledTextReads_data();
+}
+
+// Pointing at a button changes its look visibly in every skin (the wood's own hot look was a
+// 2.7 % change).
+void TestSkinData::hoverShows()
+{
+    QFETCH(int, skin);
+    const skins::Skin& s = skins::builtinSkins()[skin];
+    const skins::SkinSection* button = s.section(QStringLiteral("BUTTON"));
+    QVERIFY(button);
+    const auto colourOf = [&](const skins::Fill& f) { return skins::shownColour(s, f); };
+    const skins::Fill normal = skins::composeFill(s, button->normal, true);
+    const skins::Fill hot = skins::hotFill(s, *button);
+    QVERIFY2(contrastRatio(colourOf(hot), colourOf(normal)) >= 1.1,
+             qPrintable(QStringLiteral("%1 over %2").arg(colourOf(hot).name(), colourOf(normal).name())));
 }
 
 QTEST_MAIN(TestSkinData)
