@@ -288,7 +288,8 @@ QColor MapView::regionColour(const QString& region) const
     const int base = std::max(0, tint.hsvHue());
     const int saturation = 70 + tint.hsvSaturation() / 4;
     const int value = 205 + tint.value() / 10;
-    return QColor::fromHsv((base + index * 360 / count) % 360, saturation, std::min(value, 255));
+    // As painted: whole 8-bit channels.
+    return QColor(QColor::fromHsv((base + index * 360 / count) % 360, saturation, std::min(value, 255)).rgb());
 }
 
 QColor MapView::fillOf(int plate) const
