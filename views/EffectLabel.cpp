@@ -40,14 +40,32 @@ void SoftShadow::draw(QPainter* painter)
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (source.isNull())
         return;
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
-    std::vector<int> alpha(size_t(w) * h);
+    // The shadow depends on the text's cover alone: a label repainted with the same text (as
+    // every caption is at every move) reuses it instead of blurring again.
+    QByteArray cover(qsizetype(w) * h, Qt::Uninitialized);
     for (int y = 0; y < h; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * w + x] = qAlpha(line[x]);
+            cover[qsizetype(y) * w + x] = char(qAlpha(line[x]));
     }
+    if (cover != m_cover || m_shadow.size() != image.size()) {
+        m_cover = cover;
+        m_shadow = shadowOf(cover, w, h);
+    }
+    const QTransform restore = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(at + QPoint(offset, offset), m_shadow);
+    painter->drawPixmap(at, source);
+    painter->setWorldTransform(restore);
+}
+
+QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h)
+{
+    std::vector<int> alpha(size_t(w) * h);
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = uchar(cover[qsizetype(i)]);
     // Two passes of radius 2 each way come close to a Gaussian blur of 4.
     for (int pass = 0; pass < 2; ++pass) {
         boxBlur(alpha, w, h, blur / 2, true);
@@ -61,11 +79,7 @@ void SoftShadow::draw(QPainter* painter)
             // brings the halo's core back to black.
             line[x] = qRgba(0, 0, 0, qMin(255, alpha[size_t(y) * w + x] * 3));
     }
-    const QTransform restore = painter->worldTransform();
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(at + QPoint(offset, offset), shadow);
-    painter->drawPixmap(at, source);
-    painter->setWorldTransform(restore);
+    return shadow;
 }
 
 EffectLabel::EffectLabel(const QString& text, QWidget* parent) : QLabel(text, parent)

@@ -17,6 +17,11 @@ public:
 
 protected:
     void draw(QPainter* painter) override;
+
+private:
+    static QImage shadowOf(const QByteArray& cover, int width, int height);
+    QByteArray m_cover;   // the text's cover the shadow was made for
+    QImage m_shadow;
 };
 
 // Text with the soft shadow, as the title and captions show it. Its text colour is the skin's.

@@ -55,6 +55,7 @@ QPair<int, int> inkColumns(QLabel* label, const QColor& text)
 class LookTest : public QObject {
     Q_OBJECT
 private slots:
+    void shadowFollowsTheText();
     void generalInformationShowsWhole();
     void captionsEndAtTheirBoxes_data();
     void captionsEndAtTheirBoxes();
@@ -300,6 +301,27 @@ void LookTest::browsedDescriptionShowsCaretAndFocus()
     QCOMPARE(editor->geometry(), geometry);
     QVERIFY(focused.pixelColor(0, editor->height() / 2) != unfocused.pixelColor(0, editor->height() / 2));
     QVERIFY(focused.pixelColor(editor->width() / 2, 0) != unfocused.pixelColor(editor->width() / 2, 0));
+}
+
+// A caption's shadow is kept from one paint to the next while its text stays; a new text gets
+// a new shadow, drawn as for a caption that had that text from the start.
+void LookTest::shadowFollowsTheText()
+{
+    QWidget panel;
+    panel.resize(200, 60);
+    QPalette p = panel.palette();
+    p.setColor(QPalette::Window, QColor(169, 204, 225));
+    panel.setPalette(p);
+    panel.setAutoFillBackground(true);
+    auto* changed = new EffectLabel(QStringLiteral("12"), &panel);
+    auto* fresh = new EffectLabel(QStringLiteral("12345"), &panel);
+    for (EffectLabel* l : {changed, fresh})
+        l->setGeometry(10, l == changed ? 5 : 30, 120, 21);
+    panel.show();
+    panel.grab();                      // the first text's shadow is made and kept
+    changed->setText(QStringLiteral("12345"));
+    const QImage all = panel.grab().toImage();
+    QCOMPARE(all.copy(changed->geometry()), all.copy(fresh->geometry()));
 }
 
 QTEST_MAIN(LookTest)
