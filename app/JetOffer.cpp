@@ -1,6 +1,5 @@
 #include "JetOffer.h"
 
-#include "AppError.h"
 #include "Dialogs.h"
 #include "JetFile.h"
 #include "Settings.h"
@@ -41,26 +40,17 @@ private:
 
 } // namespace
 
-Outcome run(const QString& path)
+void run(const QString& path)
 {
     if (!QFileInfo(path).isFile() || !Jet::isJetFile(path))
-        return Outcome::NotJet;
+        return;
     const int answer = Dialogs::show({QMessageBox::Question, QStringLiteral("Velora"), question,
                                       {QStringLiteral("Evet"), QStringLiteral("Hayır")}});
     if (answer != 0)
-        return Outcome::Declined;
-    try {
-        ConversionProgress progress;
-        Jet::convertInPlace(path, Settings::databasePassword(), 1254,
-                            [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
-    } catch (const AppError& e) {
-        Dialogs::showApplicationError(e.className(), e.message(), e.address());
-        return Outcome::Failed;
-    } catch (const std::exception& e) {
-        Dialogs::showApplicationError(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), 0);
-        return Outcome::Failed;
-    }
-    return Outcome::Converted;
+        return;
+    ConversionProgress progress;
+    Jet::convertInPlace(path, Settings::databasePassword(), 1254,
+                        [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
 }
 
 } // namespace JetOffer

@@ -11,13 +11,10 @@
 std::unique_ptr<TForm1> createMainWindow(int* exitCode)
 {
     *exitCode = 0;
-    // The program opens data.dat in the working directory; one in Access's format is offered
-    // for conversion first. Declined, it ends the start-up as a file of any other format does.
-    if (JetOffer::run(QDir::current().absoluteFilePath(QStringLiteral("data.dat"))) == JetOffer::Outcome::Failed) {
-        *exitCode = 1;
-        return nullptr;
-    }
     try {
+        // The program opens data.dat in the working directory; one in Access's format is offered
+        // for conversion first. Declined, it ends the start-up as a file of any other format does.
+        JetOffer::run(QDir::current().absoluteFilePath(QStringLiteral("data.dat")));
         return std::make_unique<TForm1>();
     } catch (const AppError& e) {
         Dialogs::showApplicationError(e.className(), e.message(), e.address());

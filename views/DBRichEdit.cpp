@@ -22,6 +22,7 @@
 #include <QTextDocumentFragment>
 
 #include <memory>
+#include <optional>
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent), m_loader(new DescriptionLoader(this))
 {
@@ -152,26 +153,34 @@ void DBRichEdit::followState()
         setTextInteractionFlags(browsing);
 }
 
-// Neither writes while the description is still being read: the field holds it whole, and
-// what the editor shows meanwhile is no part of it.
+// Both write only a changed description, and neither while it is still being read: the
+// field holds it whole, and what the editor shows meanwhile is no part of it.
+std::optional<QString> DBRichEdit::changedRtf() const
+{
+    if (!document()->isModified() || isLoading() || !field())
+        return std::nullopt;
+    return Rtf::write(document());
+}
+
+void DBRichEdit::markWritten(const QString& rtf)
+{
+    m_shownText = rtf;
+    document()->setModified(false);
+}
+
 void DBRichEdit::writePending()
 {
-    if (document()->isModified() && field() && !isLoading()) {
-        m_shownText = Rtf::write(document());
-        m_source->applyText(field(), m_shownText);
-        document()->setModified(false);
+    if (const std::optional<QString> rtf = changedRtf()) {
+        m_source->applyText(field(), *rtf);
+        markWritten(*rtf);
     }
 }
 
 void DBRichEdit::writeToField()
 {
-    if (!document()->isModified() || isLoading())
-        return;
-    if (Field* f = field()) {
-        const QString rtf = Rtf::write(document());
-        f->setValue(rtf);
-        m_shownText = rtf;
-        document()->setModified(false);
+    if (const std::optional<QString> rtf = changedRtf()) {
+        field()->setValue(*rtf);
+        markWritten(*rtf);
     }
 }
 

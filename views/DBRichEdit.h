@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+#include <optional>
+
 #include <memory>
 
 class DataSource;
@@ -55,6 +57,8 @@ private:
     void followState();
     void showDocument(std::unique_ptr<QTextDocument> document);
     void writePending();         // before a post: the changed content into the field
+    std::optional<QString> changedRtf() const;
+    void markWritten(const QString& rtf);
 
     DescriptionLoader* m_loader;
     DataSource* m_source = nullptr;

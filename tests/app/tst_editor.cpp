@@ -108,8 +108,8 @@ private slots:
     void colourButton();
     void bulletsButton();
     void descriptionStoredBeforeAMove();
+    void readOnlyFile_data();
     void readOnlyFile();
-    void readOnlyFileEditButton();
     void pasteTakesOnlyText_data();
     void pasteTakesOnlyText();
     void dropsAndContextMenu();
@@ -414,8 +414,16 @@ void EditorTest::descriptionStoredBeforeAMove()
     QCOMPARE(editor->toPlainText(), QStringLiteral("Yazıldı"));
 }
 
+void EditorTest::readOnlyFile_data()
+{
+    QTest::addColumn<bool>("buttonFirst");   // the disabled edit button tried before typing
+    QTest::newRow("typing first") << false;
+    QTest::newRow("edit button first") << true;
+}
+
 void EditorTest::readOnlyFile()
 {
+    QFETCH(bool, buttonFirst);
     Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Metin\n"));
     const ReadOnlyFile readOnly({f.path()});
     if (!readOnly.ok())
@@ -424,7 +432,10 @@ void EditorTest::readOnlyFile()
     form.show();
     DescriptionEditor* p = form.provinceDescription();
     idle(form);
-    typeText(p->editor, QStringLiteral("x"));
+    if (buttonFirst)
+        QTest::mouseClick(p->editButton, Qt::LeftButton);
+    else
+        typeText(p->editor, QStringLiteral("x"));
     QCOMPARE(p->editor->toPlainText(), QStringLiteral("Metin"));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
     QVERIFY(!p->editButton->isEnabled());
@@ -436,22 +447,6 @@ void EditorTest::readOnlyFile()
     typeText(p->editor, QStringLiteral("y"));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(p->editor->toPlainText(), QStringLiteral("Metin"));
-}
-
-// The disabled edit button is what a user tries first just as often.
-void EditorTest::readOnlyFileEditButton()
-{
-    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Metin\n"));
-    const ReadOnlyFile readOnly({f.path()});
-    if (!readOnly.ok())
-        QSKIP("files cannot be made read-only here");
-    TForm1 form;
-    form.show();
-    idle(form);
-    QTest::mouseClick(form.provinceDescription()->editButton, Qt::LeftButton);
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY(boxes[0].text.contains(QStringLiteral("is open read-only")));
-    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
 }
 
 void EditorTest::pasteTakesOnlyText_data()

@@ -1,8 +1,8 @@
 // The Jet reader on files written by Access, and velora-db import on what it refuses.
 #include "AppError.h"
-#include "VeloraDb.h"
 #include "Failure.h"
 #include "JetFile.h"
+#include "VeloraDb.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,15 +1,16 @@
 // Bringing the program's tables over from Jet 4 files written by the test writer: what is kept,
 // what is refused, and that a failure at any point leaves nothing behind.
 #include "AppError.h"
-#include "VeloraDb.h"
 #include "Connection.h"
 #include "DataFile.h"
 #include "DataModule.h"
 #include "Failure.h"
 #include "JetFile.h"
+#include "JetSchema.h"
 #include "JetWriter.h"
 #include "RecordSet.h"
 #include "Schema.h"
+#include "VeloraDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,13 +47,8 @@ QString turkishRtf(const QString& text, int size)
 // first districts, district numbers with gaps, and a column and a table of their own.
 QVector<JetWriter::Table> sampleTables()
 {
-    JetWriter::Table il{QStringLiteral("il"),
-                        {{QStringLiteral("plaka"), Column::Long},          {QStringLiteral("il_adi"), Column::Text, 15},
-                         {QStringLiteral("bolge"), Column::Text, 30},      {QStringLiteral("nufus_genel"), Column::Long},
-                         {QStringLiteral("nufus_merkez"), Column::Long},   {QStringLiteral("toplam_nufus"), Column::Long},
-                         {QStringLiteral("aciklama"), Column::Memo},       {QStringLiteral("rakim"), Column::Long},
-                         {QStringLiteral("tel_kod"), Column::Long},        {QStringLiteral("notlar"), Column::Text, 50}},
-                        {}};
+    JetWriter::Table il = JetSchema::il({});
+    il.columns.append({QStringLiteral("notlar"), Column::Text, 50});   // a column of the user's own
     const QVector<QStringList> provinces = DataFile::parseCsv(sampleText(QStringLiteral("il.csv")));
     for (int r = 1; r < provinces.size(); ++r) {
         const QStringList& p = provinces[r];   // plaka, il_adi, bolge, tel_kod
@@ -69,16 +65,8 @@ QVector<JetWriter::Table> sampleTables()
                         QStringLiteral("not %1").arg(plaka)});
     }
 
-    JetWriter::Table ilce{QStringLiteral("ilce"),
-                          {{QStringLiteral("plaka"), Column::Long},           {QStringLiteral("ilce_nufus_merkez"), Column::Long},
-                           {QStringLiteral("ilce_nufus_genel"), Column::Long}, {QStringLiteral("ilce_adi"), Column::Text, 25},
-                           {QStringLiteral("ile_uzaklik"), Column::Long},     {QStringLiteral("aciklama"), Column::Memo},
-                           {QStringLiteral("sira"), Column::Long, 0, true}},
-                          {}};
-    JetWriter::Table bucak{QStringLiteral("ilce_bucak"),
-                           {{QStringLiteral("bucak_adi"), Column::Text, 25}, {QStringLiteral("ilceye_uzaklik"), Column::Long},
-                            {QStringLiteral("ile_uzaklik"), Column::Long},   {QStringLiteral("sira"), Column::Long}},
-                           {}};
+    JetWriter::Table ilce = JetSchema::ilce({});
+    JetWriter::Table bucak = JetSchema::bucak({});
     const QVector<QStringList> districts = DataFile::parseCsv(sampleText(QStringLiteral("ilce.csv")));
     for (int r = 1; r < districts.size(); ++r) {
         const int sira = 1000 + 3 * r;
