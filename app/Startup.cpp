@@ -2,7 +2,9 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
+#include "Engine.h"
 #include "JetOffer.h"
+#include "Settings.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -12,9 +14,12 @@ std::unique_ptr<TForm1> createMainWindow(int* exitCode)
 {
     *exitCode = 0;
     try {
-        // The program opens data.dat in the working directory; one in Access's format is offered
-        // for conversion first. Declined, it ends the start-up as a file of any other format does.
-        JetOffer::run(QDir::current().absoluteFilePath(QStringLiteral("data.dat")));
+        // The program opens its data file (data.dat in the working directory unless the database
+        // setting names another file or a server); one in Access's format is offered for
+        // conversion first. Declined, it ends the start-up as a file of any other format does.
+        const QString database = Settings::database();
+        if (!Engine::isServerAddress(database))
+            JetOffer::run(QDir::current().absoluteFilePath(database));
         return std::make_unique<TForm1>();
     } catch (const AppError& e) {
         Dialogs::showApplicationError(e.className(), e.message(), e.address());

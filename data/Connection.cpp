@@ -1,29 +1,16 @@
 #include "Connection.h"
 
-#include "AppError.h"
-#include "PasswordVerifier.h"
+#include "Engine.h"
 #include "Settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QUrl>
-#include <QVariant>
-
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 int connectionCounter = 0;
 }
 
 Connection::Connection(QObject* parent)
-    : QObject(parent), m_password(Settings::databasePassword()),
+    : QObject(parent), m_database(Settings::database()), m_password(Settings::databasePassword()),
       m_connectionName(QStringLiteral("velora-%1").arg(++connectionCounter))
 {
     setObjectName(QStringLiteral("ADOConnection1"));
@@ -34,9 +21,19 @@ Connection::~Connection()
     close();
 }
 
+bool Connection::isServer() const
+{
+    return Engine::isServerAddress(m_database);
+}
+
 QString Connection::connectionString() const
 {
-    return QStringLiteral("Provider=QSQLITE;Data Source=%1;Persist Security Info=False").arg(m_fileName);
+    if (m_engine)
+        return QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False")
+            .arg(m_engine->database().driverName(), m_engine->location());
+    return QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False")
+        .arg(isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
+             isServer() ? QString() : m_database);
 }
 
 QSqlDatabase Connection::database() const
@@ -50,228 +47,77 @@ QString Connection::engineMessage(const QSqlError& error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-namespace {
-
-// SQLite's "busy" and "locked": another program holds the file.
-bool isBusy(const QSqlError& error)
-{
-    const int code = error.nativeErrorCode().toInt();
-    return (code & 0xff) == 5 || (code & 0xff) == 6;
-}
-
-// Why nothing can be written at `path`, in the user's terms; empty when it can be. A
-// rollback journal is made beside the file at every change, so its folder must take files too.
-QString writeBlocker(const QString& path)
-{
-    const QByteArray file = QFile::encodeName(path);
-    // access() also answers for read-only media and immutable files, which permission bits do not.
-    if (::access(file.constData(), W_OK) != 0) {
-        switch (errno) {
-        case EROFS: return QStringLiteral("it is on a read-only medium");
-        case EACCES: return QStringLiteral("there is no permission to write it");
-        case EPERM: return QStringLiteral("it is marked unchangeable");
-        default: return QString::fromLocal8Bit(std::strerror(errno));
-        }
-    }
-    const QString folder = QFileInfo(path).absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return QStringLiteral("its folder '%1' takes no new files, and every change needs a journal file there")
-            .arg(folder);
-    return QString();
-}
-
-} // namespace
-
-bool Connection::openDatabase(const QString& name, const QString& options, QString* error, bool* busy)
-{
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-        ? QSqlDatabase::database(m_connectionName, false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.close();
-    db.setDatabaseName(name);
-    db.setConnectOptions(options);
-    if (!db.open()) {
-        *error = engineMessage(db.lastError());
-        if (busy)
-            *busy = isBusy(db.lastError());
-        return false;
-    }
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next())
-        return true;
-    *error = engineMessage(q.lastError());
-    if (busy)
-        *busy = isBusy(q.lastError());
-    return false;
-}
-
 void Connection::open()
 {
     if (m_open)
         return;
-    m_path = QDir::current().absoluteFilePath(m_fileName);
-    const QFileInfo info(m_path);
-    if (!info.exists() || info.isDir())
-        throw AppError::engine(QStringLiteral("Could not find file '%1'.").arg(m_path));
-
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, file.errorString()));
-    const QByteArray header = file.read(16);
-    file.close();
-    if (header != QByteArray("SQLite format 3\0", 16))
-        throw AppError::engine(QStringLiteral("Unrecognized database format '%1'.").arg(m_path));
-
-    struct stat identity {};
-    if (::stat(QFile::encodeName(m_path).constData(), &identity) != 0)
-        throw AppError::engine(QStringLiteral("Could not find file '%1'.").arg(m_path));
-    m_device = quint64(identity.st_dev);
-    m_inode = quint64(identity.st_ino);
-
-    const QString busyWait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
-    m_readOnlyReason = writeBlocker(m_path);
-    m_readOnly = !m_readOnlyReason.isEmpty();
-    m_readOnlyNoticed = false;
-    if (!m_readOnly) {
-        QString error;
-        bool busy = false;
-        if (openDatabase(m_path, busyWait, &error, &busy)) {
-            useRollbackJournal();
-        } else if (busy) {
-            // Held by another program past the busy wait: its data cannot be read as it is.
-            database().close();
-            throw AppError::engine(error);
-        } else {
-            m_readOnly = true;
-            m_readOnlyReason = QStringLiteral("it could not be opened for writing (%1)").arg(error);
-        }
-    }
-    if (m_readOnly)
-        openReadOnly(busyWait);
+    m_engine = Engine::forDatabase(m_database, m_password, m_connectionName);
+    connect(m_engine.get(), &Engine::notification, this, &Connection::engineNotification);
     try {
-        checkPassword();
+        m_engine->open();
     } catch (...) {
-        database().close();
+        m_engine.reset();
         throw;
     }
+    m_readOnlyNoticed = false;
     m_open = true;
-}
-
-void Connection::openReadOnly(const QString& options)
-{
-    QString error;
-    bool busy = false;
-    if (openDatabase(m_path, options + QStringLiteral(";QSQLITE_OPEN_READONLY"), &error, &busy))
-        return;
-    if (!busy) {
-        // A file kept with a WAL journal, in a folder that cannot take its shared-memory index:
-        // it can be read as an unchanging file, but only when no committed change waits in its
-        // WAL file (which that way would be passed over, showing older data than the file holds).
-        const QFileInfo wal(m_path + QStringLiteral("-wal"));
-        if (wal.exists() && wal.size() > 0) {
-            database().close();
-            throw AppError::engine(
-                QStringLiteral("The data file '%1' has changes in '%2' that cannot be read in a folder that "
-                               "takes no files. Open it once where its folder can be written.")
-                    .arg(m_path, wal.fileName()));
-        }
-        QUrl url = QUrl::fromLocalFile(m_path);
-        url.setQuery(QStringLiteral("immutable=1"));
-        QString immutableError;
-        if (openDatabase(url.toString(QUrl::FullyEncoded),
-                         options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), &immutableError))
-            return;
-    }
-    database().close();
-    if (busy)
-        throw AppError::engine(error);
-    throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, error));
-}
-
-// Files are kept with a rollback journal, which exists only while a change is written. A
-// WAL journal would keep journal files beside the file between changes, and those follow the
-// file's name, not the file: a file replaced under the running program would take them over.
-// A file that came with a WAL journal is switched over unless others have it open that way.
-void Connection::useRollbackJournal()
-{
-    QSqlQuery q(database());
-    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next()
-        && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        QSqlQuery(database()).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-}
-
-void Connection::noticeReadOnly()
-{
-    if (!m_readOnly || m_readOnlyNoticed)
-        return;
-    m_readOnlyNoticed = true;
-    throw AppError::engine(
-        QStringLiteral("The data file '%1' is open read-only: %2. Nothing can be changed.").arg(m_path, m_readOnlyReason));
-}
-
-void Connection::checkSameFile() const
-{
-    struct stat now {};
-    if (::stat(QFile::encodeName(m_path).constData(), &now) != 0)
-        throw AppError::engine(QStringLiteral("The data file '%1' has been deleted or moved since the program opened it. "
-                                              "Nothing was read or written; put the file back and restart the program.")
-                                   .arg(m_path));
-    if (quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode)
-        throw AppError::engine(QStringLiteral("The data file '%1' has been replaced by another file since the program "
-                                              "opened it. Nothing was read or written; restart the program to open "
-                                              "the new file.")
-                                   .arg(m_path));
-}
-
-void Connection::checkIntegrity() const
-{
-    QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
-        throw AppError::engine(engineMessage(q.lastError()));
-    QStringList findings;
-    while (q.next())
-        findings << q.value(0).toString();
-    if (findings != QStringList{QStringLiteral("ok")})
-        throw AppError::engine(findings.join(QLatin1Char('\n')));
-}
-
-void Connection::checkPassword() const
-{
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"));
-    q.addBindValue(QString::fromLatin1(verifierTable));
-    if (!q.exec() || !q.next())
-        throw AppError::engine(engineMessage(q.lastError()));
-    if (q.value(0).toInt() == 0)
-        return;   // a file without a verifier opens with any password
-    QSqlQuery v(database());
-    if (!v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1").arg(QLatin1String(verifierTable))))
-        throw AppError::engine(engineMessage(v.lastError()));
-    if (!v.next())
-        return;
-    PasswordVerifier verifier;
-    verifier.salt = v.value(0).toByteArray();
-    verifier.iterations = v.value(1).toInt();
-    if (!PasswordVerifier::acceptsIterations(verifier.iterations))
-        throw AppError::engine(QStringLiteral("The password check of '%1' claims %2 iterations, outside what Velora "
-                                              "writes (%3 to %4); the file is not opened.")
-                                   .arg(m_path)
-                                   .arg(v.value(1).toString())
-                                   .arg(PasswordVerifier::minIterations)
-                                   .arg(PasswordVerifier::maxIterations));
-    verifier.key = v.value(2).toByteArray();
-    if (!verifier.matches(m_password))
-        throw AppError::engine(QStringLiteral("Not a valid password."));
 }
 
 void Connection::close()
 {
-    if (QSqlDatabase::contains(m_connectionName)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    m_engine.reset();
     m_open = false;
+}
+
+bool Connection::isReadOnly() const
+{
+    return m_engine && m_engine->isReadOnly();
+}
+
+QString Connection::readOnlyReason() const
+{
+    return m_engine ? m_engine->readOnlyReason() : QString();
+}
+
+void Connection::noticeReadOnly()
+{
+    if (!isReadOnly() || m_readOnlyNoticed)
+        return;
+    m_readOnlyNoticed = true;
+    throw AppError::engine(m_engine->readOnlyMessage());
+}
+
+void Connection::ensureUsable()
+{
+    if (!m_engine)
+        throw AppError(QStringLiteral("Connection is not open"));
+    m_engine->ensureUsable();
+}
+
+AppError Connection::failure(const QSqlError& error) const
+{
+    return m_engine ? m_engine->failure(error) : AppError::engine(engineMessage(error));
+}
+
+int Connection::generation() const
+{
+    return m_engine ? m_engine->generation() : 0;
+}
+
+void Connection::checkIntegrity() const
+{
+    if (m_engine)
+        m_engine->checkIntegrity();
+}
+
+QString Connection::path() const
+{
+    return m_engine ? m_engine->location() : QString();
+}
+
+Schema::Table Connection::readTable(const QString& table) const
+{
+    if (!m_engine)
+        throw AppError(QStringLiteral("Connection is not open"));
+    return m_engine->readTable(table);
 }

@@ -1,63 +1,79 @@
 #pragma once
 
+#include "AppError.h"
+#include "Schema.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
-// The connection to the data file. It opens exactly `fileName` resolved against the
-// working directory at the moment of opening; no other folder is searched and the file
-// is never created. Other processes may have the same file open (rollback journal, busy
-// wait). The connection knows which file it opened: before every write and every re-read
-// checkSameFile() refuses to go on when the file at that path was deleted or replaced.
+#include <memory>
+
+class Engine;
+class QSqlError;
+
+// The connection to the data. The database setting names it: a file path (an SQLite data
+// file, by default data.dat in the working directory) or a postgresql:// server address.
+// What differs between the two lives in the connection's engine; the record sets above it
+// see one kind of connection.
 class Connection : public QObject {
     Q_OBJECT
 public:
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
 
-    void setFileName(const QString& fileName) { m_fileName = fileName; }
-    const QString& fileName() const { return m_fileName; }
+    // A file path or a postgresql:// address; read from the database setting by default.
+    void setDatabase(const QString& database) { m_database = database; }
+    void setFileName(const QString& fileName) { setDatabase(fileName); }
+    const QString& fileName() const { return m_database; }
+    // The data file's password (SQLite files); a server checks its own logins.
     void setPassword(const QString& password) { m_password = password; }
+    bool isServer() const;
 
-    // The settings as key=value pairs; the password is never handed back.
+    // The settings as key=value pairs; no password is ever handed back.
     QString connectionString() const;
 
     void open();     // throws AppError
     void close();
     bool isOpen() const { return m_open; }
-    bool isReadOnly() const { return m_readOnly; }
-    // Why the file was opened read-only, in the user's terms; empty while writable.
-    const QString& readOnlyReason() const { return m_readOnlyReason; }
-    // Throws the read-only reason the first time it is called for a read-only file, so the
+    bool isReadOnly() const;
+    // Why the data was opened read-only, in the user's terms; empty while writable.
+    QString readOnlyReason() const;
+    // Throws the read-only reason the first time it is called for read-only data, so the
     // first attempt to change something is told why once; does nothing after that.
     void noticeReadOnly();
-    // Throws AppError when the file at path() is no longer the file that was opened.
-    void checkSameFile() const;
-    // Throws AppError with the engine's findings when the file is damaged.
+    // Before every statement: throws AppError when the data cannot be reached as it was
+    // opened (a data file deleted or replaced); reconnects to a server after a lost connection.
+    void ensureUsable();
+    // The error to raise for a statement that failed.
+    AppError failure(const QSqlError& error) const;
+    // Grows with every (re)connection: statements prepared before it must be prepared again.
+    int generation() const;
+    // Throws AppError with the engine's findings when the data is damaged.
     void checkIntegrity() const;
-    const QString& path() const { return m_path; }
+    // The data file's absolute path, or the server address without any password.
+    QString path() const;
     QSqlDatabase database() const;
+    Engine* engine() const { return m_engine.get(); }
+    Schema::Table readTable(const QString& table) const;
 
     // The engine's own words for a failed statement.
-    static QString engineMessage(const class QSqlError& error);
+    static QString engineMessage(const QSqlError& error);
 
     static constexpr int busyTimeoutMs = 3000;
     static constexpr const char* verifierTable = "velora_password";
 
-private:
-    bool openDatabase(const QString& name, const QString& options, QString* error, bool* busy = nullptr);
-    void openReadOnly(const QString& options);
-    void useRollbackJournal();
-    void checkPassword() const;
+signals:
+    // Another program changed a row of `table` (its identity `key`; invalid: any row).
+    // Emitted by server connections, from the channel their tables announce changes on.
+    void engineNotification(const QString& table, const QVariant& key);
 
-    QString m_fileName = QStringLiteral("data.dat");
+private:
+    QString m_database;
     QString m_password;
     QString m_connectionName;
-    QString m_path;
+    std::unique_ptr<Engine> m_engine;
     bool m_open = false;
-    bool m_readOnly = false;
-    QString m_readOnlyReason;
     bool m_readOnlyNoticed = false;
-    quint64 m_device = 0;
-    quint64 m_inode = 0;
 };

@@ -2,10 +2,13 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "Engine.h"
+#include "PostgresEngine.h"
 #include "Field.h"
 #include "PasswordVerifier.h"
 #include "Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,64 +17,145 @@
 
 namespace {
 
+int scratchCounter = 0;
+
 // A short-lived connection of its own, so the tool never shares the program's.
 class ScratchConnection {
 public:
-    explicit ScratchConnection(const QString& path)
-        : m_name(QStringLiteral("velora-file-%1").arg(quintptr(this)))
+    ScratchConnection(const QString& database, bool creating, const QString& password = QString())
+        : m_engine(Engine::forDatabase(database, password, QStringLiteral("velora-tool-%1").arg(++scratchCounter)))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Connection::busyTimeoutMs));
-        if (!db.open())
-            throw AppError::engine(Connection::engineMessage(db.lastError()));
+        m_engine->openForTools(creating);
     }
-    ~ScratchConnection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return m_engine->database(); }
+    Engine& engine() const { return *m_engine; }
 
     void exec(QSqlQuery& q) const
     {
         if (!q.exec())
-            throw AppError::engine(Connection::engineMessage(q.lastError()));
+            throw m_engine->failure(q.lastError());
     }
     void exec(const QString& sql) const
     {
         QSqlQuery q(db());
         if (!q.exec(sql))
-            throw AppError::engine(Connection::engineMessage(q.lastError()));
+            throw m_engine->failure(q.lastError());
     }
+    void rollback() const { QSqlQuery(db()).exec(QStringLiteral("ROLLBACK")); }
 
 private:
-    QString m_name;
+    std::unique_ptr<Engine> m_engine;
 };
+
+// The tables, their indexes and, in a data file, the password verifier; inside the caller's transaction.
+void createSchema(const ScratchConnection& c, bool file, const QString& password, int iterations)
+{
+    for (const QString& sql : c.engine().createStatements())
+        c.exec(sql);
+    if (!file)
+        return;
+    c.exec(QStringLiteral("CREATE TABLE %1 (salt BLOB, iterations INTEGER, verifier BLOB)")
+               .arg(QLatin1String(Connection::verifierTable)));
+    const PasswordVerifier v = PasswordVerifier::create(
+        password, iterations > 0 ? iterations : PasswordVerifier::defaultIterations);
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QLatin1String(Connection::verifierTable)));
+    q.addBindValue(v.salt);
+    q.addBindValue(v.iterations);
+    q.addBindValue(v.key);
+    c.exec(q);
+}
+
+const QStringList tableNames = {QStringLiteral("il"), QStringLiteral("ilce"), QStringLiteral("ilce_bucak")};
 
 } // namespace
 
 void DataFile::create(const QString& path, const QString& password, int iterations)
 {
-    if (QFileInfo::exists(path))
+    const bool file = !Engine::isServerAddress(path);
+    if (file && QFileInfo::exists(path))
         throw AppError::engine(QStringLiteral("'%1' already exists; it is left as it is.").arg(path));
-    {
-        ScratchConnection c(path);
-        c.exec(QStringLiteral("BEGIN"));
-        for (const QString& sql : Schema::createStatements())
-            c.exec(sql);
-        c.exec(QStringLiteral("CREATE TABLE %1 (salt BLOB, iterations INTEGER, verifier BLOB)")
-                   .arg(QLatin1String(Connection::verifierTable)));
-        const PasswordVerifier v = PasswordVerifier::create(
-            password, iterations > 0 ? iterations : PasswordVerifier::defaultIterations);
-        QSqlQuery q(c.db());
-        q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QLatin1String(Connection::verifierTable)));
-        q.addBindValue(v.salt);
-        q.addBindValue(v.iterations);
-        q.addBindValue(v.key);
-        c.exec(q);
-        c.exec(QStringLiteral("COMMIT"));
+    ScratchConnection c(path, true);
+    if (!file && c.engine().hasTables())
+        throw AppError::engine(QStringLiteral("'%1' already holds Velora's tables; they are left as they are.")
+                                   .arg(c.engine().location()));
+    c.exec(QStringLiteral("BEGIN"));
+    try {
+        createSchema(c, file, password, iterations);
+    } catch (...) {
+        c.rollback();
+        throw;
     }
+    c.exec(QStringLiteral("COMMIT"));
+}
+
+DataFile::CopyResult DataFile::copy(const QString& from, const QString& to, const QString& password)
+{
+    const bool fileTarget = !Engine::isServerAddress(to);
+    ScratchConnection source(from, false, password);
+    const bool newFile = fileTarget && !QFileInfo::exists(to);
+    CopyResult result;
+    try {
+        ScratchConnection target(to, true, password);
+        QStringList held;
+        for (const QString& table : tableNames) {
+            if (!target.engine().readTable(table).exists)
+                continue;
+            QSqlQuery count(target.db());
+            if (!count.exec(QStringLiteral("SELECT count(*) FROM %1").arg(Schema::quoteIdentifier(table))) || !count.next())
+                throw target.engine().failure(count.lastError());
+            if (count.value(0).toLongLong() > 0)
+                held << QStringLiteral("%1: %2 rows").arg(table, count.value(0).toString());
+        }
+        if (!held.isEmpty())
+            throw AppError(QStringLiteral("'%1' already holds rows (%2); rows are copied only into empty data.")
+                               .arg(target.engine().location(), held.join(QStringLiteral(", "))));
+        const bool makeTables = !target.engine().hasTables();
+        target.exec(QStringLiteral("BEGIN"));
+        try {
+            if (makeTables)
+                createSchema(target, fileTarget, password, 0);
+            for (const QString& table : tableNames) {
+                const Schema::Table in = source.engine().readTable(table);
+                if (!in.exists)
+                    throw AppError(QStringLiteral("Table '%1' not found in '%2'").arg(table, source.engine().location()));
+                const Schema::Table out = target.engine().readTable(table);
+                if (!out.exists)
+                    throw AppError(QStringLiteral("Table '%1' not found in '%2'").arg(table, target.engine().location()));
+                QStringList columns;
+                for (const Schema::Column& col : in.columns)
+                    if (out.find(col.name) && col.name.compare(QLatin1String(PostgresEngine::keyColumn), Qt::CaseInsensitive) != 0)
+                        columns << Schema::quoteIdentifier(col.name);
+                QSqlQuery read(source.db());
+                read.setForwardOnly(true);
+                if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), Schema::quoteIdentifier(table))))
+                    throw source.engine().failure(read.lastError());
+                QSqlQuery write(target.db());
+                if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')),
+                                            QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(',')))))
+                    throw target.engine().failure(write.lastError());
+                int rows = 0;
+                while (read.next()) {
+                    for (int i = 0; i < columns.size(); ++i)
+                        write.bindValue(i, read.value(i));
+                    target.exec(write);
+                    ++rows;
+                }
+                target.engine().rowsLoaded(table);
+                result.rows << rows;
+            }
+        } catch (...) {
+            target.rollback();
+            throw;
+        }
+        target.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (newFile)
+            QFile::remove(to);
+        throw;
+    }
+    return result;
 }
 
 QVector<QStringList> DataFile::parseCsv(const QString& text)
@@ -127,13 +211,11 @@ QVector<QStringList> DataFile::parseCsv(const QString& text)
 
 int DataFile::loadCsv(const QString& path, const QString& table, const QString& csvText)
 {
-    if (!QFileInfo::exists(path))
-        throw AppError::engine(QStringLiteral("Could not find file '%1'.").arg(path));
     const QVector<QStringList> rows = parseCsv(csvText);
+    ScratchConnection c(path, false);
     if (rows.isEmpty())
         return 0;
-    ScratchConnection c(path);
-    const Schema::Table info = Schema::readTable(c.db(), table);
+    const Schema::Table info = c.engine().readTable(table);
     if (!info.exists)
         throw AppError(QStringLiteral("Table '%1' not found").arg(table));
     const QStringList header = rows.first();
@@ -173,10 +255,16 @@ int DataFile::loadCsv(const QString& path, const QString& table, const QString& 
         try {
             c.exec(q);
         } catch (...) {
-            c.exec(QStringLiteral("ROLLBACK"));
+            c.rollback();
             throw;
         }
         ++count;
+    }
+    try {
+        c.engine().rowsLoaded(table);
+    } catch (...) {
+        c.rollback();
+        throw;
     }
     c.exec(QStringLiteral("COMMIT"));
     return count;

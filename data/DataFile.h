@@ -4,12 +4,14 @@
 #include <QStringList>
 #include <QVector>
 
-// Making and filling data files (the velora-db tool and test fixtures). The program
-// itself never creates a data file.
+// Making and filling data files and server databases (the velora-db tool and test
+// fixtures). `path` is a file path or a postgresql:// address. The program itself never
+// creates its data.
 namespace DataFile {
 
 // Creates a new file with the three tables, their indexes, a rollback journal and the
-// password verifier. Refuses an existing file. Throws AppError.
+// password verifier; refuses an existing file. On a server: the tables, their indexes and
+// the triggers that announce changes; refuses a database that has them. Throws AppError.
 // `iterations` sets the key derivation's cost (fixtures use a cheap one).
 void create(const QString& path, const QString& password, int iterations = 0);
 
@@ -19,5 +21,12 @@ QVector<QStringList> parseCsv(const QString& text);
 
 // Inserts the CSV rows into `table` in one transaction; returns the number of rows.
 int loadCsv(const QString& path, const QString& table, const QString& csvText);
+
+struct CopyResult {
+    QVector<int> rows;   // il, ilce, ilce_bucak
+};
+// Copies every row of the three tables from one database to another (a file or a server),
+// in one transaction. The target must hold no rows; a missing file or tables are made.
+CopyResult copy(const QString& from, const QString& to, const QString& password);
 
 } // namespace DataFile

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Connection.h"
 #include "DataSource.h"
+#include "Engine.h"
 #include "Field.h"
 #include "TurkishText.h"
 
@@ -92,7 +93,7 @@ void RecordSet::checkActive() const
 
 bool RecordSet::canModify() const
 {
-    return isActive() && !m_connection->isReadOnly() && (m_hasRowid || !m_table.primaryKey.isEmpty());
+    return isActive() && !m_connection->isReadOnly() && (m_hasIdentity || !m_table.primaryKey.isEmpty());
 }
 
 void RecordSet::checkCanModify() const
@@ -141,8 +142,8 @@ QVariant RecordSet::valueAt(int row, const Field* field) const
 
 void RecordSet::checkSchema()
 {
-    QSqlDatabase db = m_connection->database();
-    m_table = Schema::readTable(db, m_query.table);
+    m_connection->ensureUsable();
+    m_table = m_connection->readTable(m_query.table);
     if (!m_table.exists)
         fail(QStringLiteral("Table '%1' not found").arg(m_query.table));
     for (Field* f : m_fields) {
@@ -160,7 +161,7 @@ void RecordSet::checkSchema()
     requireColumn(m_query.filterColumn);
     requireColumn(m_query.orderBy);
 
-    m_hasRowid = m_table.hasRowid;
+    m_hasIdentity = !m_table.identity.isEmpty();
     m_hiddenColumns.clear();
     auto keepHidden = [this](const QString& column) {
         if (!column.isEmpty() && !findField(column)
@@ -171,7 +172,7 @@ void RecordSet::checkSchema()
         requireColumn(m_linkColumn);
         keepHidden(m_linkColumn);
     }
-    if (!m_hasRowid)
+    if (!m_hasIdentity)
         for (const QString& key : m_table.primaryKey)
             keepHidden(key);
 
@@ -187,8 +188,8 @@ void RecordSet::checkSchema()
 void RecordSet::prepareQuery()
 {
     QString sql = QStringLiteral("SELECT ");
-    if (m_hasRowid)
-        sql += QStringLiteral("rowid AS %1, ").arg(rowidName);
+    if (m_hasIdentity)
+        sql += QStringLiteral("%1 AS %2, ").arg(m_table.identity, rowidName);
     sql += QStringLiteral("* FROM ") + quoted(m_query.table);
     if (!m_query.filterColumn.isEmpty())
         sql += QStringLiteral(" WHERE ") + quoted(m_query.filterColumn) + QStringLiteral(" = ?");
@@ -197,14 +198,17 @@ void RecordSet::prepareQuery()
     m_select = QSqlQuery(m_connection->database());
     m_select.setForwardOnly(true);
     if (!m_select.prepare(sql))
-        throw AppError::engine(Connection::engineMessage(m_select.lastError()));
+        throw m_connection->failure(m_select.lastError());
     m_columnIndex.clear();
     m_prepared = true;
+    m_preparedGeneration = m_connection->generation();
 }
 
 void RecordSet::readRows(QVector<Row>* rows)
 {
-    m_connection->checkSameFile();
+    m_connection->ensureUsable();
+    if (m_preparedGeneration != m_connection->generation())
+        prepareQuery();   // connected again: the statement went with the old connection
     rows->clear();
     if (!m_query.filterColumn.isEmpty()) {
         const QVariant p = m_parameters.value(m_query.parameter);
@@ -213,11 +217,11 @@ void RecordSet::readRows(QVector<Row>* rows)
         m_select.bindValue(0, p);
     }
     if (!m_select.exec())
-        throw AppError::engine(Connection::engineMessage(m_select.lastError()));
+        throw m_connection->failure(m_select.lastError());
     const int valueCount = this->valueCount();
     if (m_columnIndex.isEmpty()) {
         const QSqlRecord record = m_select.record();
-        m_rowidColumn = m_hasRowid ? record.indexOf(rowidName) : -1;
+        m_rowidColumn = m_hasIdentity ? record.indexOf(rowidName) : -1;
         m_columnIndex.resize(valueCount);
         for (int i = 0; i < valueCount; ++i) {
             const QString column = columnName(i);
@@ -659,20 +663,21 @@ void RecordSet::remove()
     QStringList conditionColumns;
     QString where = identityCondition(&conditionColumns);
     QVector<QVariant> binds;
-    if (m_hasRowid)
+    const QString sameAs = m_connection->engine()->sameAs();
+    if (m_hasIdentity)
         binds << row.rowid;
     for (int i = 0; i < valueCount(); ++i) {
-        where += QStringLiteral(" AND %1 IS ?").arg(quoted(columnName(i)));
+        where += QStringLiteral(" AND %1 %2 ?").arg(quoted(columnName(i)), sameAs);
         binds << row.values[i];
     }
-    m_connection->checkSameFile();
+    m_connection->ensureUsable();
     QSqlQuery q(m_connection->database());
     if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), where)))
-        throw AppError::engine(Connection::engineMessage(q.lastError()));
+        throw m_connection->failure(q.lastError());
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        throw AppError::engine(Connection::engineMessage(q.lastError()));
+        throw m_connection->failure(q.lastError());
     if (q.numRowsAffected() == 0)
         throw AppError::engine(QStringLiteral(
             "Row cannot be located for deleting. Some values may have been changed since it was last read."));
@@ -700,7 +705,7 @@ void RecordSet::refresh()
     m_rows = std::move(rows);
     rowsChanged();
     m_current = -1;
-    if (hadRow && m_hasRowid)
+    if (hadRow && m_hasIdentity)
         for (int i = 0; i < m_rows.size(); ++i)
             if (m_rows[i].rowid == rowid) {
                 m_current = i;
@@ -719,10 +724,10 @@ void RecordSet::refresh()
 
 QString RecordSet::identityCondition(QStringList* columns) const
 {
-    if (m_hasRowid)
-        return QStringLiteral("rowid = ?");
+    if (m_hasIdentity)
+        return m_table.identity + QStringLiteral(" = ?");
     columns->append(m_table.primaryKey);
-    return QStringLiteral("1");   // the key columns are among the compared values
+    return QStringLiteral("1 = 1");   // the key columns are among the compared values
 }
 
 void RecordSet::writeRow()
@@ -731,7 +736,7 @@ void RecordSet::writeRow()
     const int valueCount = this->valueCount();
     auto writable = [&](int i) { return i >= fieldCount || !m_fields[i]->isReadOnly(); };
 
-    m_connection->checkSameFile();
+    m_connection->ensureUsable();
     QSqlQuery q(m_connection->database());
     QVector<QVariant> binds;
     if (m_state == State::Insert) {
@@ -746,13 +751,15 @@ void RecordSet::writeRow()
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(quoted(m_query.table), columns.join(QStringLiteral(", ")),
                        QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
+        const Engine* engine = m_connection->engine();
+        sql += engine->insertReturning(m_table.identity);
         if (!q.prepare(sql))
-            throw AppError::engine(Connection::engineMessage(q.lastError()));
+            throw m_connection->failure(q.lastError());
         for (int i = 0; i < binds.size(); ++i)
             q.bindValue(i, binds[i]);
         if (!q.exec())
-            throw AppError::engine(Connection::engineMessage(q.lastError()));
-        readBack(m_hasRowid ? q.lastInsertId().toLongLong() : 0, &m_buffer);
+            throw m_connection->failure(q.lastError());
+        readBack(m_hasIdentity ? engine->insertedIdentity(q).toLongLong() : 0, &m_buffer);
         return;
     }
 
@@ -762,7 +769,8 @@ void RecordSet::writeRow()
     QStringList keyColumns;
     where = identityCondition(&keyColumns);
     QVector<QVariant> whereBinds;
-    if (m_hasRowid)
+    const QString sameAs = m_connection->engine()->sameAs();
+    if (m_hasIdentity)
         whereBinds << m_original.rowid;
     bool rowidChanges = false;
     for (int i = 0; i < valueCount; ++i) {
@@ -775,19 +783,19 @@ void RecordSet::writeRow()
                 rowidChanges = true;
         }
         if (changed || key) {
-            where += QStringLiteral(" AND %1 IS ?").arg(quoted(columnName(i)));
+            where += QStringLiteral(" AND %1 %2 ?").arg(quoted(columnName(i)), sameAs);
             whereBinds << m_original.values[i];
         }
     }
     if (sets.isEmpty())
         return;
     if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where)))
-        throw AppError::engine(Connection::engineMessage(q.lastError()));
+        throw m_connection->failure(q.lastError());
     binds += whereBinds;
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
-        throw AppError::engine(Connection::engineMessage(q.lastError()));
+        throw m_connection->failure(q.lastError());
     if (q.numRowsAffected() == 0)
         throw AppError::engine(QStringLiteral(
             "Row cannot be located for updating. Some values may have been changed since it was last read."));
@@ -812,13 +820,13 @@ void RecordSet::readBack(qint64 rowid, Row* row)
         columns << quoted(columnName(i));
     QString where;
     QVector<QVariant> binds;
-    if (m_hasRowid) {
-        where = QStringLiteral("rowid = ?");
+    if (m_hasIdentity) {
+        where = m_table.identity + QStringLiteral(" = ?");
         binds << rowid;
     } else {
         QStringList parts;
         for (const QString& key : m_table.primaryKey) {
-            parts << QStringLiteral("%1 IS ?").arg(quoted(key));
+            parts << QStringLiteral("%1 %2 ?").arg(quoted(key), m_connection->engine()->sameAs());
             const Field* f = findField(key);
             const int index = f ? f->index() : fieldCount + int(m_hiddenColumns.indexOf(key));
             binds << row->values[index];
@@ -826,7 +834,7 @@ void RecordSet::readBack(qint64 rowid, Row* row)
         where = parts.join(QStringLiteral(" AND "));
     }
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), quoted(m_query.table), where)))
-        throw AppError::engine(Connection::engineMessage(q.lastError()));
+        throw m_connection->failure(q.lastError());
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (q.exec() && q.next()) {

@@ -169,11 +169,12 @@ private:
     QVector<Field*> m_fields;
     QStringList m_hiddenColumns;
     Schema::Table m_table;
-    bool m_hasRowid = true;
+    bool m_hasIdentity = true;
     QVector<int> m_columnIndex;    // query column of each value, per value index
     int m_rowidColumn = -1;
     QSqlQuery m_select;
     bool m_prepared = false;
+    int m_preparedGeneration = 0;
 
     QVector<Row> m_rows;
     int m_current = -1;

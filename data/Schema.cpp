@@ -147,6 +147,8 @@ Schema::Table Schema::readTable(const QSqlDatabase& db, const QString& table)
     std::sort(keyColumns.begin(), keyColumns.end());
     for (const auto& k : keyColumns)
         info.primaryKey << k.second;
+    if (info.hasRowid)
+        info.identity = QStringLiteral("rowid");
     // A single INTEGER PRIMARY KEY column is the rowid itself: the database numbers it.
     if (info.hasRowid && keyColumns.size() == 1 && integerKeys.size() == 1)
         info.rowidAlias = integerKeys.first();

@@ -29,17 +29,18 @@ struct Table {
     QString name;
     bool exists = false;
     bool hasRowid = true;
-    QString rowidAlias;          // the INTEGER PRIMARY KEY column, if any
+    QString rowidAlias;          // the column that holds the row's identity, if any
+    QString identity;            // SQL naming the row's identity ("rowid", a key column); empty: none
     QStringList primaryKey;      // columns of the primary key, in key order
     QVector<Column> columns;
 
     const Column* find(const QString& column) const;   // by name, ignoring ASCII case
 };
 
-// Reads the table's columns from PRAGMA table_info and its CREATE statement. Throws AppError.
+// Reads an SQLite table's columns from PRAGMA table_info and its CREATE statement. Throws AppError.
 Table readTable(const QSqlDatabase& db, const QString& table);
 
-// The statements that create an empty data file's three tables and their indexes.
+// The statements that create an empty SQLite data file's three tables and their indexes.
 QStringList createStatements();
 
 QString quoteIdentifier(const QString& name);

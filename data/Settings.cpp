@@ -11,6 +11,12 @@ QString fromEnvironment(const char* name, const QString& fallback)
 }
 } // namespace
 
+QString Settings::database()
+{
+    const QString database = qEnvironmentVariable("VELORA_DATABASE");
+    return database.isEmpty() ? QStringLiteral("data.dat") : database;
+}
+
 QString Settings::databasePassword()
 {
     return fromEnvironment("VELORA_DB_PASSWORD", QStringLiteral("ok-tava"));

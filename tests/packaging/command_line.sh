@@ -17,7 +17,7 @@ cases=(
   "2|err|usage: velora|velora --help --version"
   "2|err|usage: velora|velora --first-run extra"
   "2|err|usage: velora|velora -x"
-  "0|out|usage: velora-db create FILE|velora-db --help"
+  "0|out|usage: velora-db create [DATA]|velora-db --help"
   "0|out|VELORA_DB_PASSWORD|velora-db --help"
   "0|out|Exit codes: 0|velora-db --help"
   "2|err|usage: velora-db|velora-db"

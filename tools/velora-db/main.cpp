@@ -1,8 +1,11 @@
-// velora-db: makes, fills and checks Velora data files.
+// velora-db: makes, fills, checks and copies Velora's data: SQLite files or PostgreSQL
+// databases (DATA is a file path or a postgresql:// address; VELORA_DATABASE when omitted).
 //
-//   velora-db create FILE   the three tables, their indexes and the password verifier
-//   velora-db seed FILE     the sample provinces and districts
-//   velora-db check FILE    opens FILE as the program does and reports what it would refuse
+//   velora-db create [DATA]  the three tables, their indexes and the password verifier (a file)
+//                            or the change triggers (a server)
+//   velora-db seed [DATA]    the sample provinces and districts
+//   velora-db check [DATA]   opens DATA as the program does and reports what it would refuse
+//   velora-db copy FROM TO   every row from one database into another, empty one
 //   velora-db import SOURCE [TARGET] [--codepage N]
 //                           brings the tables of an old Access (Jet) file over: into TARGET, or
 //                           in place (SOURCE becomes data.mdb beside the new file)
@@ -14,6 +17,7 @@
 #include "DataFile.h"
 #include "DataModule.h"
 #include "JetFile.h"
+#include "PostgresEngine.h"
 #include "RecordSet.h"
 #include "Settings.h"
 
@@ -46,7 +50,8 @@ QString resourceText(const QString& name)
 }
 
 const char* const kUsage =
-    "usage: velora-db create FILE | seed FILE | check FILE | import SOURCE [TARGET] [--codepage N]\n";
+    "usage: velora-db create [DATA] | seed [DATA] | check [DATA] | copy FROM TO\n"
+    "       velora-db import SOURCE [TARGET] [--codepage N]\n";
 
 int usage()
 {
@@ -58,20 +63,29 @@ int help()
 {
     out() << kUsage
           << "\n"
-             "Makes, fills and checks Velora's data files (SQLite 3, tables il, ilce, ilce_bucak).\n"
+             "Makes, fills, checks and copies Velora's data (tables il, ilce, ilce_bucak): an SQLite 3\n"
+             "file, or a PostgreSQL database named postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=...].\n"
+             "DATA is a file path or such an address; without it, VELORA_DATABASE (default data.dat).\n"
              "\n"
-             "  create FILE   a new file with the tables, indexes and password verifier;\n"
-             "                an existing file is refused\n"
-             "  seed FILE     loads the sample provinces and districts\n"
-             "  check FILE    opens FILE as the program does and reports what it would refuse,\n"
-             "                then runs SQLite's integrity check\n"
+             "  create [DATA]  a new file with the tables, indexes and password verifier (an existing\n"
+             "                 file is refused), or on a server the tables, indexes and the triggers\n"
+             "                 that announce changes (a database that has the tables is refused)\n"
+             "  seed [DATA]    loads the sample provinces and districts\n"
+             "  check [DATA]   opens DATA as the program does and reports what it would refuse,\n"
+             "                 then runs SQLite's integrity check on a file\n"
+             "  copy FROM TO   copies every row from FROM into TO in one transaction (file to server,\n"
+             "                 server to file, ...); TO must hold no rows; a missing file or missing\n"
+             "                 tables are made\n"
              "  import SOURCE [TARGET] [--codepage N]\n"
              "                brings an old Access (Jet) file's tables over into TARGET (which\n"
              "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
              "                N is the code page of Jet 3 files that name none (default 1254)\n"
              "\n"
              "Settings (environment variables):\n"
-             "  VELORA_DB_PASSWORD   the data file's password (default ok-tava); never printed\n"
+             "  VELORA_DATABASE      the data when DATA is omitted (default data.dat)\n"
+             "  VELORA_DB_PASSWORD   a data file's password (default ok-tava); never printed\n"
+             "  A server's password comes only from libpq: PGPASSWORD, ~/.pgpass or a service\n"
+             "  file; an address that carries one is refused.\n"
              "\n"
              "Exit codes: 0 done; 1 the file was refused or the work failed (the reason is\n"
              "printed); 2 wrong usage.\n";
@@ -132,25 +146,43 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (args.size() != 2)
+    if (args.isEmpty())
         return usage();
     const QString& command = args[0];
-    const QString& file = args[1];
+    if (command == QLatin1String("copy")) {
+        if (args.size() != 3)
+            return usage();
+        try {
+            const DataFile::CopyResult r = DataFile::copy(args[1], args[2], Settings::databasePassword());
+            out() << "copied " << PostgresEngine::withoutPassword(args[1]) << " into "
+                  << PostgresEngine::withoutPassword(args[2]) << ": " << r.rows.value(0) << " provinces, "
+                  << r.rows.value(1) << " districts, " << r.rows.value(2) << " sub-districts\n";
+        } catch (const AppError& e) {
+            err() << e.message() << "\n";
+            return 1;
+        }
+        out().flush();
+        return 0;
+    }
+    if (args.size() > 2)
+        return usage();
+    const QString file = args.size() == 2 ? args[1] : Settings::database();
+    const QString shown = PostgresEngine::withoutPassword(file);
     try {
         if (command == QLatin1String("create")) {
             DataFile::create(file, Settings::databasePassword());
-            out() << "created " << file << "\n";
+            out() << "created " << shown << "\n";
         } else if (command == QLatin1String("seed")) {
             const int provinces = DataFile::loadCsv(file, QStringLiteral("il"), resourceText(QStringLiteral(":/sample/il.csv")));
             const int districts = DataFile::loadCsv(file, QStringLiteral("ilce"), resourceText(QStringLiteral(":/sample/ilce.csv")));
-            out() << "seeded " << file << ": " << provinces << " provinces, " << districts << " districts\n";
+            out() << "seeded " << shown << ": " << provinces << " provinces, " << districts << " districts\n";
         } else if (command == QLatin1String("check")) {
             DataModule data;
             data.ADOConnection1->setFileName(file);
             data.open();
             data.ADOConnection1->checkIntegrity();
             const QString& readOnly = data.ADOConnection1->readOnlyReason();
-            out() << file << ": ok, " << data.Q_il->recordCount() << " provinces"
+            out() << shown << ": ok, " << data.Q_il->recordCount() << " provinces"
                   << (readOnly.isEmpty() ? QString() : QStringLiteral(" (read-only: %1)").arg(readOnly)) << "\n";
         } else {
             return usage();

@@ -13,10 +13,12 @@
 
 #include "AppError.h"
 #include "DataModule.h"
+#include "Engine.h"
 #include "Field.h"
 #include "PagePainter.h"
 #include "RecordSet.h"
 #include "ReportUi.h"
+#include "Settings.h"
 #include "Reports.h"
 #include "Translations.h"
 
@@ -50,7 +52,8 @@ int help()
     QTextStream(stdout)
         << kUsage
         << "\n"
-           "Writes one of Velora's reports from data.dat in the working directory to a PDF with\n"
+           "Writes one of Velora's reports from its data (data.dat in the working directory, or what\n"
+           "VELORA_DATABASE names: a file or a postgresql:// server address) to a PDF with\n"
            "searchable text, or prints it, laid out as the preview and the printer lay it out.\n"
            "\n"
            "  REPORT            Rp_il (all provinces), Rp_il_ilce (provinces with their\n"
@@ -62,6 +65,7 @@ int help()
            "  --copies N        1 to 999 copies, collated\n"
            "\n"
            "Settings (environment variables):\n"
+           "  VELORA_DATABASE      the data file or server address (default data.dat)\n"
            "  VELORA_DB_PASSWORD   the data file's password (default ok-tava)\n"
            "\n"
            "Exit codes: 0 written or taken by the printing system; 1 no data file, an unknown\n"
@@ -173,8 +177,9 @@ int main(int argc, char** argv)
         err() << "velora-report: --plaka takes a plate number, not '" << plakaText << "'\n";
         return 2;
     }
-    if (!QFileInfo::exists(QStringLiteral("data.dat"))) {
-        err() << "velora-report: no data file data.dat in " << QFileInfo(QStringLiteral(".")).absoluteFilePath() << "\n";
+    const QString database = Settings::database();
+    if (!Engine::isServerAddress(database) && !QFileInfo::exists(database)) {
+        err() << "velora-report: no data file " << database << " in " << QFileInfo(QStringLiteral(".")).absoluteFilePath() << "\n";
         return 1;
     }
 

@@ -1,0 +1,258 @@
+#include "SqliteEngine.h"
+
+#include "Connection.h"
+#include "PasswordVerifier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+SqliteEngine::SqliteEngine(const QString& fileName, const QString& password, const QString& connectionName)
+    : Engine(connectionName), m_fileName(fileName), m_password(password),
+      m_path(QDir::current().absoluteFilePath(fileName))
+{
+}
+
+namespace {
+
+// SQLite's "busy" and "locked": another program holds the file.
+bool isBusy(const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return (code & 0xff) == 5 || (code & 0xff) == 6;
+}
+
+// Why nothing can be written at `path`, in the user's terms; empty when it can be. A
+// rollback journal is made beside the file at every change, so its folder must take files too.
+QString writeBlocker(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    // access() also answers for read-only media and immutable files, which permission bits do not.
+    if (::access(file.constData(), W_OK) != 0) {
+        switch (errno) {
+        case EROFS: return QStringLiteral("it is on a read-only medium");
+        case EACCES: return QStringLiteral("there is no permission to write it");
+        case EPERM: return QStringLiteral("it is marked unchangeable");
+        default: return QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return QStringLiteral("its folder '%1' takes no new files, and every change needs a journal file there")
+            .arg(folder);
+    return QString();
+}
+
+} // namespace
+
+bool SqliteEngine::openDatabase(const QString& name, const QString& options, QString* error, bool* busy)
+{
+    QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
+    db.close();
+    db.setDatabaseName(name);
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        *error = Connection::engineMessage(db.lastError());
+        if (busy)
+            *busy = isBusy(db.lastError());
+        return false;
+    }
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next())
+        return true;
+    *error = Connection::engineMessage(q.lastError());
+    if (busy)
+        *busy = isBusy(q.lastError());
+    return false;
+}
+
+void SqliteEngine::open()
+{
+    m_path = QDir::current().absoluteFilePath(m_fileName);
+    const QFileInfo info(m_path);
+    if (!info.exists() || info.isDir())
+        throw AppError::engine(QStringLiteral("Could not find file '%1'.").arg(m_path));
+
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, file.errorString()));
+    const QByteArray header = file.read(16);
+    file.close();
+    if (header != QByteArray("SQLite format 3\0", 16))
+        throw AppError::engine(QStringLiteral("Unrecognized database format '%1'.").arg(m_path));
+
+    struct stat identity {};
+    if (::stat(QFile::encodeName(m_path).constData(), &identity) != 0)
+        throw AppError::engine(QStringLiteral("Could not find file '%1'.").arg(m_path));
+    m_device = quint64(identity.st_dev);
+    m_inode = quint64(identity.st_ino);
+
+    const QString busyWait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Connection::busyTimeoutMs);
+    m_readOnlyReason = writeBlocker(m_path);
+    m_readOnly = !m_readOnlyReason.isEmpty();
+    if (!m_readOnly) {
+        QString error;
+        bool busy = false;
+        if (openDatabase(m_path, busyWait, &error, &busy)) {
+            useRollbackJournal();
+        } else if (busy) {
+            // Held by another program past the busy wait: its data cannot be read as it is.
+            database().close();
+            throw AppError::engine(error);
+        } else {
+            m_readOnly = true;
+            m_readOnlyReason = QStringLiteral("it could not be opened for writing (%1)").arg(error);
+        }
+    }
+    if (m_readOnly)
+        openReadOnly(busyWait);
+    try {
+        checkPassword();
+    } catch (...) {
+        database().close();
+        throw;
+    }
+    opened();
+}
+
+void SqliteEngine::openReadOnly(const QString& options)
+{
+    QString error;
+    bool busy = false;
+    if (openDatabase(m_path, options + QStringLiteral(";QSQLITE_OPEN_READONLY"), &error, &busy))
+        return;
+    if (!busy) {
+        // A file kept with a WAL journal, in a folder that cannot take its shared-memory index:
+        // it can be read as an unchanging file, but only when no committed change waits in its
+        // WAL file (which that way would be passed over, showing older data than the file holds).
+        const QFileInfo wal(m_path + QStringLiteral("-wal"));
+        if (wal.exists() && wal.size() > 0) {
+            database().close();
+            throw AppError::engine(
+                QStringLiteral("The data file '%1' has changes in '%2' that cannot be read in a folder that "
+                               "takes no files. Open it once where its folder can be written.")
+                    .arg(m_path, wal.fileName()));
+        }
+        QUrl url = QUrl::fromLocalFile(m_path);
+        url.setQuery(QStringLiteral("immutable=1"));
+        QString immutableError;
+        if (openDatabase(url.toString(QUrl::FullyEncoded),
+                         options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"), &immutableError))
+            return;
+    }
+    database().close();
+    if (busy)
+        throw AppError::engine(error);
+    throw AppError::engine(QStringLiteral("Cannot open the file '%1': %2").arg(m_path, error));
+}
+
+// Files are kept with a rollback journal, which exists only while a change is written. A
+// WAL journal would keep journal files beside the file between changes, and those follow the
+// file's name, not the file: a file replaced under the running program would take them over.
+// A file that came with a WAL journal is switched over unless others have it open that way.
+void SqliteEngine::useRollbackJournal()
+{
+    QSqlQuery q(database());
+    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next()
+        && q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        QSqlQuery(database()).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}
+
+QString SqliteEngine::readOnlyMessage() const
+{
+    return QStringLiteral("The data file '%1' is open read-only: %2. Nothing can be changed.").arg(m_path, m_readOnlyReason);
+}
+
+void SqliteEngine::ensureUsable()
+{
+    struct stat now {};
+    if (::stat(QFile::encodeName(m_path).constData(), &now) != 0)
+        throw AppError::engine(QStringLiteral("The data file '%1' has been deleted or moved since the program opened it. "
+                                              "Nothing was read or written; put the file back and restart the program.")
+                                   .arg(m_path));
+    if (quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode)
+        throw AppError::engine(QStringLiteral("The data file '%1' has been replaced by another file since the program "
+                                              "opened it. Nothing was read or written; restart the program to open "
+                                              "the new file.")
+                                   .arg(m_path));
+}
+
+void SqliteEngine::checkIntegrity() const
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
+        throw AppError::engine(Connection::engineMessage(q.lastError()));
+    QStringList findings;
+    while (q.next())
+        findings << q.value(0).toString();
+    if (findings != QStringList{QStringLiteral("ok")})
+        throw AppError::engine(findings.join(QLatin1Char('\n')));
+}
+
+void SqliteEngine::checkPassword() const
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"));
+    q.addBindValue(QString::fromLatin1(Connection::verifierTable));
+    if (!q.exec() || !q.next())
+        throw AppError::engine(Connection::engineMessage(q.lastError()));
+    if (q.value(0).toInt() == 0)
+        return;   // a file without a verifier opens with any password
+    QSqlQuery v(database());
+    if (!v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1").arg(QLatin1String(Connection::verifierTable))))
+        throw AppError::engine(Connection::engineMessage(v.lastError()));
+    if (!v.next())
+        return;
+    PasswordVerifier verifier;
+    verifier.salt = v.value(0).toByteArray();
+    verifier.iterations = v.value(1).toInt();
+    if (!PasswordVerifier::acceptsIterations(verifier.iterations))
+        throw AppError::engine(QStringLiteral("The password check of '%1' claims %2 iterations, outside what Velora "
+                                              "writes (%3 to %4); the file is not opened.")
+                                   .arg(m_path)
+                                   .arg(v.value(1).toString())
+                                   .arg(PasswordVerifier::minIterations)
+                                   .arg(PasswordVerifier::maxIterations));
+    verifier.key = v.value(2).toByteArray();
+    if (!verifier.matches(m_password))
+        throw AppError::engine(QStringLiteral("Not a valid password."));
+}
+
+
+void SqliteEngine::openForTools(bool creating)
+{
+    m_path = QDir::current().absoluteFilePath(m_fileName);
+    if (!creating && !QFileInfo::exists(m_path))
+        throw AppError::engine(QStringLiteral("Could not find file '%1'.").arg(m_path));
+    QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Connection::busyTimeoutMs));
+    if (!db.open())
+        throw AppError::engine(Connection::engineMessage(db.lastError()));
+    opened();
+}
+
+AppError SqliteEngine::failure(const QSqlError& error)
+{
+    return AppError::engine(Connection::engineMessage(error));
+}
+
+Schema::Table SqliteEngine::readTable(const QString& table) const
+{
+    return Schema::readTable(database(), table);
+}
+
+QStringList SqliteEngine::createStatements() const
+{
+    return Schema::createStatements();
+}

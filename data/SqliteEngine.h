@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Engine.h"
+
+// An SQLite data file. It opens exactly the path given, resolved against the working
+// directory at the moment of opening; no other folder is searched and the program never
+// creates the file. Other processes may have the same file open (rollback journal, busy
+// wait). The engine knows which file it opened: before every write and every re-read it
+// refuses to go on when the file at that path was deleted or replaced.
+class SqliteEngine : public Engine {
+    Q_OBJECT
+public:
+    SqliteEngine(const QString& fileName, const QString& password, const QString& connectionName);
+
+    QString location() const override { return m_path; }
+    void open() override;
+    void openForTools(bool creating) override;
+    bool isReadOnly() const override { return m_readOnly; }
+    QString readOnlyReason() const override { return m_readOnlyReason; }
+    QString readOnlyMessage() const override;
+    void ensureUsable() override;
+    AppError failure(const QSqlError& error) override;
+    void checkIntegrity() const override;
+
+    Schema::Table readTable(const QString& table) const override;
+    QStringList createStatements() const override;
+    QString sameAs() const override { return QStringLiteral("IS"); }
+
+private:
+    bool openDatabase(const QString& name, const QString& options, QString* error, bool* busy = nullptr);
+    void openReadOnly(const QString& options);
+    void useRollbackJournal();
+    void checkPassword() const;
+
+    QString m_fileName;
+    QString m_password;
+    QString m_path;
+    bool m_readOnly = false;
+    QString m_readOnlyReason;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+};
