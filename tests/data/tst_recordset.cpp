@@ -1,4 +1,5 @@
-// The linked record sets: moves and end flags, counts, changes, detail re-reads, writes.
+// The linked record sets: moves and end flags, counts, changes, detail re-reads, writes;
+// on a data file or on the test server (VELORA_TEST_ENGINE).
 #include "AppError.h"
 #include "Connection.h"
 #include "DataModule.h"
@@ -16,37 +17,6 @@
 
 
 namespace {
-
-// Reads one value straight from the file through a connection of its own.
-QVariant stored(const QString& path, const QString& sql)
-{
-    QVariant v;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next())
-            v = q.value(0);
-        else
-            v = QStringLiteral("<no row>");
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
-    return v;
-}
-
-void execute(const QString& path, const QString& sql)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            qFatal("statement failed: %s", qPrintable(sql));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
-}
 
 const QString rowChanged = QStringLiteral(
     "Row cannot be located for updating. Some values may have been changed since it was last read.");
@@ -189,7 +159,7 @@ void RecordSetTest::emptyTables()
     d.Q_ilil_adi->setText(QStringLiteral("İstanbul"));
     d.Q_il->post();
     QCOMPARE(d.Q_il->recordCount(), 1);
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka=34")).toString(), QStringLiteral("İstanbul"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka=34")).toString(), QStringLiteral("İstanbul"));
 }
 
 void RecordSetTest::provinceWithoutDistricts()
@@ -258,7 +228,7 @@ void RecordSetTest::locateFindsChangedRows()
     QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("ist"), options));
     d.Q_il->remove();
     QVERIFY(!d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("ist"), options));
-    execute(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Şanlıurfa' WHERE plaka = 6"));
+    f.execute(QStringLiteral("UPDATE il SET il_adi = 'Şanlıurfa' WHERE plaka = 6"));
     d.Q_il->refresh();
     QVERIFY(d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("şan"), options));
     QCOMPARE(d.Q_ilplaka->value().toInt(), 6);
@@ -357,7 +327,7 @@ void RecordSetTest::editPostCancel()
     d.Q_il->post();
     QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
     QCOMPARE(d.Q_ilnufus_genel->displayText(), QStringLiteral("2.300.000"));
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT nufus_genel FROM il WHERE plaka=1")).toInt(), 2300000);
+    QCOMPARE(f.stored(QStringLiteral("SELECT nufus_genel FROM il WHERE plaka=1")).toInt(), 2300000);
     QCOMPARE(states.count(), 4);   // edit, cancel, edit, post
     // Post while browsing does nothing; setting a field while browsing is refused.
     d.Q_il->post();
@@ -392,7 +362,7 @@ void RecordSetTest::insertAppendAndRecordNumbers()
     d.Q_il->post();
     QCOMPARE(d.Q_il->recordCount(), 4);
     QCOMPARE(d.Q_il->recNo(), 4);      // stays where it was put until a refresh
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM il")).toInt(), 4);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM il")).toInt(), 4);
     d.Q_il->refresh();
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("İzmir"));
     QCOMPARE(d.Q_il->recNo(), 4);      // ordered by plate number: 1, 6, 16, 35
@@ -409,13 +379,13 @@ void RecordSetTest::deleting()
     d.Q_ilce->remove();
     QCOMPARE(d.Q_ilce->state(), RecordSet::State::Browse);
     QCOMPARE(d.Q_ilce->recordCount(), 2);
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
 
     d.Q_ilce->last();
     d.Q_ilce->remove();   // Kozan
     QCOMPARE(d.Q_ilce->recordCount(), 1);
     QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce WHERE ilce_adi='Kozan'")).toInt(), 0);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce WHERE ilce_adi='Kozan'")).toInt(), 0);
     QCOMPARE(d.Q_bucak->recordCount(), 2);   // the current district's sub-districts again
     d.Q_ilce->remove();
     QVERIFY(d.Q_ilce->isEmpty());
@@ -435,7 +405,7 @@ void RecordSetTest::newRowsBelongToTheirMaster()
     QVERIFY(!d.Q_bucak->isModified());
     d.Q_bucakbucak_adi->setText(QStringLiteral("Gökçeli"));
     d.Q_bucak->post();
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT sira FROM ilce_bucak WHERE bucak_adi='Gökçeli'")).toInt(), 2);
+    QCOMPARE(f.stored(QStringLiteral("SELECT sira FROM ilce_bucak WHERE bucak_adi='Gökçeli'")).toInt(), 2);
 
     // A new district takes the current province's plate number, so it stays among the
     // province's districts after the next re-read; it gets its number from the database.
@@ -446,7 +416,7 @@ void RecordSetTest::newRowsBelongToTheirMaster()
     d.Q_ilce->post();
     const int sira = d.Q_ilcesira->value().toInt();
     QVERIFY(sira > 3);
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT plaka FROM ilce WHERE ilce_adi='Nilüfer'")).toInt(), 16);
+    QCOMPARE(f.stored(QStringLiteral("SELECT plaka FROM ilce WHERE ilce_adi='Nilüfer'")).toInt(), 16);
     d.Q_il->first();
     d.Q_il->last();
     QCOMPARE(d.Q_ilce->recordCount(), 1);
@@ -472,7 +442,7 @@ void RecordSetTest::endingAnEditBeforeMoves()
         const QString plate = d.Q_ilplaka->displayText();
         moves[i]();
         QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
-        QCOMPARE(stored(f.path(), QStringLiteral("SELECT bolge FROM il WHERE plaka=%1").arg(plate)).toString(), value);
+        QCOMPARE(f.stored(QStringLiteral("SELECT bolge FROM il WHERE plaka=%1").arg(plate)).toString(), value);
     }
     // An unchanged edit is dropped.
     d.Q_il->first();
@@ -483,7 +453,7 @@ void RecordSetTest::endingAnEditBeforeMoves()
     // An unchanged new row is dropped by a move; a changed one is stored.
     d.Q_ilce->append();
     d.Q_il->first();
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
     // Moving to a held row below a dropped new row lands on the row that was meant.
     d.Q_il->insert();                  // before Adana: Adana and Ankara move down one
     QCOMPARE(d.Q_il->rowCount(), 4);
@@ -495,8 +465,7 @@ void RecordSetTest::endingAnEditBeforeMoves()
 void RecordSetTest::failedPostStopsTheMove()
 {
     Fixture f = smallFixture();
-    execute(f.path(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il WHEN NEW.il_adi = 'X' "
-                                     "BEGIN SELECT RAISE(ABORT, 'il_adi X refused'); END"));
+    f.refuseUpdates(QStringLiteral("il"), QStringLiteral("NEW.il_adi = 'X'"), QStringLiteral("il_adi X refused"));
     DataModule d;
     d.open();
     d.Q_il->edit();
@@ -510,7 +479,7 @@ void RecordSetTest::failedPostStopsTheMove()
     d.Q_ilil_adi->setText(QStringLiteral("Adana2"));
     d.Q_il->next();
     QCOMPARE(d.Q_il->recNo(), 2);
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Adana2"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Adana2"));
 }
 
 void RecordSetTest::pendingTextReachesTheField()
@@ -528,13 +497,13 @@ void RecordSetTest::pendingTextReachesTheField()
     QVERIFY(d.DS_il->edit());
     typed = QStringLiteral("Yazılan");
     d.Q_il->next();
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT bolge FROM il WHERE plaka=1")).toString(), QStringLiteral("Yazılan"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT bolge FROM il WHERE plaka=1")).toString(), QStringLiteral("Yazılan"));
     QCOMPARE(d.Q_il->recNo(), 2);
     // The same on an explicit post.
     d.Q_il->edit();
     typed = QStringLiteral("Başka");
     d.Q_il->post();
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT bolge FROM il WHERE plaka=6")).toString(), QStringLiteral("Başka"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT bolge FROM il WHERE plaka=6")).toString(), QStringLiteral("Başka"));
 }
 
 void RecordSetTest::refusedPendingTextStopsTheMove()
@@ -561,16 +530,15 @@ void RecordSetTest::detailEditsEndBeforeTheMasterMoves()
     d.Q_ilce->edit();
     d.Q_ilceile_uzaklik->setText(QStringLiteral("44"));
     d.Q_il->next();
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT ile_uzaklik FROM ilce WHERE sira=1")).toInt(), 44);
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE bucak_adi='Bucak değişti'")).toInt(), 1);
+    QCOMPARE(f.stored(QStringLiteral("SELECT ile_uzaklik FROM ilce WHERE sira=1")).toInt(), 44);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE bucak_adi='Bucak değişti'")).toInt(), 1);
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
 }
 
 void RecordSetTest::failedDetailPostKeepsTheMaster()
 {
     Fixture f = smallFixture();
-    execute(f.path(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ilce WHEN NEW.ile_uzaklik < 0 "
-                                     "BEGIN SELECT RAISE(ABORT, 'negative distance'); END"));
+    f.refuseUpdates(QStringLiteral("ilce"), QStringLiteral("NEW.ile_uzaklik < 0"), QStringLiteral("negative distance"));
     DataModule d;
     d.open();
     d.Q_ilce->next();
@@ -599,8 +567,8 @@ void RecordSetTest::refreshKeepsTheCurrentRow()
     DataModule d;
     d.open();
     d.Q_il->next();
-    execute(f.path(), QStringLiteral("UPDATE il SET il_adi='Angora' WHERE plaka=6"));
-    execute(f.path(), QStringLiteral("INSERT INTO il (plaka, il_adi) VALUES (2, 'Adıyaman')"));
+    f.execute(QStringLiteral("UPDATE il SET il_adi='Angora' WHERE plaka=6"));
+    f.execute(QStringLiteral("INSERT INTO il (plaka, il_adi) VALUES (2, 'Adıyaman')"));
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));   // a copy until re-read
     d.Q_il->refresh();
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Angora"));
@@ -624,13 +592,13 @@ void RecordSetTest::twoConnections()
     QCOMPARE(failure([&] { first.Q_il->post(); }), rowChanged);
     QCOMPARE(first.Q_il->state(), RecordSet::State::Edit);
     QCOMPARE(first.Q_ilil_adi->displayText(), QStringLiteral("Adana İli"));
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Seyhan"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka=1")).toString(), QStringLiteral("Seyhan"));
     // Changing another column of the same row does not clash.
     first.Q_il->cancel();
     first.Q_il->edit();
     first.Q_iltel_kod->setText(QStringLiteral("323"));
     first.Q_il->post();
-    QCOMPARE(stored(f.path(), QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka=1")).toString(), QStringLiteral("Seyhan323"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka=1")).toString(), QStringLiteral("Seyhan323"));
     // A row the other deleted can be neither changed nor deleted.
     second.Q_ilce->remove();   // Ceyhan
     first.Q_ilce->edit();
@@ -655,6 +623,8 @@ void RecordSetTest::readOnlyFile()
 {
     QFETCH(bool, wholeFolder);
     Fixture f = smallFixture();
+    if (f.onServer())
+        QSKIP("a data file's own case: a server grants rights by role");
     const ReadOnlyFile readOnly(wholeFolder ? QStringList{f.path(), f.dir()} : QStringList{f.path()});
     if (!readOnly.ok())
         QSKIP("files cannot be made read-only here");
