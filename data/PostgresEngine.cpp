@@ -51,8 +51,11 @@ PostgresEngine::PostgresEngine(const QString& address, const QString& connection
 QString PostgresEngine::withoutPassword(const QString& address)
 {
     static const QRegularExpression password(QStringLiteral("^([a-zA-Z]+://[^:@/?#]*):[^@/?#]*@"));
+    static const QRegularExpression setting(QStringLiteral("([?&]password=)[^&#]*"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString shown = address;
     shown.replace(password, QStringLiteral("\\1:***@"));
+    shown.replace(setting, QStringLiteral("\\1***"));
     return shown;
 }
 

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Field.h"
 #include "BoxRecorder.h"
+#include "PgServer.h"
 #include "Fixture.h"
 #include "JetFile.h"
 #include "JetSchema.h"
@@ -26,6 +27,8 @@ private slots:
     void fullStopRule();
     void missingDataFileEndsStartup();
     void lockedDataFileEndsStartup();
+    void serverFailureEndsStartup_data();
+    void serverFailureEndsStartup();
     void jetFileIsOfferedForConversion_data();
     void jetFileIsOfferedForConversion();
     void windowOpensTheData();
@@ -91,6 +94,46 @@ void StartupTest::lockedDataFileEndsStartup()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
     QVERIFY2(boxes[0].text.contains(QStringLiteral("database is locked")), qPrintable(boxes[0].text));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TForm1*>(w));
+}
+
+// The database setting names a server that cannot be used: start-up ends with the reason in
+// the "Application Error" box, and no password is shown.
+void StartupTest::serverFailureEndsStartup_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("password");   // PGPASSWORD
+    QTest::addColumn<QString>("words");
+    PgServer& server = PgServer::instance();
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    QTest::newRow("server down") << QStringLiteral("postgresql://velora@127.0.0.1:1/velora") << QString()
+                                 << QStringLiteral("Connection refused");
+    QTest::newRow("no such database") << server.address(QStringLiteral("yok")) << QString()
+                                      << QStringLiteral("database \"yok\" does not exist");
+    QTest::newRow("wrong password") << server.address(QStringLiteral("postgres"), QLatin1String(PgServer::passwordRole))
+                                    << QStringLiteral("yanlis-parola") << QStringLiteral("password authentication failed");
+    QTest::newRow("password in the address")
+        << QStringLiteral("postgresql://velora:yanlis-parola@127.0.0.1:%1/postgres").arg(server.port()) << QString()
+        << QStringLiteral("carries a password");
+}
+
+void StartupTest::serverFailureEndsStartup()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, password);
+    QFETCH(QString, words);
+    qputenv("VELORA_DATABASE", address.toUtf8());
+    if (!password.isEmpty())
+        qputenv("PGPASSWORD", password.toUtf8());
+    const int code = runVelora(*qApp);
+    qunsetenv("VELORA_DATABASE");
+    qunsetenv("PGPASSWORD");
+    QCOMPARE(code, 1);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
+    QVERIFY2(boxes[0].text.contains(words), qPrintable(boxes[0].text));
+    QVERIFY(!boxes[0].text.contains(QStringLiteral("yanlis-parola")));
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TForm1*>(w));
 }

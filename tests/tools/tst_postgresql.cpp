@@ -1,0 +1,362 @@
+// The data on a PostgreSQL server: connecting and its failures, the schema check, velora-db
+// against a server, copies both ways, a server restart under a browsing and an editing
+// record set, and the change announcements. Runs on its own throwaway server.
+#include "AppError.h"
+#include "Connection.h"
+#include "DataModule.h"
+#include "Failure.h"
+#include "Field.h"
+#include "PgServer.h"
+#include "RecordSet.h"
+#include "VeloraDb.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Opens a DataModule on `address` and returns the failure, empty when it opened.
+QString openFailure(const QString& address)
+{
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    return failure([&] { d.open(); });
+}
+
+Run velora_db_with(const QStringList& args, const QString& pgPassword)
+{
+    qputenv("PGPASSWORD", pgPassword.toUtf8());
+    Run r = velora_db(args);
+    qunsetenv("PGPASSWORD");
+    return r;
+}
+
+const QString sampleProvinces = QStringLiteral("plaka,il_adi,bolge\n1,Adana,Akdeniz\n6,Ankara,İç Anadolu\n");
+const QString sampleDistricts = QStringLiteral("sira,plaka,ilce_adi\n7,1,Ceyhan\n9,6,Çankaya\n");
+
+} // namespace
+
+class PostgresqlTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { QLocale::setDefault(QLocale(QStringLiteral("tr_TR"))); }
+    void connectionFailures_data();
+    void connectionFailures();
+    void passwordsComeFromLibpq();
+    void schemaCheckNamesTheProgramsKinds();
+    void createCheckSeed();
+    void copyBothWays();
+    void copyRefusesRowsInTheTarget();
+    void restartWhileBrowsing();
+    void restartWhileEditing();
+    void changesAreAnnounced();
+
+private:
+    PgServer* m_server = nullptr;
+};
+
+void PostgresqlTest::initTestCase()
+{
+    m_server = &PgServer::instance();
+    QVERIFY2(m_server->ok(), qPrintable(m_server->error()));
+}
+
+void PostgresqlTest::connectionFailures_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("words");   // what the message must say
+    const int port = m_server->port();
+    QTest::newRow("no server on the port")
+        << QStringLiteral("postgresql://velora@127.0.0.1:1/postgres") << QStringLiteral("Connection refused");
+    QTest::newRow("no such database")
+        << QStringLiteral("postgresql://velora@127.0.0.1:%1/yok").arg(port) << QStringLiteral("database \"yok\" does not exist");
+    QTest::newRow("TLS demanded, server has none")
+        << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?sslmode=require").arg(port)
+        << QStringLiteral("does not support SSL");
+    QTest::newRow("password in the address")
+        << QStringLiteral("postgresql://velora:hush-hush@127.0.0.1:%1/postgres").arg(port)
+        << QStringLiteral("carries a password");
+    QTest::newRow("password as a setting")
+        << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?password=hush-hush").arg(port)
+        << QStringLiteral("carries a password");
+    QTest::newRow("unknown setting")
+        << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?colour=blue").arg(port) << QStringLiteral("'colour'");
+    QTest::newRow("no database named")
+        << QStringLiteral("postgresql://velora@127.0.0.1:%1").arg(port) << QStringLiteral("names no database");
+}
+
+void PostgresqlTest::connectionFailures()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, words);
+    const QString message = openFailure(address);
+    QVERIFY2(message.contains(words), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("hush-hush")), qPrintable(message));
+    // velora-db says the same and ends with 1.
+    const Run r = velora_db({QStringLiteral("check"), address});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(words), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QStringLiteral("hush-hush")) && !r.out.contains(QStringLiteral("hush-hush")));
+}
+
+void PostgresqlTest::passwordsComeFromLibpq()
+{
+    const QString database = m_server->createDatabase();
+    const QString name = database.section(QLatin1Char('/'), -1);
+    QVERIFY(m_server->exec(name, QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(QLatin1String(PgServer::passwordRole))));
+    const QString address = m_server->address(name, QLatin1String(PgServer::passwordRole));
+    const QString wrong = QStringLiteral("yanlis-parola");
+
+    qputenv("PGPASSWORD", wrong.toUtf8());
+    const QString refused = openFailure(address);
+    QVERIFY2(refused.contains(QStringLiteral("password authentication failed")), qPrintable(refused));
+    QVERIFY(!refused.contains(wrong));
+    qunsetenv("PGPASSWORD");
+
+    // ~/.pgpass serves as well as PGPASSWORD; neither is ever echoed.
+    QTemporaryDir home;
+    QFile pgpass(home.filePath(QStringLiteral(".pgpass")));
+    QVERIFY(pgpass.open(QIODevice::WriteOnly));
+    pgpass.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n").arg(m_server->port()).arg(QLatin1String(PgServer::passwordRole),
+                                                                               QLatin1String(PgServer::rolePassword)).toUtf8());
+    pgpass.close();
+    pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", pgpass.fileName().toUtf8());
+    const Run created = velora_db({QStringLiteral("create"), address});
+    QCOMPARE(created.code, 0);
+    QCOMPARE(openFailure(address), QString());
+    qunsetenv("PGPASSFILE");
+
+    const Run right = velora_db_with({QStringLiteral("check"), address}, QLatin1String(PgServer::rolePassword));
+    QCOMPARE(right.code, 0);
+    QVERIFY(!right.out.contains(QLatin1String(PgServer::rolePassword)));
+}
+
+void PostgresqlTest::schemaCheckNamesTheProgramsKinds()
+{
+    const QString address = m_server->createDatabase();
+    const QString name = address.section(QLatin1Char('/'), -1);
+    QCOMPARE(velora_db({QStringLiteral("create"), address}).code, 0);
+    QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il ALTER COLUMN il_adi TYPE integer USING 0")));
+    QCOMPARE(openFailure(address), QStringLiteral("Q_il: Type mismatch for field 'il_adi', expecting: String actual: Integer"));
+    QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il DROP COLUMN il_adi")));
+    QCOMPARE(openFailure(address), QStringLiteral("Q_il: Field 'il_adi' not found"));
+    QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il ADD COLUMN il_adi text")));
+    QCOMPARE(openFailure(address), QStringLiteral("Q_il: Type mismatch for field 'il_adi', expecting: String actual: WideMemo"));
+    // Varying text of any size is a text column; its own key column is not among the fields.
+    QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il ALTER COLUMN il_adi TYPE varchar(40)")));
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    QVERIFY(!d.Q_il->findField(QStringLiteral("velora_key")));
+    QCOMPARE(d.Q_il->fields().size(), 9);
+}
+
+void PostgresqlTest::createCheckSeed()
+{
+    const QString address = m_server->createDatabase();
+    const QString name = address.section(QLatin1Char('/'), -1);
+    Run r = velora_db({QStringLiteral("create"), address});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("created %1").arg(address));
+    r = velora_db({QStringLiteral("create"), address});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("already holds Velora's tables")), qPrintable(r.err));
+    // The data setting serves when the command names none.
+    qputenv("VELORA_DATABASE", address.toUtf8());
+    r = velora_db({QStringLiteral("seed")});
+    qunsetenv("VELORA_DATABASE");
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("81 provinces")), qPrintable(r.out));
+    r = velora_db({QStringLiteral("check"), address});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("%1: ok, 81 provinces").arg(address));
+
+    // The tables as the program expects them: sizes, an identity sira, the indexes.
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    const Schema::Table ilce = d.ADOConnection1->readTable(QStringLiteral("ilce"));
+    QCOMPARE(ilce.find(QStringLiteral("sira"))->type, FieldType::AutoInc);
+    QCOMPARE(ilce.find(QStringLiteral("ilce_adi"))->declaredType, QStringLiteral("character varying(25)"));
+    QCOMPARE(d.ADOConnection1->readTable(QStringLiteral("il")).find(QStringLiteral("aciklama"))->type, FieldType::WideMemo);
+    QSqlQuery indexes(d.ADOConnection1->database());
+    QVERIFY(indexes.exec(QStringLiteral("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
+                                        "WHERE schemaname = 'public' AND indexname NOT LIKE '%pkey'")));
+    QVERIFY(indexes.next());
+    QCOMPARE(indexes.value(0).toString(), QStringLiteral("il_plaka,ilce_bucak_sira,ilce_plaka"));
+    // A new district is numbered past the seeded ones.
+    d.Q_ilce->append();
+    d.Q_ilceilce_adi->setText(QStringLiteral("Yeni"));
+    d.Q_ilce->post();
+    QVERIFY(d.Q_ilcesira->value().toInt() > 973);
+}
+
+void PostgresqlTest::copyBothWays()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kaynak.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
+
+    // File to server: the server's tables are made by the copy itself.
+    const QString server = m_server->createDatabase();
+    Run r = velora_db({QStringLiteral("copy"), file, server});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("81 provinces, 973 districts, 0 sub-districts")), qPrintable(r.out));
+    QCOMPARE(velora_db({QStringLiteral("check"), server}).code, 0);
+
+    // Server to a new file, with a description and a null on the way.
+    const QString name = server.section(QLatin1Char('/'), -1);
+    QVERIFY(m_server->exec(name, QStringLiteral("UPDATE il SET aciklama = '{\\rtf1 Çukurova}', nufus_genel = NULL WHERE plaka = 1")));
+    QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi, sira) VALUES ('Yumurtalık', 1)")));
+    const QString back = dir.filePath(QStringLiteral("geri.dat"));
+    r = velora_db({QStringLiteral("copy"), server, back});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("81 provinces, 973 districts, 1 sub-districts")), qPrintable(r.out));
+    DataModule d;
+    d.ADOConnection1->setDatabase(back);
+    d.open();
+    QCOMPARE(d.Q_il->recordCount(), 81);
+    QCOMPARE(d.Q_ilaciklama->value().toString(), QStringLiteral("{\\rtf1 Çukurova}"));
+    QVERIFY(d.Q_ilnufus_genel->value().isNull());
+    QCOMPARE(d.Q_bucakbucak_adi->displayText(), QStringLiteral("Yumurtalık"));
+}
+
+void PostgresqlTest::copyRefusesRowsInTheTarget()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
+    const QString server = m_server->createDatabase();
+    QCOMPARE(velora_db({QStringLiteral("create"), server}).code, 0);
+    const QString name = server.section(QLatin1Char('/'), -1);
+    QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi) VALUES ('Tek')")));
+    Run r = velora_db({QStringLiteral("copy"), file, server});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("already holds rows (ilce_bucak: 1 rows)")), qPrintable(r.err));
+    // A copy that fails half-way leaves nothing behind: one transaction.
+    QVERIFY(m_server->exec(name, QStringLiteral("DELETE FROM ilce_bucak")));
+    QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE ilce ADD CONSTRAINT short CHECK (sira < 500)")));
+    r = velora_db({QStringLiteral("copy"), file, server});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("short")), qPrintable(r.err));
+    DataModule d;
+    d.ADOConnection1->setDatabase(server);
+    d.open();
+    QCOMPARE(d.Q_il->recordCount(), 0);
+    // And a file target that fails is not left half made.
+    const QString target = dir.filePath(QStringLiteral("hedef.dat"));
+    r = velora_db({QStringLiteral("copy"), QStringLiteral("postgresql://velora@127.0.0.1:1/yok"), target});
+    QCOMPARE(r.code, 1);
+    QVERIFY(!QFile::exists(target));
+}
+
+// The server goes away while the record sets browse: the step that meets it fails with a
+// clear message; once the server is back, the next step reads again.
+void PostgresqlTest::restartWhileBrowsing()
+{
+    const QString address = m_server->createDatabase();
+    QCOMPARE(velora_db({QStringLiteral("create"), address}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), address}).code, 0);
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    QVERIFY(m_server->stop());
+    const QString lost = failure([&] { d.Q_il->next(); });
+    QVERIFY2(lost.contains(QStringLiteral("The connection to the database server %1 was lost").arg(address)), qPrintable(lost));
+    // While it is down, each step says it cannot connect.
+    const QString down = failure([&] { d.Q_il->next(); });
+    QVERIFY2(down.contains(QStringLiteral("Cannot connect to the database server")), qPrintable(down));
+    QVERIFY(m_server->start());
+    d.Q_il->first();
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Adana"));
+    QCOMPARE(d.Q_ilce->recordCount(), 15);
+    d.Q_il->next();
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Adıyaman"));
+    QVERIFY(d.Q_ilce->recordCount() > 0);
+}
+
+void PostgresqlTest::restartWhileEditing()
+{
+    const QString address = m_server->createDatabase();
+    QCOMPARE(velora_db({QStringLiteral("create"), address}).code, 0);
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    d.Q_il->append();
+    d.Q_ilplaka->setText(QStringLiteral("34"));
+    d.Q_ilil_adi->setText(QStringLiteral("İstanbul"));
+    d.Q_il->post();
+    d.Q_il->edit();
+    d.Q_ilbolge->setText(QStringLiteral("Marmara"));
+    QVERIFY(m_server->stop());
+    QVERIFY(m_server->start());
+    // The post meets the broken connection: refused, the row keeps its state and what was typed.
+    const QString lost = failure([&] { d.Q_il->post(); });
+    QVERIFY2(lost.contains(QStringLiteral("was lost")), qPrintable(lost));
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(d.Q_ilbolge->displayText(), QStringLiteral("Marmara"));
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("İstanbul"));
+    // The next post connects again and stores the row.
+    d.Q_il->post();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+    d.Q_il->refresh();
+    QCOMPARE(d.Q_ilbolge->displayText(), QStringLiteral("Marmara"));
+    QCOMPARE(d.Q_il->recordCount(), 1);
+}
+
+// Every change of a row is announced to the other connections as table and key, also after
+// a reconnection; a connection is not told of its own changes.
+void PostgresqlTest::changesAreAnnounced()
+{
+    const QString address = m_server->createDatabase();
+    QCOMPARE(velora_db({QStringLiteral("create"), address}).code, 0);
+    DataModule watcher;
+    watcher.ADOConnection1->setDatabase(address);
+    watcher.open();
+    QSignalSpy changes(watcher.ADOConnection1, &Connection::engineNotification);
+    DataModule other;
+    other.ADOConnection1->setDatabase(address);
+    other.open();
+    QSignalSpy own(other.ADOConnection1, &Connection::engineNotification);
+
+    other.Q_il->append();
+    other.Q_ilplaka->setText(QStringLiteral("35"));
+    other.Q_il->post();
+    QVERIFY(changes.wait(5000));
+    QCOMPARE(changes.last().at(0).toString(), QStringLiteral("il"));
+    QVERIFY(changes.last().at(1).isValid());
+    const QVariant key = changes.last().at(1);
+
+    other.Q_ilce->append();   // a district of province 35
+    other.Q_ilceilce_adi->setText(QStringLiteral("Konak"));
+    other.Q_ilce->post();
+    QVERIFY(changes.wait(5000));
+    QCOMPARE(changes.last().at(0).toString(), QStringLiteral("ilce"));
+    QCOMPARE(changes.last().at(1).toInt(), other.Q_ilcesira->value().toInt());
+
+    other.Q_il->remove();
+    QVERIFY(changes.wait(5000));
+    QCOMPARE(changes.last().at(0).toString(), QStringLiteral("il"));
+    QCOMPARE(changes.last().at(1), key);
+    QTest::qWait(100);
+    QCOMPARE(own.count(), 0);
+
+    // After the server was restarted and the connection made again, it still listens.
+    QVERIFY(m_server->stop());
+    QVERIFY(m_server->start());
+    failure([&] { watcher.Q_il->refresh(); });   // meets the broken connection
+    watcher.Q_il->refresh();                     // connects again
+    changes.clear();
+    const QString name = address.section(QLatin1Char('/'), -1);
+    QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi) VALUES ('Bucak')")));
+    QVERIFY(changes.wait(5000));
+    QCOMPARE(changes.last().at(0).toString(), QStringLiteral("ilce_bucak"));
+}
+
+QTEST_GUILESS_MAIN(PostgresqlTest)
+#include "tst_postgresql.moc"
