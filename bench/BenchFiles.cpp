@@ -1,6 +1,7 @@
 #include "BenchFiles.h"
 
 #include "DataFile.h"
+#include "PgServer.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -73,3 +74,24 @@ const QString& fileFor(int scale)
     return files[scale];
 }
 
+
+QString serverFor(int scale)
+{
+    static QHash<int, QString> addresses;
+    if (!addresses.contains(scale)) {
+        const QString address = emptyServerDatabase();
+        DataFile::copy(fileFor(scale), address, Settings::databasePassword());
+        addresses.insert(scale, address);
+    }
+    return addresses.value(scale);
+}
+
+QString emptyServerDatabase()
+{
+    PgServer& server = PgServer::instance();
+    if (!server.ok())
+        qFatal("no PostgreSQL server for the benchmarks: %s", qPrintable(server.error()));
+    const QString address = server.createDatabase();
+    DataFile::create(address, QString());
+    return address;
+}

@@ -1,6 +1,9 @@
 // Opening the data, one province move (both detail re-reads) and one locate, on the
-// sample data and on a file a hundred times larger.
+// sample data and on a file a hundred times larger; the move on a loopback PostgreSQL server
+// against the file; eight concurrent writer processes on one server.
+#include "AppError.h"
 #include "Connection.h"
+#include "DataFile.h"
 #include "DataModule.h"
 #include "Field.h"
 #include "PasswordVerifier.h"
@@ -11,7 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QProcess>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -81,6 +89,109 @@ void BM_LocateScan(benchmark::State& state)
     state.counters["x_raw_scan"] = searched / raw;
 }
 
+// One province move (both detail re-reads) on the loopback server against the same move on
+// the data file, alternating in one loop.
+void BM_ProvinceMoveServerVsFile(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    DataModule file;
+    file.ADOConnection1->setFileName(fileFor(scale));
+    file.open();
+    DataModule server;
+    server.ADOConnection1->setDatabase(serverFor(scale));
+    server.open();
+    double onFile = 0;
+    double onServer = 0;
+    auto move = [](DataModule& d) {
+        const auto start = std::chrono::steady_clock::now();
+        if (d.Q_il->moveBy(1) == 0)
+            d.Q_il->first();
+        benchmark::DoNotOptimize(d.Q_bucak->recordCount());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        onFile += move(file);
+        onServer += move(server);
+    }
+    const double n = double(state.iterations());
+    state.counters["file_us"] = onFile / n * 1e6;
+    state.counters["server_us"] = onServer / n * 1e6;
+    state.counters["x_file"] = onServer / onFile;
+}
+
+// Eight writer processes on one server, 1,000 posts each, every post an increment of one of
+// eight provinces' nufus_genel through the record set (a refused post is re-read and tried
+// again). Reports posts per second and the updates lost (the sum must be 8,000).
+constexpr int writerCount = 8;
+constexpr int postsPerWriter = 1000;
+
+int runWriter(const QString& address, int id)
+{
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    int refused = 0;
+    for (int k = 0; k < postsPerWriter; ++k) {
+        const int row = (k + id) % writerCount;
+        for (;;) {
+            try {
+                d.Q_il->moveToRow(row);
+                d.Q_il->edit();
+                d.Q_ilnufus_genel->setText(QString::number(d.Q_ilnufus_genel->value().toLongLong() + 1));
+                d.Q_il->post();
+                break;
+            } catch (const AppError&) {
+                ++refused;   // changed meanwhile by another writer: read it again and retry
+                d.Q_il->cancel();
+                d.Q_il->refresh();
+            }
+        }
+    }
+    std::printf("%d\n", refused);
+    return 0;
+}
+
+void BM_ConcurrentWriters(benchmark::State& state)
+{
+    double postsPerSecond = 0;
+    qint64 lost = 0;
+    qint64 refused = 0;
+    for (auto _ : state) {
+        const QString address = emptyServerDatabase();
+        QString csv = QStringLiteral("plaka,il_adi,nufus_genel\n");
+        for (int i = 1; i <= writerCount; ++i)
+            csv += QStringLiteral("%1,İl %1,0\n").arg(i);
+        DataFile::loadCsv(address, QStringLiteral("il"), csv);
+        QVector<QProcess*> writers;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < writerCount; ++i) {
+            auto* p = new QProcess;
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--writer"), address, QString::number(i)});
+            writers << p;
+        }
+        for (QProcess* p : writers) {
+            p->waitForFinished(600000);
+            refused += p->readAllStandardOutput().trimmed().toLongLong();
+            if (p->exitCode() != 0)
+                state.SkipWithError("a writer failed");
+            delete p;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        postsPerSecond = writerCount * postsPerWriter / seconds;
+        DataModule check;
+        check.ADOConnection1->setDatabase(address);
+        check.open();
+        qint64 sum = 0;
+        for (int row = 0; row < check.Q_il->rowCount(); ++row)
+            sum += check.Q_il->valueAt(row, check.Q_ilnufus_genel).toLongLong();
+        lost = qint64(writerCount) * postsPerWriter - sum;
+    }
+    state.counters["posts_per_s"] = postsPerSecond;
+    state.counters["lost_updates"] = double(lost);
+    state.counters["refused_and_retried"] = double(refused);
+}
+
 // The password check's share of opening.
 void BM_PasswordCheck(benchmark::State& state)
 {
@@ -96,10 +207,14 @@ BENCHMARK(BM_Open)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvinceMove)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Locate)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocateScan)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvinceMoveServerVsFile)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConcurrentWriters)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--writer") == 0)
+        return runWriter(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
