@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Engine.h"
+#include "PostgresEngine.h"
 #include "Settings.h"
 
 #include <QSqlError>
@@ -33,7 +34,7 @@ QString Connection::connectionString() const
             .arg(m_engine->database().driverName(), m_engine->location());
     return QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False")
         .arg(isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"),
-             isServer() ? QString() : m_database);
+             isServer() ? PostgresEngine::withoutPassword(m_database) : m_database);
 }
 
 QSqlDatabase Connection::database() const
