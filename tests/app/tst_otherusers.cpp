@@ -73,6 +73,24 @@ void runUntil(const std::function<bool()>& done)
         loop.exec();
 }
 
+// Opens the cell for editing, replaces its text by typing and closes it with Return; the row
+// stays in edit state.
+void typeIntoCell(TSrDBGrid* grid, int row, int column, const QString& text)
+{
+    clickCell(grid, row, column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    grid->cellEditor()->selectAll();
+    typeText(grid->cellEditor(), text);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+}
+
+bool showActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
 int rowOf(const TSrDBGrid* grid, int column, const QString& text)
 {
     for (int row = 0; row < grid->model()->rowCount(); ++row)
@@ -90,9 +108,7 @@ public:
     PeerUser()
     {
         Dialogs::setResponder([](const Dialogs::Box&) { return 0; });   // "OK" to every question
-        m_form.show();
-        m_form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&m_form))
+        if (!showActive(m_form))
             qWarning("the other window did not become active");
         QTest::mouseClick(m_form.sButton3, Qt::LeftButton);
         QTest::mouseClick(m_form.maintenanceView()->CB2, Qt::LeftButton);
@@ -138,16 +154,6 @@ private:
         return true;
     }
 
-    void typeInto(TSrDBGrid* grid, int row, int column, const QString& text)
-    {
-        clickCell(grid, row, column);
-        QTest::keyClick(grid, Qt::Key_F2);
-        QApplication::processEvents();
-        grid->cellEditor()->selectAll();
-        typeText(grid->cellEditor(), text);
-        QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
-    }
-
     void click(DBNavigator* bar, DBNavigator::Button button)
     {
         m_form.idlePass()->run();
@@ -162,19 +168,19 @@ private:
         m_form.data()->watcher->check();
         m_form.idlePass()->run();
         if (verb == QLatin1String("rename") && toProvince(command.value(1))) {
-            typeInto(k->SrDBGrid3, k->SrDBGrid3->currentIndex().row(), 1, command.value(2));
+            typeIntoCell(k->SrDBGrid3, k->SrDBGrid3->currentIndex().row(), 1, command.value(2));
             click(k->DBNavigator1, DBNavigator::Post);
         } else if (verb == QLatin1String("insert") && toProvince(command.value(1))) {
             click(k->DBNavigator1, DBNavigator::Insert);
             const int row = m_form.data()->Q_il->currentIndex();
-            typeInto(k->SrDBGrid3, row, 0, command.value(2));
-            typeInto(k->SrDBGrid3, row, 1, command.value(3));
+            typeIntoCell(k->SrDBGrid3, row, 0, command.value(2));
+            typeIntoCell(k->SrDBGrid3, row, 1, command.value(3));
             click(k->DBNavigator1, DBNavigator::Post);
         } else if (verb == QLatin1String("delete") && toProvince(command.value(1))) {
             click(k->DBNavigator1, DBNavigator::Delete);
         } else if (verb == QLatin1String("add-district") && toProvince(command.value(1))) {
             click(k->DBNavigator2, DBNavigator::Insert);
-            typeInto(k->SrDBGrid4, m_form.data()->Q_ilce->currentIndex(), 0, command.value(2));
+            typeIntoCell(k->SrDBGrid4, m_form.data()->Q_ilce->currentIndex(), 0, command.value(2));
             click(k->DBNavigator2, DBNavigator::Post);
         } else if (verb == QLatin1String("delete-district") && toProvince(command.value(1))) {
             const int row = rowOf(k->SrDBGrid4, 0, command.value(2));
@@ -305,9 +311,7 @@ void OtherUsersTest::othersChangesShowWhereTheUserIs()
     QFETCH(bool, descriptionKept);
     Fixture f = officeFixture();
     TForm1 form;
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     Peer peer(f.dir());
     QVERIFY(peer.ready());
 
@@ -355,19 +359,13 @@ void OtherUsersTest::theEditedRowIsNotChangedUnderTheUser()
 {
     Fixture f = officeFixture();
     TForm1 form;
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     Peer peer(f.dir());
     QVERIFY(peer.ready());
     QTest::mouseClick(form.sButton3, Qt::LeftButton);
     MaintenanceView* k = form.maintenanceView();
     TSrDBGrid* grid = k->SrDBGrid3;
-    clickCell(grid, 0, 1);
-    QTest::keyClick(grid, Qt::Key_F2);
-    grid->cellEditor()->selectAll();
-    typeText(grid->cellEditor(), QStringLiteral("Benim"));
-    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    typeIntoCell(grid, 0, 1, QStringLiteral("Benim"));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
 
     QCOMPARE(peer.does({"rename", "2", "Onun"}), QStringLiteral("done"));
@@ -394,11 +392,7 @@ void OtherUsersTest::theEditedRowIsNotChangedUnderTheUser()
     QCOMPARE(cellText(grid, 1, 1), QStringLiteral("Komşu"));
     QCOMPARE(form.data()->Q_il->recNo(), 1);
 
-    clickCell(grid, 0, 1);
-    QTest::keyClick(grid, Qt::Key_F2);
-    grid->cellEditor()->selectAll();
-    typeText(grid->cellEditor(), QStringLiteral("Benim"));
-    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    typeIntoCell(grid, 0, 1, QStringLiteral("Benim"));
     QTest::mouseClick(k->DBNavigator1->button(DBNavigator::Post), Qt::LeftButton);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 2")), QStringLiteral("Benim"));
@@ -410,9 +404,7 @@ void OtherUsersTest::nothingChangesWhileTheMouseIsHeld()
 {
     Fixture f = officeFixture();
     TForm1 form;
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     const QPoint empty(600, 14);
     QTest::mousePress(form.sToolBar2, Qt::LeftButton, {}, empty);
     SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Aksaray' WHERE plaka = 2; "
