@@ -23,9 +23,17 @@ void IdlePass::run()
         return;
     m_running = true;
     ++m_passes;
+    if (m_catchUp && isQuietMoment())
+        guarded(m_catchUp, m_mainWindow);
     guarded(m_appIdle, m_mainWindow);
     updateActions();
     m_running = false;
+}
+
+bool IdlePass::isQuietMoment()
+{
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget()
+           && QApplication::mouseButtons() == Qt::NoButton;
 }
 
 bool IdlePass::carriedByVisibleControl(const DataSetAction* action)

@@ -395,6 +395,8 @@ void TForm1::connectHandlers()
 void TForm1::FormCreate()
 {
     m_idle = new IdlePass(this, [this] { AppIdle(); }, ActionList1, this);
+    // Rows that other programs changed show at the next quiet idle moment.
+    m_idle->setCatchUp([this] { m_data->catchUp(); });
     m_idle->start();
     m_author = new QSoundEffect(this);
     m_author->setSource(QUrl(QStringLiteral("qrc:/sounds/author.wav")));

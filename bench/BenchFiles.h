@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 // Data files for the benchmarks, made once per run in a temporary folder: the sample data
 // (scale 1), or `scale` copies of its provinces and districts with 200,000 sub-districts.
@@ -11,3 +14,20 @@ const QString& fileFor(int scale);
 QString serverFor(int scale);
 // A new database on that server, with the tables and nothing in them.
 QString emptyServerDatabase();
+
+// A working folder whose data.dat is the benchmark file of that scale, current while it lives
+// (the window opens data.dat from the working folder).
+class WorkingCopy {
+public:
+    explicit WorkingCopy(int scale) : m_previous(QDir::currentPath())
+    {
+        QFile::copy(fileFor(scale), m_dir.filePath(QStringLiteral("data.dat")));
+        QDir::setCurrent(m_dir.path());
+    }
+    ~WorkingCopy() { QDir::setCurrent(m_previous); }
+    QString path() const { return m_dir.filePath(QStringLiteral("data.dat")); }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+};

@@ -39,21 +39,6 @@
 
 namespace {
 
-// A working folder whose data.dat is the benchmark file of that scale.
-class WorkingCopy {
-public:
-    explicit WorkingCopy(int scale) : m_previous(QDir::currentPath())
-    {
-        QFile::copy(fileFor(scale), m_dir.filePath(QStringLiteral("data.dat")));
-        QDir::setCurrent(m_dir.path());
-    }
-    ~WorkingCopy() { QDir::setCurrent(m_previous); }
-
-private:
-    QString m_previous;
-    QTemporaryDir m_dir;
-};
-
 void settle()
 {
     QApplication::processEvents();

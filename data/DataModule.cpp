@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "ChangeWatcher.h"
 #include "Connection.h"
 #include "DataSource.h"
 #include "Field.h"
@@ -14,6 +15,8 @@ const QString metres = QStringLiteral("##0 M");
 DataModule::DataModule(QObject* parent) : QObject(parent)
 {
     ADOConnection1 = new Connection(this);
+    watcher = new ChangeWatcher(ADOConnection1, this);
+    connect(watcher, &ChangeWatcher::changed, this, &DataModule::markStale);
 
     Q_il = new RecordSet(ADOConnection1, QStringLiteral("Q_il"),
                          {QStringLiteral("Select * From il\r\nOrder By plaka"), QStringLiteral("il"),
@@ -80,12 +83,31 @@ void DataModule::open()
     Q_il->open();
     Q_ilce->open();
     Q_bucak->open();
+    watcher->start();
 }
 
 void DataModule::close()
 {
+    watcher->stop();
     Q_bucak->close();
     Q_ilce->close();
     Q_il->close();
     ADOConnection1->close();
+}
+
+void DataModule::markStale(const QString& table, const QVariant& key)
+{
+    for (RecordSet* rs : {Q_il, Q_ilce, Q_bucak})
+        if (table.isEmpty() || rs->query().table.compare(table, Qt::CaseInsensitive) == 0)
+            rs->markStale(key);
+}
+
+bool DataModule::isStale() const
+{
+    return Q_il->isStale() || Q_ilce->isStale() || Q_bucak->isStale();
+}
+
+void DataModule::catchUp()
+{
+    Q_il->catchUp();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 
+class ChangeWatcher;
 class Connection;
 class DataSource;
 class Field;
@@ -16,11 +18,22 @@ public:
     explicit DataModule(QObject* parent = nullptr);
     ~DataModule() override;
 
-    // Opens the connection, then Q_il, Q_ilce and Q_bucak in that order. Throws AppError.
+    // Opens the connection, then Q_il, Q_ilce and Q_bucak in that order, then starts watching
+    // for other programs' changes. Throws AppError.
     void open();
     void close();
 
+    // Brings the record sets that other programs' changes made stale up to date, where they
+    // browse (RecordSet::catchUp). Throws AppError.
+    void catchUp();
+    bool isStale() const;
+
+    // Marks the record sets over `table` (any table when empty) stale, for the row of `key`
+    // or, with an invalid key, for any row.
+    void markStale(const QString& table, const QVariant& key);
+
     Connection* ADOConnection1;
+    ChangeWatcher* watcher;
     RecordSet* Q_il;
     RecordSet* Q_ilce;
     RecordSet* Q_bucak;

@@ -168,8 +168,11 @@ void PostgresEngine::ensureUsable()
     if (!m_lost)
         return;
     connectToServer();
-    if (m_listening)
+    if (m_listening) {
         prepareSession();
+        // What others changed while the connection was down was announced to nobody.
+        emit notification(QString(), QVariant());
+    }
 }
 
 AppError PostgresEngine::failure(const QSqlError& error)

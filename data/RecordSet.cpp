@@ -176,21 +176,29 @@ void RecordSet::checkSchema()
         for (const QString& key : m_table.primaryKey)
             keepHidden(key);
 
-    m_linkIndex = -1;
-    if (m_master) {
-        if (Field* f = findField(m_linkColumn))
-            m_linkIndex = f->index();
-        else
-            m_linkIndex = int(m_fields.size()) + int(m_hiddenColumns.indexOf(m_linkColumn));
-    }
+    m_linkIndex = m_master ? valueIndexOf(m_linkColumn) : -1;
 }
 
-void RecordSet::prepareQuery()
+// A column's place among the values of a row: a field's own, else after the fields among
+// the hidden columns.
+int RecordSet::valueIndexOf(const QString& column) const
+{
+    if (const Field* f = findField(column))
+        return f->index();
+    return int(m_fields.size()) + int(m_hiddenColumns.indexOf(column));
+}
+
+QString RecordSet::selectText() const
 {
     QString sql = QStringLiteral("SELECT ");
     if (m_hasIdentity)
         sql += QStringLiteral("%1 AS %2, ").arg(m_table.identity, rowidName);
-    sql += QStringLiteral("* FROM ") + quoted(m_query.table);
+    return sql + QStringLiteral("* FROM ") + quoted(m_query.table);
+}
+
+void RecordSet::prepareQuery()
+{
+    QString sql = selectText();
     if (!m_query.filterColumn.isEmpty())
         sql += QStringLiteral(" WHERE ") + quoted(m_query.filterColumn) + QStringLiteral(" = ?");
     if (!m_query.orderBy.isEmpty())
@@ -218,33 +226,42 @@ void RecordSet::readRows(QVector<Row>* rows)
     }
     if (!m_select.exec())
         throw m_connection->failure(m_select.lastError());
-    const int valueCount = this->valueCount();
-    if (m_columnIndex.isEmpty()) {
-        const QSqlRecord record = m_select.record();
-        m_rowidColumn = m_hasIdentity ? record.indexOf(rowidName) : -1;
-        m_columnIndex.resize(valueCount);
-        for (int i = 0; i < valueCount; ++i) {
-            const QString column = columnName(i);
-            // The first column of that name after the row identity.
-            int found = -1;
-            for (int c = 0; c < record.count(); ++c)
-                if (c != m_rowidColumn && record.fieldName(c).compare(column, Qt::CaseInsensitive) == 0) {
-                    found = c;
-                    break;
-                }
-            m_columnIndex[i] = found;
-        }
-    }
-    while (m_select.next()) {
-        Row r;
-        if (m_rowidColumn >= 0)
-            r.rowid = m_select.value(m_rowidColumn).toLongLong();
-        r.values.resize(valueCount);
-        for (int i = 0; i < valueCount; ++i)
-            r.values[i] = m_select.value(m_columnIndex[i]);
-        rows->append(std::move(r));
-    }
+    if (m_columnIndex.isEmpty())
+        mapColumns(m_select.record());
+    while (m_select.next())
+        rows->append(rowFrom(m_select));
     m_select.finish();
+}
+
+// Where each value stands among the columns of the record set's select.
+void RecordSet::mapColumns(const QSqlRecord& record)
+{
+    const int valueCount = this->valueCount();
+    m_rowidColumn = m_hasIdentity ? record.indexOf(rowidName) : -1;
+    m_columnIndex.resize(valueCount);
+    for (int i = 0; i < valueCount; ++i) {
+        const QString column = columnName(i);
+        // The first column of that name after the row identity.
+        int found = -1;
+        for (int c = 0; c < record.count(); ++c)
+            if (c != m_rowidColumn && record.fieldName(c).compare(column, Qt::CaseInsensitive) == 0) {
+                found = c;
+                break;
+            }
+        m_columnIndex[i] = found;
+    }
+}
+
+RecordSet::Row RecordSet::rowFrom(const QSqlQuery& query) const
+{
+    Row r;
+    if (m_rowidColumn >= 0)
+        r.rowid = query.value(m_rowidColumn).toLongLong();
+    const int valueCount = this->valueCount();
+    r.values.resize(valueCount);
+    for (int i = 0; i < valueCount; ++i)
+        r.values[i] = query.value(m_columnIndex[i]);
+    return r;
 }
 
 void RecordSet::runQuery()
@@ -257,6 +274,8 @@ void RecordSet::runQuery()
     readRows(&rows);
     m_rows = std::move(rows);
     rowsChanged();
+    m_staleAll = false;
+    m_staleKeys.clear();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -282,6 +301,8 @@ void RecordSet::close()
     if (!isActive())
         return;
     m_state = State::Inactive;
+    m_staleAll = false;
+    m_staleKeys.clear();
     m_rows.clear();
     rowsChanged();
     m_current = -1;
@@ -704,6 +725,8 @@ void RecordSet::refresh()
     readRows(&rows);
     m_rows = std::move(rows);
     rowsChanged();
+    m_staleAll = false;
+    m_staleKeys.clear();
     m_current = -1;
     if (hadRow && m_hasIdentity)
         for (int i = 0; i < m_rows.size(); ++i)
@@ -813,7 +836,6 @@ void RecordSet::readBack(qint64 rowid, Row* row)
 {
     // The stored row as the database holds it: its number and the columns it filled itself.
     QSqlQuery q(m_connection->database());
-    const int fieldCount = int(m_fields.size());
     const int valueCount = this->valueCount();
     QStringList columns;
     for (int i = 0; i < valueCount; ++i)
@@ -827,9 +849,7 @@ void RecordSet::readBack(qint64 rowid, Row* row)
         QStringList parts;
         for (const QString& key : m_table.primaryKey) {
             parts << QStringLiteral("%1 %2 ?").arg(quoted(key), m_connection->engine()->sameAs());
-            const Field* f = findField(key);
-            const int index = f ? f->index() : fieldCount + int(m_hiddenColumns.indexOf(key));
-            binds << row->values[index];
+            binds << row->values[valueIndexOf(key)];
         }
         where = parts.join(QStringLiteral(" AND "));
     }
@@ -842,6 +862,218 @@ void RecordSet::readBack(qint64 rowid, Row* row)
         for (int i = 0; i < valueCount; ++i)
             row->values[i] = q.value(i);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Changes made elsewhere
+
+namespace {
+
+bool sameRow(const QVector<QVariant>& a, const QVector<QVariant>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// Past this many rows named as changed, reading them all costs less than one by one.
+constexpr int mostStaleKeys = 64;
+
+} // namespace
+
+QVariant RecordSet::keyOf(const Row& row) const
+{
+    if (m_hasIdentity)
+        return row.rowid;
+    if (m_table.primaryKey.size() == 1)
+        return row.values.value(valueIndexOf(m_table.primaryKey.first()));
+    QStringList parts;
+    for (const QString& key : m_table.primaryKey)
+        parts << row.values.value(valueIndexOf(key)).toString();
+    return parts.join(QChar(0x1f));
+}
+
+QVariant RecordSet::rowKey(int row) const
+{
+    if (row < 0 || row >= m_rows.size() || (m_state == State::Insert && row == m_current))
+        return QVariant();
+    return keyOf(m_rows[row]);
+}
+
+// The one column a row can be read back by alone; empty when there is none.
+QString RecordSet::keyColumn() const
+{
+    if (m_hasIdentity)
+        return m_table.identity;
+    return m_table.primaryKey.size() == 1 ? quoted(m_table.primaryKey.first()) : QString();
+}
+
+void RecordSet::markStale(const QVariant& key)
+{
+    if (!isActive() || m_staleAll)
+        return;
+    if (!key.isValid() || m_staleKeys.size() >= mostStaleKeys) {
+        m_staleAll = true;
+        m_staleKeys.clear();
+        return;
+    }
+    const QString text = key.toString();
+    if (!m_staleKeys.contains(text))
+        m_staleKeys << text;
+}
+
+bool RecordSet::detailsEditing() const
+{
+    for (const RecordSet* d : m_details)
+        if (d->isEditing() || d->detailsEditing())
+            return true;
+    return false;
+}
+
+// The values of the current row that the details are read by.
+QVector<QVariant> RecordSet::detailLinks() const
+{
+    QVector<QVariant> links;
+    for (const RecordSet* d : m_details) {
+        const Field* f = findField(d->m_masterField);
+        links << (f && m_current >= 0 ? m_rows[m_current].values.value(f->index()) : QVariant());
+    }
+    return links;
+}
+
+void RecordSet::catchUp()
+{
+    if (!isActive())
+        return;
+    if (isStale() && m_state == State::Browse && !detailsEditing()) {
+        const bool all = m_staleAll;
+        const QStringList keys = m_staleKeys;
+        m_staleAll = false;
+        m_staleKeys.clear();
+        bool detailsFollow = false;
+        if (all || !resyncKeys(keys, &detailsFollow))
+            detailsFollow = resyncAll();
+        if (detailsFollow) {
+            rereadDetails();
+            return;
+        }
+    }
+    for (RecordSet* d : m_details)
+        d->catchUp();
+}
+
+// Replaces the rows held by `rows`, with `current` the current row; tells the bound controls.
+// True when the details no longer belong to the current row: another row became current, or
+// a value they are read by changed.
+bool RecordSet::takeRows(QVector<Row> rows, int current)
+{
+    const QString before = m_current >= 0 ? keyOf(m_rows[m_current]).toString() : QString();
+    const QVector<QVariant> links = detailLinks();
+    m_rows = std::move(rows);
+    rowsChanged();
+    m_current = current;
+    const bool empty = m_rows.isEmpty();
+    // An end flag stays only while the row is still at that end.
+    m_bof = empty || (m_bof && m_current == 0);
+    m_eof = empty || (m_eof && m_current == int(m_rows.size()) - 1);
+    notify(NotifyState | NotifyRows);
+    return m_current < 0 || keyOf(m_rows[m_current]).toString() != before || detailLinks() != links;
+}
+
+// All rows read again; nothing is told when they came out as held.
+bool RecordSet::resyncAll()
+{
+    QVector<Row> rows;
+    readRows(&rows);
+    bool same = rows.size() == m_rows.size();
+    for (int i = 0; same && i < rows.size(); ++i)
+        same = rows[i].rowid == m_rows[i].rowid && sameRow(rows[i].values, m_rows[i].values);
+    if (same)
+        return false;
+    QHash<QString, int> found;
+    for (int i = 0; i < rows.size(); ++i)
+        found.insert(keyOf(rows[i]).toString(), i);
+    // The current row where it now stands; if it is gone, the first row after it that is left,
+    // else the last one before it.
+    int current = -1;
+    for (int i = std::max(m_current, 0); current < 0 && i < m_rows.size(); ++i)
+        current = found.value(keyOf(m_rows[i]).toString(), -1);
+    for (int i = m_current - 1; current < 0 && i >= 0; --i)
+        current = found.value(keyOf(m_rows[i]).toString(), -1);
+    if (current < 0 && !rows.isEmpty())
+        current = 0;
+    return takeRows(std::move(rows), current);
+}
+
+// Only the rows of `keys` read again, where that can be done row by row: false when all rows
+// must be read instead (a row is new to this record set, its place in the order changed, or
+// rows have no single key column).
+bool RecordSet::resyncKeys(const QStringList& keys, bool* detailsFollow)
+{
+    if (keys.isEmpty() || keyColumn().isEmpty())
+        return false;
+    QVector<Row> rows = m_rows;
+    int current = m_current;
+    bool changed = false;
+    const int order = m_query.orderBy.isEmpty() ? -1 : valueIndexOf(m_query.orderBy);
+    for (const QString& key : keys) {
+        const std::optional<Row> row = readRow(key);
+        int held = -1;
+        for (int i = 0; held < 0 && i < rows.size(); ++i)
+            if (keyOf(rows[i]).toString() == key)
+                held = i;
+        if (row && held < 0)
+            return false;
+        if (row) {
+            if (row->rowid == rows[held].rowid && sameRow(row->values, rows[held].values))
+                continue;
+            if (order >= 0 && !sameValue(row->values.value(order), rows[held].values.value(order)))
+                return false;
+            rows[held] = *row;
+            changed = true;
+        } else if (held >= 0) {
+            rows.remove(held);
+            changed = true;
+            if (held < current || current >= rows.size())
+                --current;
+        }
+    }
+    if (changed)
+        *detailsFollow = takeRows(std::move(rows), current);
+    return true;
+}
+
+// The row of `key` as the database now holds it, if it still belongs to this record set.
+std::optional<RecordSet::Row> RecordSet::readRow(const QString& key)
+{
+    m_connection->ensureUsable();
+    QString sql = selectText() + QStringLiteral(" WHERE ") + keyColumn() + QStringLiteral(" = ?");
+    QVariant parameter;
+    if (!m_query.filterColumn.isEmpty()) {
+        parameter = m_parameters.value(m_query.parameter);
+        if (parameter.isNull())
+            return std::nullopt;   // a null condition matches no row
+        sql += QStringLiteral(" AND ") + quoted(m_query.filterColumn) + QStringLiteral(" = ?");
+    }
+    QSqlQuery q(m_connection->database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw m_connection->failure(q.lastError());
+    bool whole = false;
+    const qlonglong number = key.toLongLong(&whole);
+    q.bindValue(0, whole ? QVariant(number) : QVariant(key));
+    if (parameter.isValid())
+        q.bindValue(1, parameter);
+    if (!q.exec())
+        throw m_connection->failure(q.lastError());
+    if (!q.next())
+        return std::nullopt;
+    if (m_columnIndex.isEmpty())
+        mapColumns(q.record());
+    return rowFrom(q);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -5,10 +5,13 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <optional>
 
 class Connection;
 class DataSource;
@@ -103,6 +106,20 @@ public:
     // ending the deferral reads it once if it is. Throws AppError (from that read).
     void setRereadsDeferred(bool deferred);
 
+    // Changes made elsewhere. A stale record set may hold rows that the database no longer
+    // holds as they are: any of them (an invalid key), or the rows of the keys given.
+    void markStale(const QVariant& key = QVariant());
+    bool isStale() const { return m_staleAll || !m_staleKeys.isEmpty(); }
+    // Reads again what is stale here and in the details, master first, each keeping its
+    // current row by its key (a current row gone gives way to its nearest neighbour left, and
+    // then the details are read afresh). A record set that is being edited, or whose details
+    // are, stays stale until it browses again. Bound controls hear of a record set only when
+    // its rows came out different. Throws AppError; the marks go first, so a failed read is
+    // not tried again before the next change is noticed.
+    void catchUp();
+    // The identity of a held row, as a post or a delete finds it; invalid for a new row.
+    QVariant rowKey(int row) const;
+
     QString errorPrefix() const { return objectName() + QStringLiteral(": "); }
 
 signals:
@@ -132,8 +149,12 @@ private:
     [[noreturn]] void fail(const QString& message) const;
 
     void prepareQuery();
+    QString selectText() const;
     void checkSchema();
     void readRows(QVector<Row>* rows);
+    void mapColumns(const QSqlRecord& record);
+    Row rowFrom(const QSqlQuery& query) const;
+    int valueIndexOf(const QString& column) const;
     void runQuery();
     void reread();
     void rereadDetails();
@@ -150,6 +171,15 @@ private:
     void readBack(qint64 rowid, Row* row);
     QString identityCondition(QStringList* columns) const;
     void setCurrent(int row);
+
+    QVariant keyOf(const Row& row) const;
+    QString keyColumn() const;
+    bool detailsEditing() const;
+    QVector<QVariant> detailLinks() const;
+    bool resyncAll();
+    bool resyncKeys(const QStringList& keys, bool* detailsFollow);
+    std::optional<Row> readRow(const QString& key);
+    bool takeRows(QVector<Row> rows, int current);
 
     enum Notify { NotifyState = 1, NotifyScroll = 2, NotifyRows = 4 };
     void notify(int what);
@@ -193,4 +223,6 @@ private:
     QVector<QString> m_folded;    // one column's values in Turkish lower case, for locate
     int m_foldedIndex = -1;
     bool m_rereadPending = false;
+    bool m_staleAll = false;
+    QStringList m_staleKeys;
 };

@@ -72,7 +72,10 @@ void DBRichEdit::load()
     const Field* f = field();
     const bool active = f && f->dataSet()->isActive();
     const QString text = active ? f->asString() : QString();
-    const int row = active ? f->dataSet()->currentIndex() : -1;
+    const int index = active ? f->dataSet()->currentIndex() : -1;
+    // A row is known by its key where it has one (rows read again may stand elsewhere now).
+    const QVariant key = active ? f->dataSet()->rowKey(index) : QVariant();
+    const QString row = key.isValid() ? QStringLiteral("key ") + key.toString() : QString::number(index);
     // The same text on the same row (shown, or still being read) is not read again.
     if (!document()->isModified() && row == m_shownRow && text == m_shownText) {
         followState();

@@ -66,5 +66,5 @@ private:
     // What the document shows: the field's text on one row. Reading the same again (after a
     // save, or a re-read that changed nothing) keeps the caret, selection and scroll position.
     QString m_shownText;
-    int m_shownRow = -1;
+    QString m_shownRow = QStringLiteral("-1");
 };

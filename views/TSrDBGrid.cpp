@@ -137,6 +137,7 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
     setPalette(p);
     applyRowHeight();
 
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TSrDBGrid::keepPlace);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TSrDBGrid::followRecordSet);
     // The wheel over the scroll bar moves the record set as over the rows (and the bar
     // must not scroll the rows by itself).
@@ -379,6 +380,7 @@ void TSrDBGrid::followRecordSet()
     const RecordSet* rs = recordSet();
     const int row = rs && rs->isActive() ? rs->currentIndex() : -1;
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0) {
+        m_placeTop = m_placeCurrent = -1;
         selectionModel()->clear();
         viewport()->update();
         return;
@@ -389,8 +391,33 @@ void TSrDBGrid::followRecordSet()
         command |= QItemSelectionModel::Rows;
     selectionModel()->setCurrentIndex(index, command);
     selectionModel()->select(index, command);
+    restorePlace(row);
     scrollTo(index);
     viewport()->update();
+}
+
+// Rows replaced (read again, posted, changed by another program) leave the list where the
+// user had it: the current row as many rows below the top as before, or, while it was out of
+// view, the same top row.
+void TSrDBGrid::keepPlace()
+{
+    m_placeTop = rowAt(0);
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int bottom = rowAt(viewport()->height() - 1);
+    const bool inView = m_placeTop >= 0 && current >= m_placeTop && (bottom < 0 || current <= bottom);
+    m_placeCurrent = inView ? current - m_placeTop : -1;
+}
+
+void TSrDBGrid::restorePlace(int row)
+{
+    if (m_placeTop < 0)
+        return;
+    const int top = std::min(m_placeCurrent >= 0 ? std::max(row - m_placeCurrent, 0) : m_placeTop,
+                             m_model->rowCount() - 1);
+    m_placeTop = m_placeCurrent = -1;
+    const int across = horizontalScrollBar()->value();
+    scrollTo(m_model->index(top, 0), PositionAtTop);
+    horizontalScrollBar()->setValue(across);
 }
 
 void TSrDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

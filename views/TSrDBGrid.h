@@ -117,6 +117,8 @@ private:
     void reportLater(std::exception_ptr error) const;
 
     void followRecordSet();
+    void keepPlace();
+    void restorePlace(int row);
     void stepColumn(bool forward);
     bool moveToEnd(QKeyEvent* event);
     void deleteCurrentRow();
@@ -146,5 +148,9 @@ private:
     int m_wheelAccumulator = 0;
     int m_column = 0;              // current column, kept across re-reads
     bool m_following = false;      // the grid is moving its current row after the record set
+    // The place in the list before its rows were replaced: the top row shown and, while the
+    // current row was in view, how many rows below the top it stood.
+    int m_placeTop = -1;
+    int m_placeCurrent = -1;
     mutable bool m_errorPending = false;
 };
