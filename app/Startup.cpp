@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AppError.h"
+#include "Connection.h"
 #include "Dialogs.h"
 #include "JetOffer.h"
 #include "TForm1.h"
@@ -15,6 +16,8 @@ std::unique_ptr<TForm1> createMainWindow(int* exitCode)
         // The program opens data.dat in the working directory; one in Access's format is offered
         // for conversion first. Declined, it ends the start-up as a file of any other format does.
         JetOffer::run(QDir::current().absoluteFilePath(QStringLiteral("data.dat")));
+        // The password check runs beside the building of the window, which opens the data last.
+        Connection::checkPasswordAhead();
         return std::make_unique<TForm1>();
     } catch (const AppError& e) {
         Dialogs::showApplicationError(e.className(), e.message(), e.address());

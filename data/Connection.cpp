@@ -264,6 +264,32 @@ void Connection::checkPassword() const
         throw AppError::engine(QStringLiteral("Not a valid password."));
 }
 
+void Connection::checkPasswordAhead(const QString& fileName)
+{
+    const QString path = QDir::current().absoluteFilePath(fileName);
+    PasswordVerifier::deriveAhead(
+        [path] {
+            // Its own read-only connection on the worker thread; it waits for no lock.
+            const QString name = QStringLiteral("velora-password-ahead");
+            PasswordVerifier stored;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(path);
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+                if (QFileInfo(path).isFile() && db.open()) {
+                    QSqlQuery v(db);
+                    if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1").arg(QLatin1String(verifierTable)))
+                        && v.next())
+                        stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            return stored;
+        },
+        Settings::databasePassword());
+}
+
 void Connection::close()
 {
     if (QSqlDatabase::contains(m_connectionName)) {

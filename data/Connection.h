@@ -23,6 +23,10 @@ public:
     QString connectionString() const;
 
     void open();     // throws AppError
+    // Starts deriving the password check of `fileName` with the password setting on a worker
+    // thread, so that open() finds it done (see PasswordVerifier::deriveAhead). Nothing is
+    // reported from there: open() checks the file as always.
+    static void checkPasswordAhead(const QString& fileName = QStringLiteral("data.dat"));
     void close();
     bool isOpen() const { return m_open; }
     bool isReadOnly() const { return m_readOnly; }
