@@ -24,6 +24,7 @@
 #include "RecordSet.h"
 #include "Settings.h"
 #include "SkinManager.h"
+#include "Sound.h"
 #include "TColor.h"
 #include "TitleBar.h"
 #include "TSrDBGrid.h"
@@ -39,7 +40,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSoundEffect>
 #include <QToolButton>
 
 namespace {
@@ -396,8 +396,7 @@ void TForm1::FormCreate()
 {
     m_idle = new IdlePass(this, [this] { AppIdle(); }, ActionList1, this);
     m_idle->start();
-    m_author = new QSoundEffect(this);
-    m_author->setSource(QUrl(QStringLiteral("qrc:/sounds/author.wav")));
+    m_author = new Sound(QUrl(QStringLiteral("qrc:/sounds/author.wav")), this);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -439,11 +438,8 @@ void TForm1::sPanel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int
 
 void TForm1::playAuthor()
 {
-    // Starting the sound again cuts off one still playing; without a device nothing plays.
-    if (!m_author)
-        return;
-    m_author->stop();
-    m_author->play();
+    if (m_author)
+        m_author->play();
 }
 
 void TForm1::sWebLabel1MouseEnter()
