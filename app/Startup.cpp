@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AppError.h"
+#include "Connection.h"
 #include "Dialogs.h"
 #include "Engine.h"
 #include "JetOffer.h"
@@ -20,6 +21,8 @@ std::unique_ptr<TForm1> createMainWindow(int* exitCode)
         const QString database = Settings::database();
         if (!Engine::isServerAddress(database))
             JetOffer::run(QDir::current().absoluteFilePath(database));
+        // The password check runs beside the building of the window, which opens the data last.
+        Connection::checkPasswordAhead(database);
         return std::make_unique<TForm1>();
     } catch (const AppError& e) {
         Dialogs::showApplicationError(e.className(), e.message(), e.address());

@@ -24,6 +24,7 @@
 #include "RecordSet.h"
 #include "Settings.h"
 #include "SkinManager.h"
+#include "Sound.h"
 #include "TColor.h"
 #include "TitleBar.h"
 #include "TSrDBGrid.h"
@@ -39,7 +40,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSoundEffect>
 #include <QToolButton>
 
 namespace {
@@ -398,8 +398,7 @@ void TForm1::FormCreate()
     // Rows that other programs changed show at the next quiet idle moment.
     m_idle->setCatchUp([this] { m_data->catchUp(); });
     m_idle->start();
-    m_author = new QSoundEffect(this);
-    m_author->setSource(QUrl(QStringLiteral("qrc:/sounds/author.wav")));
+    m_author = new Sound(QUrl(QStringLiteral("qrc:/sounds/author.wav")), this);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -441,11 +440,8 @@ void TForm1::sPanel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int
 
 void TForm1::playAuthor()
 {
-    // Starting the sound again cuts off one still playing; without a device nothing plays.
-    if (!m_author)
-        return;
-    m_author->stop();
-    m_author->play();
+    if (m_author)
+        m_author->play();
 }
 
 void TForm1::sWebLabel1MouseEnter()

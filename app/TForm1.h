@@ -14,13 +14,13 @@ class MaintenanceView;
 class MapView;
 class PrintOptionsView;
 class ProvinceView;
+class Sound;
 class EffectLabel;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSoundEffect;
 class QToolButton;
 class TitleBar;
 class TSrDBGrid;
@@ -125,7 +125,7 @@ public:
     void Yazi2SelectionChange();
     void cbSkinListClick();
 
-    QSoundEffect* authorSound() const { return m_author; }
+    Sound* authorSound() const { return m_author; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -158,6 +158,6 @@ private:
     DescriptionEditor* m_yazi1 = nullptr;
     DescriptionEditor* m_yazi2 = nullptr;
     IdlePass* m_idle = nullptr;
-    QSoundEffect* m_author = nullptr;
+    Sound* m_author = nullptr;
     bool m_shown = false;
 };

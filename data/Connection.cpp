@@ -2,8 +2,10 @@
 
 #include "Engine.h"
 #include "PostgresEngine.h"
+#include "SqliteEngine.h"
 #include "Settings.h"
 
+#include <QDir>
 #include <QSqlError>
 
 namespace {
@@ -62,6 +64,12 @@ void Connection::open()
     }
     m_readOnlyNoticed = false;
     m_open = true;
+}
+
+void Connection::checkPasswordAhead(const QString& database)
+{
+    if (!Engine::isServerAddress(database))
+        SqliteEngine::checkPasswordAhead(QDir::current().absoluteFilePath(database), Settings::databasePassword());
 }
 
 void Connection::close()

@@ -35,6 +35,10 @@ public:
     QString connectionString() const;
 
     void open();     // throws AppError
+    // Starts deriving a data file's password check with the password setting on a worker
+    // thread, so that open() finds it done (see PasswordVerifier::deriveAhead). Nothing is
+    // reported from there: open() checks the file as always. A server has no such check.
+    static void checkPasswordAhead(const QString& database);
     void close();
     bool isOpen() const { return m_open; }
     bool isReadOnly() const;

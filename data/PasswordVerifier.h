@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // A salted key-derivation verifier of the database password (PBKDF2-HMAC-SHA256, OpenSSL's).
 // The data file keeps only salt, iteration count and derived key, never the password.
 // This is an access check, not encryption: whoever can read the file can read its data.
@@ -19,7 +21,15 @@ struct PasswordVerifier {
     static bool acceptsIterations(int iterations) { return iterations >= minIterations && iterations <= maxIterations; }
 
     static PasswordVerifier create(const QString& password, int iterations = defaultIterations);
+    // Derives the candidate key, or takes the one deriveAhead() made for the same salt, count,
+    // length and password.
     bool matches(const QString& password) const;
+
+    // Starts deriving, on a worker thread, the key for `password` and the verifier that `read`
+    // gives there (called on that thread; an empty verifier derives nothing). The next
+    // matches() waits for it and takes it when its inputs are the same; otherwise it derives
+    // its own as always, so what is accepted never depends on what was read ahead.
+    static void deriveAhead(std::function<PasswordVerifier()> read, const QString& password);
 
     static QByteArray derive(const QString& password, const QByteArray& salt, int iterations,
                              int keyLength);

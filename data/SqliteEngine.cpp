@@ -228,6 +228,30 @@ void SqliteEngine::checkPassword() const
         throw AppError::engine(QStringLiteral("Not a valid password."));
 }
 
+void SqliteEngine::checkPasswordAhead(const QString& path, const QString& password)
+{
+    PasswordVerifier::deriveAhead(
+        [path] {
+            const QString name = QStringLiteral("velora-password-ahead");
+            PasswordVerifier stored;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(path);
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+                if (QFileInfo(path).isFile() && db.open()) {
+                    QSqlQuery v(db);
+                    if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
+                                   .arg(QLatin1String(Connection::verifierTable)))
+                        && v.next())
+                        stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            return stored;
+        },
+        password);
+}
 
 void SqliteEngine::openForTools(bool creating)
 {

@@ -26,6 +26,11 @@ public:
     QStringList createStatements() const override;
     QString sameAs() const override { return QStringLiteral("IS"); }
 
+    // Starts deriving the password check of the file at `path` with `password` on a worker
+    // thread, through a read-only connection of its own that waits for no lock, so that
+    // open() finds the key made (see PasswordVerifier::deriveAhead).
+    static void checkPasswordAhead(const QString& path, const QString& password);
+
 private:
     bool openDatabase(const QString& name, const QString& options, QString* error, bool* busy = nullptr);
     void openReadOnly(const QString& options);

@@ -1,6 +1,7 @@
 # Installing Velora as a desktop program, and its Debian package (cpack -G DEB).
 #
 #   bin/                         velora, velora-db, velora-report and the menu's launcher
+#   lib/velora/modules/          the sound module velora loads on its first sound
 #   share/applications/          the desktop entry (Exec: the launcher, found on PATH)
 #   share/metainfo/              AppStream metainfo
 #   share/icons/hicolor/         the icon as SVG and as PNG in every usual size

@@ -19,7 +19,7 @@ deb=$work/out/velora_${version}_$arch.deb
 
 depends=$(dpkg-deb -f "$deb" Depends)
 # libc6 and Qt's libraries come from dpkg-shlibdeps; the plugins Qt loads are named by hand.
-for package in libc6 libqt6core6 libqt6widgets6 libqt6sql6 libmdb3 libssl3 libqt6sql6-sqlite qt6-qpa-plugins; do
+for package in libc6 libqt6core6 libqt6widgets6 libqt6sql6 libmdb3 libssl3 libqt6multimedia6 libqt6sql6-sqlite qt6-qpa-plugins; do
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velora ] || fail "the package is not named velora"
@@ -27,6 +27,7 @@ done
 
 files=(
   usr/bin/velora usr/bin/velora-db usr/bin/velora-report usr/bin/velora-launcher
+  usr/lib/velora/modules/libvelora_sound.so
   usr/share/applications/tr.com.velora.Velora.desktop
   usr/share/metainfo/tr.com.velora.Velora.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/velora.svg

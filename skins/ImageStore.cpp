@@ -21,7 +21,9 @@ QString ImageStore::path(const QString& key, const std::function<QImage()>& draw
         return {};
     const QString file = m_dir.filePath(key + QStringLiteral(".png"));
     const QImage image = draw();
-    if (image.isNull() || !image.save(file, "PNG"))
+    // Written uncompressed: the files live for this run only, and writing them is on the way to
+    // the first window.
+    if (image.isNull() || !image.save(file, "PNG", 100))
         return {};
     m_paths.insert(key, file);
     return file;

@@ -148,11 +148,6 @@ MapView::MapView(QWidget* parent, DataModule* data) : QWidget(parent), m_data(da
 {
     setObjectName(QStringLiteral("MapView"));
     setAccessibleName(QStringLiteral("Harita"));
-    m_shapes = readProvinceShapes(QStringLiteral(":/map/provinces.svg"), &m_viewBox);
-    if (m_viewBox.isEmpty())
-        for (const ProvinceShape& s : std::as_const(m_shapes))
-            m_viewBox |= s.outline.boundingRect();
-
     connect(m_data->DS_il, &DataSource::rowsReplaced, this, [this] {
         readProvinces();
         followCurrent();
@@ -168,6 +163,18 @@ MapView::MapView(QWidget* parent, DataModule* data) : QWidget(parent), m_data(da
     connect(m_data->DS_ilce, &DataSource::rowsReplaced, this, [this] { m_countsStale = true; });
     readProvinces();
     followCurrent();
+}
+
+const QVector<ProvinceShape>& MapView::shapes() const
+{
+    if (!m_shapesRead) {
+        m_shapesRead = true;
+        m_shapes = readProvinceShapes(QStringLiteral(":/map/provinces.svg"), &m_viewBox);
+        if (m_viewBox.isEmpty())
+            for (const ProvinceShape& s : std::as_const(m_shapes))
+                m_viewBox |= s.outline.boundingRect();
+    }
+    return m_shapes;
 }
 
 void MapView::setColourSource(TSrDBGrid* grid)
@@ -240,6 +247,7 @@ int MapView::legendHeight() const
 QTransform MapView::mapping() const
 {
     const QRectF area = mapArea();
+    shapes();   // reads the view box with them
     if (m_viewBox.isEmpty() || area.isEmpty())
         return {};
     const double scale = std::min(area.width() / m_viewBox.width(), area.height() / m_viewBox.height());
@@ -251,7 +259,7 @@ QPointF MapView::centreOf(int plate) const
 {
     auto it = m_centres.constFind(plate);
     if (it == m_centres.constEnd()) {
-        for (const ProvinceShape& s : m_shapes)
+        for (const ProvinceShape& s : shapes())
             if (s.plate == plate)
                 it = m_centres.insert(plate, interiorPoint(s.outline));
         if (it == m_centres.constEnd())
@@ -266,7 +274,7 @@ int MapView::plateAt(const QPointF& pos) const
     const QPointF p = mapping().inverted(&invertible).map(pos);
     if (!invertible)
         return 0;
-    for (const ProvinceShape& s : m_shapes)
+    for (const ProvinceShape& s : shapes())
         if (s.outline.controlPointRect().contains(p) && s.outline.contains(p))
             return s.plate;
     return 0;
@@ -306,7 +314,7 @@ QString MapView::toolTipFor(int plate)
 {
     const auto it = m_provinces.constFind(plate);
     if (it == m_provinces.constEnd()) {
-        for (const ProvinceShape& s : std::as_const(m_shapes))
+        for (const ProvinceShape& s : shapes())
             if (s.plate == plate)
                 return QStringLiteral("%1 – veri yok").arg(s.name);
         return {};
@@ -374,7 +382,7 @@ void MapView::paintEvent(QPaintEvent*)
     border.setCosmetic(true);
     painter.setPen(border);
     const ProvinceShape* current = nullptr;
-    for (const ProvinceShape& s : std::as_const(m_shapes)) {
+    for (const ProvinceShape& s : shapes()) {
         if (s.plate == m_current && m_selection && m_provinces.contains(s.plate)) {
             current = &s;
             continue;

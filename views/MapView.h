@@ -35,7 +35,8 @@ public:
     // drawn from its fixed colour, which each skin gives its own.
     void setColourSource(TSrDBGrid* grid);
 
-    const QVector<ProvinceShape>& shapes() const { return m_shapes; }
+    // The outlines, read from the resource when first needed: the map is seldom the first view.
+    const QVector<ProvinceShape>& shapes() const;
     QTransform mapping() const;            // resource coordinates -> this widget
     QPointF centreOf(int plate) const;     // a point well inside the province, in this widget
     int plateAt(const QPointF& pos) const; // 0 outside every province
@@ -73,8 +74,9 @@ private:
     QColor tint() const;
 
     QPointer<TSrDBGrid> m_selection;
-    QVector<ProvinceShape> m_shapes;
-    QRectF m_viewBox;
+    mutable QVector<ProvinceShape> m_shapes;
+    mutable QRectF m_viewBox;
+    mutable bool m_shapesRead = false;
     QHash<int, Province> m_provinces;       // by plate, from Q_il
     QStringList m_regions;
     QHash<int, int> m_districtCounts;

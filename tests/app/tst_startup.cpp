@@ -1,4 +1,5 @@
 // Start-up, the error boxes and closing the window.
+#include "AppError.h"
 #include "Connection.h"
 #include "DataModule.h"
 #include "Dialogs.h"
@@ -8,6 +9,7 @@
 #include "Fixture.h"
 #include "JetFile.h"
 #include "JetSchema.h"
+#include "Settings.h"
 #include "RecordSet.h"
 #include "SqliteShell.h"
 #include "Startup.h"
@@ -32,6 +34,10 @@ private slots:
     void jetFileIsOfferedForConversion_data();
     void jetFileIsOfferedForConversion();
     void windowOpensTheData();
+    void passwordIsCheckedBesideTheWindow_data();
+    void passwordIsCheckedBesideTheWindow();
+    void fileReplacedAfterTheEarlyCheck_data();
+    void fileReplacedAfterTheEarlyCheck();
     void closingStoresAChangedRow();
     void closingKeepsTheWindowWhenTheRowIsRefused();
 
@@ -228,6 +234,71 @@ void StartupTest::windowOpensTheData()
     QCOMPARE(form.data()->Q_bucak->recordCount(), 2);
     QVERIFY(form.findChild<RecordSet*>(QStringLiteral("Q_ilce")));
     QVERIFY(form.findChild<Field*>(QStringLiteral("Q_bucakbucak_adi")));
+}
+
+void StartupTest::passwordIsCheckedBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("filePassword");   // the program's is "ok-tava"
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right password") << "ok-tava" << true;
+    QTest::newRow("wrong password") << "gizli-şifre" << false;
+    QTest::newRow("a password differing in case") << "OK-TAVA" << false;
+}
+
+// The key is derived on a worker thread while the window is built; a wrong password still
+// ends the start-up with the engine's message, before anything of the window shows.
+void StartupTest::passwordIsCheckedBesideTheWindow()
+{
+    QFETCH(QString, filePassword);
+    QFETCH(bool, opens);
+    Fixture f(QStringLiteral("plaka,il_adi\n1,Adana\n6,Ankara\n"), QString(), QString(), filePassword);
+    if (opens) {
+        int code = -1;
+        const std::unique_ptr<TForm1> form = createMainWindow(&code);
+        QCOMPARE(code, 0);
+        QVERIFY(form);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(form->data()->Q_il->recordCount(), 2);
+        return;
+    }
+    QCOMPARE(runVelora(*qApp), 1);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
+    QVERIFY2(boxes[0].text.contains(QStringLiteral("Not a valid password.")), qPrintable(boxes[0].text));
+    QVERIFY(!boxes[0].text.contains(filePassword, Qt::CaseInsensitive));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TForm1*>(w));
+}
+
+void StartupTest::fileReplacedAfterTheEarlyCheck_data()
+{
+    QTest::addColumn<QString>("readAhead");   // the password of the file the early check reads
+    QTest::addColumn<QString>("opened");      // the password of the file that replaces it
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("by one of another password") << "ok-tava" << "gizli" << false;
+    QTest::newRow("by one of the program's password") << "gizli" << "ok-tava" << true;
+    QTest::newRow("by one of the same password") << "ok-tava" << "ok-tava" << true;
+}
+
+// What the early check read decides nothing: the file opened is checked for itself.
+void StartupTest::fileReplacedAfterTheEarlyCheck()
+{
+    QFETCH(QString, readAhead);
+    QFETCH(QString, opened);
+    QFETCH(bool, opens);
+    Fixture f(QStringLiteral("plaka,il_adi\n1,Adana\n"), QString(), QString(), readAhead);
+    Connection::checkPasswordAhead(Settings::database());
+    QVERIFY(QFile::remove(f.path()));
+    DataFile::create(f.path(), opened, 500);
+    f.load(QStringLiteral("il"), QStringLiteral("plaka,il_adi\n1,Adana\n6,Ankara\n"));
+    try {
+        TForm1 form;
+        QVERIFY(opens);
+        QCOMPARE(form.data()->Q_il->recordCount(), 2);
+    } catch (const AppError& e) {
+        QVERIFY2(!opens, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("Not a valid password."));
+    }
 }
 
 void StartupTest::closingStoresAChangedRow()

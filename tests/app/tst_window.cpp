@@ -8,6 +8,7 @@
 #include "RecordSet.h"
 #include "IdlePass.h"
 #include "RecordActions.h"
+#include "Sound.h"
 #include "TForm1.h"
 #include "Typing.h"
 #include "TSrDBGrid.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
-#include <QSoundEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -427,6 +427,9 @@ void WindowTest::authorLinkShowsTheInfoStrip()
     QCOMPARE(form.sWebLabel1->palette().color(QPalette::WindowText), QColor(192, 192, 192));   // silver
     // The sound comes from the program itself: mono, 22,050 Hz, 8 bits, 24,593 bytes.
     QCOMPARE(form.authorSound()->source(), QUrl(QStringLiteral("qrc:/sounds/author.wav")));
+    // Played through the sound module, loaded by the first sound.
+    QVERIFY2(form.authorSound()->player(), qPrintable(Sound::moduleFile()));
+    QCOMPARE(form.authorSound()->player()->property("source").toUrl(), form.authorSound()->source());
     QFile wave(QStringLiteral(":/sounds/author.wav"));
     QVERIFY(wave.open(QIODevice::ReadOnly));
     const QByteArray header = wave.read(44);

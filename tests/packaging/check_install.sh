@@ -17,6 +17,8 @@ for p in velora velora-db velora-report velora-launcher; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
 done
 "$prefix/bin/velora" --version | grep -qxF "velora $version" || fail "the installed velora gives another version"
+# The sound module, where the installed velora looks for it (lib/velora/modules beside bin).
+[ -f "$prefix/lib/velora/modules/libvelora_sound.so" ] || fail "the sound module is not installed in lib/velora/modules"
 
 desktop=$prefix/share/applications/tr.com.velora.Velora.desktop
 if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then :; else fail "desktop-file-validate: $out"; fi
