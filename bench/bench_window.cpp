@@ -171,28 +171,73 @@ void setDescriptions(const QList<QPair<int, QString>>& byPlate)
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 }
 
-// A province move while the province and district descriptions are each about 20 KB.
-void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
+// Gives every province and every district a description of its own: `rtf` with the row's
+// number put in before its last paragraph mark, so no two rows read the same.
+void setAllDescriptions(const QString& rtf)
 {
-    WorkingCopy copy(1);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
         db.setDatabaseName(QStringLiteral("data.dat"));
         db.open();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE il SET aciklama = ?"));
-        q.addBindValue(longDescriptionRtf(20000));
-        q.exec();
-        q.prepare(QStringLiteral("UPDATE ilce SET aciklama = ?"));
-        q.addBindValue(longDescriptionRtf(20000));
-        q.exec();
+        db.transaction();
+        const int at = int(rtf.lastIndexOf(QStringLiteral("\\par")));
+        for (const auto& [table, key] : {std::pair{QStringLiteral("il"), QStringLiteral("plaka")},
+                                         {QStringLiteral("ilce"), QStringLiteral("sira")}}) {
+            QSqlQuery rows(db);
+            rows.exec(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
+            QList<int> ids;
+            while (rows.next())
+                ids << rows.value(0).toInt();
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE %1 SET aciklama = ? WHERE %2 = ?").arg(table, key));
+            for (const int id : ids) {
+                q.addBindValue(QString(rtf).insert(at, QStringLiteral(" %1").arg(id)));
+                q.addBindValue(id);
+                q.exec();
+            }
+        }
+        db.commit();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
-    TForm1 form;
-    form.show();
+}
+
+// A province move, by the province view's bar, while every province and district has a
+// description of about 20 KB, against the same move in a second window whose descriptions
+// are a line each, in the same iteration ("vs_short").
+void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
+{
+    WorkingCopy longCopy(1);
+    setAllDescriptions(longDescriptionRtf(20000));
+    TForm1 withLong;
+    withLong.show();
+    WorkingCopy shortCopy(1);
+    setAllDescriptions(QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}}\n"
+                                      "\\viewkind4\\uc1\\pard\\f0\\fs16 Seyhan \\'fdrma\\'f0\\'fd\\par\n}\n"));
+    TForm1 withShort;
+    withShort.show();
     settle();
-    stepThroughProvinces(state, form);
+    auto step = [](TForm1& form) {
+        const auto start = std::chrono::steady_clock::now();
+        form.provinceView()->ToolButton11->click();
+        settle();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (form.data()->Q_il->recNo() == form.data()->Q_il->recordCount()) {
+            form.data()->Q_il->first();
+            settle();
+        }
+        return took;
+    };
+    double longTotal = 0;
+    double shortTotal = 0;
+    for (auto _ : state) {
+        const double took = step(withLong);
+        state.SetIterationTime(took);
+        longTotal += took;
+        shortTotal += step(withShort);
+    }
+    state.counters["short_us"] = shortTotal * 1e6 / double(state.iterations());
+    state.counters["vs_short"] = longTotal / shortTotal;
 }
 
 // Coming back to a province with a long description, as a press of the province view's
@@ -370,7 +415,7 @@ BENCHMARK(BM_LongDescription)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpWithLongDescription)->ArgName("KB")->Arg(10240)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProvinceMoveWithDescriptions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvinceMoveWithDescriptions)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToolBarStep)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
