@@ -74,10 +74,19 @@ void DBRichEdit::load()
     const QString text = active ? f->asString() : QString();
     const int row = active ? f->dataSet()->currentIndex() : -1;
     // The same text on the same row (shown, or still being read) is not read again.
-    if (!document()->isModified() && row == m_shownRow && text == m_shownText) {
+    if (!document()->isModified() && row == m_shownRow && text == m_shownText && !m_loadPending) {
         followState();
         return;
     }
+    // A hidden editor reads its description when it is shown: a move in one details view
+    // costs nothing for the other's. Until then what it holds counts for nothing.
+    if (!isVisible()) {
+        m_loadPending = true;
+        document()->setModified(false);
+        followState();
+        return;
+    }
+    m_loadPending = false;
     m_shownRow = row;
     m_shownText = text;
     const QFont font = windowFont(11);
@@ -102,6 +111,11 @@ bool DBRichEdit::isLoading() const
 // back as the description. The wait is as long as the rest of the read.
 void DBRichEdit::finishLoading()
 {
+    if (m_loadPending) {
+        m_loadPending = false;
+        m_shownRow = -1;
+        load();
+    }
     if (!m_loader->isBusy())
         return;
     showDocument(m_loader->wait());
@@ -123,6 +137,10 @@ void DBRichEdit::showDocument(std::unique_ptr<QTextDocument> document)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The editor's first document belongs to the editor itself and goes with the swap;
     // the ones made here are deleted by us.
+    // Laid out once, at the editor's width, when the editor gives it its page size: a new
+    // document would be laid out unwrapped as the editor takes it, and then again at its width
+    // (an empty page size lays nothing out).
+    fresh->setPageSize(QSizeF(0, 0));
     QTextDocument* old = this->document();
     const bool ours = old->parent() == this;
     setDocument(fresh);
@@ -157,7 +175,7 @@ void DBRichEdit::followState()
 // field holds it whole, and what the editor shows meanwhile is no part of it.
 std::optional<QString> DBRichEdit::changedRtf() const
 {
-    if (!document()->isModified() || isLoading() || !field())
+    if (!document()->isModified() || isLoading() || m_loadPending || !field())
         return std::nullopt;
     return Rtf::write(document());
 }
@@ -282,6 +300,15 @@ void DBRichEdit::inputMethodEvent(QInputMethodEvent* event)
     if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
         finishLoading();
     QTextEdit::inputMethodEvent(event);
+}
+
+void DBRichEdit::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    if (m_loadPending) {
+        m_shownRow = -1;
+        load();
+    }
 }
 
 void DBRichEdit::focusInEvent(QFocusEvent* event)
