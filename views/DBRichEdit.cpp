@@ -69,6 +69,11 @@ Field* DBRichEdit::field() const
 
 void DBRichEdit::load()
 {
+    read(false);
+}
+
+void DBRichEdit::read(bool evenHidden)
+{
     const Field* f = field();
     const bool active = f && f->dataSet()->isActive();
     const QString text = active ? f->asString() : QString();
@@ -80,7 +85,7 @@ void DBRichEdit::load()
     }
     // A hidden editor reads its description when it is shown: a move in one details view
     // costs nothing for the other's. Until then what it holds counts for nothing.
-    if (!isVisible()) {
+    if (!isVisible() && !evenHidden) {
         m_loadPending = true;
         document()->setModified(false);
         followState();
@@ -111,11 +116,8 @@ bool DBRichEdit::isLoading() const
 // back as the description. The wait is as long as the rest of the read.
 void DBRichEdit::finishLoading()
 {
-    if (m_loadPending) {
-        m_loadPending = false;
-        m_shownRow = -1;
-        load();
-    }
+    if (m_loadPending)
+        read(true);
     if (!m_loader->isBusy())
         return;
     showDocument(m_loader->wait());
@@ -135,12 +137,12 @@ void DBRichEdit::showDocument(std::unique_ptr<QTextDocument> document)
     const bool tall = fresh->characterCount() >= BackgroundReadLength;
     if (tall)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The editor's first document belongs to the editor itself and goes with the swap;
-    // the ones made here are deleted by us.
     // Laid out once, at the editor's width, when the editor gives it its page size: a new
     // document would be laid out unwrapped as the editor takes it, and then again at its width
     // (an empty page size lays nothing out).
     fresh->setPageSize(QSizeF(0, 0));
+    // The editor's first document belongs to the editor itself and goes with the swap;
+    // the ones made here are deleted by us.
     QTextDocument* old = this->document();
     const bool ours = old->parent() == this;
     setDocument(fresh);
@@ -305,10 +307,8 @@ void DBRichEdit::inputMethodEvent(QInputMethodEvent* event)
 void DBRichEdit::showEvent(QShowEvent* event)
 {
     QTextEdit::showEvent(event);
-    if (m_loadPending) {
-        m_shownRow = -1;
+    if (m_loadPending)
         load();
-    }
 }
 
 void DBRichEdit::focusInEvent(QFocusEvent* event)

@@ -55,6 +55,7 @@ protected:
 private:
     static bool changesText(const QKeyEvent* event);
     static bool isPaste(const QKeyEvent* event);
+    void read(bool evenHidden);
     bool beginEdit();
     void followState();
     void showDocument(std::unique_ptr<QTextDocument> document);
