@@ -247,12 +247,34 @@ void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
 //   longest_ms  the longest the window was busy at a stretch meanwhile (what the user feels
 //               as a freeze),
 // and each is also given against the same step onto a 100 KB description in the same
-// iteration ("*_vs_100KB"). Arguments: the description's size in KB; 1: in one paragraph.
+// iteration ("*_vs_100KB"); and peak_MB, the most the resident memory grew meanwhile, also
+// as a multiple of the description's size ("peak_x_size"). Arguments: the description's size
+// in KB; 1: in one paragraph.
 struct StepTimes {
     double answer = 0;
     double whole = 0;
     double longest = 0;
+    double peak = 0;   // bytes the resident set grew by at most
 };
+
+// The process's resident set, now or at its peak since the last resetPeak(), in bytes (Linux).
+double residentBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
 
 StepTimes stepBackOnto(TForm1& form, QToolButton* button)
 {
@@ -261,6 +283,8 @@ StepTimes stepBackOnto(TForm1& form, QToolButton* button)
     DBRichEdit* editor = form.Yazi1;
     form.idlePass()->run();   // the button follows its action's state, as after any wait
     StepTimes times;
+    resetPeak();
+    const double resident = residentBytes("VmRSS:");
     const auto start = Clock::now();
     bool answered = false;
     button->click();
@@ -283,6 +307,7 @@ StepTimes stepBackOnto(TForm1& form, QToolButton* button)
         times.longest = std::max(times.longest, since(round));
     }
     times.whole = since(start);
+    times.peak = std::max(0.0, residentBytes("VmHWM:") - resident);
     return times;
 }
 
@@ -292,7 +317,8 @@ void BM_LongDescription(benchmark::State& state)
     const bool oneParagraph = state.range(1) != 0;
     // Adana (1) holds the long description, Adıyaman (2) a short one, Afyonkarahisar (3) the
     // 100 KB reference, Ağrı (4) a short one again.
-    setDescriptions({{1, longDescriptionRtf(int(state.range(0)) * 1024, oneParagraph)},
+    const QString subjectRtf = longDescriptionRtf(int(state.range(0)) * 1024, oneParagraph);
+    setDescriptions({{1, subjectRtf},
                      {3, longDescriptionRtf(100 * 1024, oneParagraph)}});
     TForm1 form;
     form.show();
@@ -316,6 +342,7 @@ void BM_LongDescription(benchmark::State& state)
             sum->answer += add.answer;
             sum->whole += add.whole;
             sum->longest = std::max(sum->longest, add.longest);
+            sum->peak = std::max(sum->peak, add.peak);
         }
     }
     const double n = double(state.iterations());
@@ -325,6 +352,8 @@ void BM_LongDescription(benchmark::State& state)
     state.counters["answer_vs_100KB"] = subject.answer / reference.answer;
     state.counters["whole_vs_100KB"] = subject.whole / reference.whole;
     state.counters["longest_vs_100KB"] = subject.longest / reference.longest;
+    state.counters["peak_MB"] = subject.peak / (1024 * 1024);
+    state.counters["peak_x_size"] = subject.peak / double(subjectRtf.size());
 }
 
 // Start-up to the first pass of an empty event queue while the first province's description

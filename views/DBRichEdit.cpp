@@ -8,6 +8,7 @@
 #include "PastedContent.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
+#include "RtfPieces.h"
 #include "WindowFont.h"
 
 #include <QApplication>
@@ -19,8 +20,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -257,7 +260,74 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (!isReadOnly() && keyAtPieceJoin(event))
+        return;
+    const int before = textCursor().position();
     QTextEdit::keyPressEvent(event);
+    stepOverPieceJoin(event, before);
+}
+
+// A long paragraph is shown in pieces (RtfPieces.h); where two meet there is no character,
+// so the keys that delete one act on the character on the other side, and a paragraph break
+// typed there makes the second piece a paragraph of its own.
+bool DBRichEdit::keyAtPieceJoin(QKeyEvent* event)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || event->modifiers() & ~(Qt::KeypadModifier))
+        return false;
+    const QTextBlock block = cursor.block();
+    const bool atStartOfPiece = cursor.atBlockStart() && Rtf::continuesParagraph(block);
+    const bool atEndOfPiece = cursor.atBlockEnd() && Rtf::continuedByNext(block);
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        if (!atStartOfPiece)
+            return false;
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+        cursor.deletePreviousChar();
+        break;
+    case Qt::Key_Delete:
+        if (!atEndOfPiece)
+            return false;
+        cursor.movePosition(QTextCursor::NextCharacter);
+        cursor.deleteChar();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (atStartOfPiece) {
+            Rtf::startParagraph(block);
+            break;
+        }
+        if (!Rtf::continuesParagraph(block) && !Rtf::continuedByNext(block))
+            return false;
+        QTextEdit::keyPressEvent(event);
+        Rtf::startParagraph(textCursor().block());
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
+    setTextCursor(cursor);
+    event->accept();
+    return true;
+}
+
+// The caret moved by one character across the join of two pieces stands where it stood, in
+// the text: it goes on by one more.
+void DBRichEdit::stepOverPieceJoin(const QKeyEvent* event, int before)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return;
+    QTextCursor cursor = textCursor();
+    const int after = cursor.position();
+    if (std::abs(after - before) != 1)
+        return;
+    const QTextBlock earlier = document()->findBlock(std::min(before, after));
+    if (!Rtf::continuedByNext(earlier) || std::min(before, after) != earlier.position() + earlier.length() - 1)
+        return;
+    const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    cursor.movePosition(after > before ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter, mode);
+    setTextCursor(cursor);
 }
 
 // Copies carry the description's own RTF beside Qt's HTML and text: pasted back into either
@@ -272,6 +342,16 @@ QMimeData* DBRichEdit::createMimeDataFromSelection() const
     QTextDocument piece;
     piece.setDefaultFont(document()->defaultFont());
     QTextCursor(&piece).insertFragment(textCursor().selection());
+    if (piece.blockCount() > 1) {
+        // A long paragraph shown in pieces is copied as the one paragraph it is.
+        const int blocks = piece.blockCount();
+        Rtf::joinPieces(&piece);
+        if (piece.blockCount() != blocks) {
+            const QTextDocumentFragment joined(&piece);
+            data->setHtml(joined.toHtml());
+            data->setText(joined.toPlainText());
+        }
+    }
     data->setData(QStringLiteral("text/rtf"), Rtf::write(&piece).toLatin1());
     return data;
 }

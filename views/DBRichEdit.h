@@ -56,6 +56,8 @@ private:
     static bool changesText(const QKeyEvent* event);
     static bool isPaste(const QKeyEvent* event);
     void read(bool evenHidden);
+    bool keyAtPieceJoin(QKeyEvent* event);
+    void stepOverPieceJoin(const QKeyEvent* event, int before);
     bool beginEdit();
     void followState();
     void showDocument(std::unique_ptr<QTextDocument> document);
