@@ -5,23 +5,31 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <vector>
 
 namespace Rtf {
 namespace {
 
+// The format without its list: no membership, offset or marker style.
+QTextBlockFormat withoutList(QTextBlockFormat format)
+{
+    format.clearProperty(QTextFormat::ObjectIndex);
+    format.clearProperty(BulletOffsetProperty);
+    format.clearProperty(QTextFormat::ListStyle);
+    return format;
+}
+
 // How a piece after the first is shown: where the paragraph's wrapped lines stand, nothing
 // of its first line's and no spacing of its own.
-QTextBlockFormat pieceFormat(QTextBlockFormat paragraph, double bottomMargin)
+QTextBlockFormat pieceFormat(const QTextBlockFormat& paragraph, double bottomMargin)
 {
-    paragraph.setTextIndent(0);
-    paragraph.setTopMargin(0);
-    paragraph.setBottomMargin(bottomMargin);
-    paragraph.clearProperty(QTextFormat::ObjectIndex);   // list membership
-    paragraph.clearProperty(BulletOffsetProperty);
-    paragraph.clearProperty(QTextFormat::ListStyle);
-    paragraph.setProperty(PieceProperty, true);
-    return paragraph;
+    QTextBlockFormat piece = withoutList(paragraph);
+    piece.setTextIndent(0);
+    piece.setTopMargin(0);
+    piece.setBottomMargin(bottomMargin);
+    piece.setProperty(PieceProperty, true);
+    return piece;
 }
 
 // Where the piece that starts at `from` of `text` ends: after the first space past the soft
@@ -111,10 +119,7 @@ void startParagraph(const QTextBlock& block)
     QTextCursor edit(block);
     edit.beginEditBlock();
     if (continuesParagraph(block)) {
-        QTextBlockFormat paragraph = firstPiece(previous).blockFormat();
-        paragraph.clearProperty(QTextFormat::ObjectIndex);
-        paragraph.clearProperty(BulletOffsetProperty);
-        paragraph.clearProperty(QTextFormat::ListStyle);
+        QTextBlockFormat paragraph = withoutList(firstPiece(previous).blockFormat());
         paragraph.clearProperty(PieceProperty);
         paragraph.setBottomMargin(block == last ? bottom : 0);
         edit.setBlockFormat(paragraph);
