@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <malloc.h>
+
 namespace {
 
 // A working folder whose data.dat is the benchmark file of that scale.
@@ -269,8 +271,11 @@ double residentBytes(const char* field)
     return 0;
 }
 
+// Memory the allocator holds free goes back to the system first, so that the growth measured
+// is what the step needs, not what an earlier one left free.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
