@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <malloc.h>
+
 namespace {
 
 void settle()
@@ -156,28 +158,73 @@ void setDescriptions(const QList<QPair<int, QString>>& byPlate)
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 }
 
-// A province move while the province and district descriptions are each about 20 KB.
-void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
+// Gives every province and every district a description of its own: `rtf` with the row's
+// number put in before its last paragraph mark, so no two rows read the same.
+void setAllDescriptions(const QString& rtf)
 {
-    WorkingCopy copy(1);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
         db.setDatabaseName(QStringLiteral("data.dat"));
         db.open();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE il SET aciklama = ?"));
-        q.addBindValue(longDescriptionRtf(20000));
-        q.exec();
-        q.prepare(QStringLiteral("UPDATE ilce SET aciklama = ?"));
-        q.addBindValue(longDescriptionRtf(20000));
-        q.exec();
+        db.transaction();
+        const int at = int(rtf.lastIndexOf(QStringLiteral("\\par")));
+        for (const auto& [table, key] : {std::pair{QStringLiteral("il"), QStringLiteral("plaka")},
+                                         {QStringLiteral("ilce"), QStringLiteral("sira")}}) {
+            QSqlQuery rows(db);
+            rows.exec(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
+            QList<int> ids;
+            while (rows.next())
+                ids << rows.value(0).toInt();
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE %1 SET aciklama = ? WHERE %2 = ?").arg(table, key));
+            for (const int id : ids) {
+                q.addBindValue(QString(rtf).insert(at, QStringLiteral(" %1").arg(id)));
+                q.addBindValue(id);
+                q.exec();
+            }
+        }
+        db.commit();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
-    TForm1 form;
-    form.show();
+}
+
+// A province move, by the province view's bar, while every province and district has a
+// description of about 20 KB, against the same move in a second window whose descriptions
+// are a line each, in the same iteration ("vs_short").
+void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
+{
+    WorkingCopy longCopy(1);
+    setAllDescriptions(longDescriptionRtf(20000));
+    TForm1 withLong;
+    withLong.show();
+    WorkingCopy shortCopy(1);
+    setAllDescriptions(QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}}\n"
+                                      "\\viewkind4\\uc1\\pard\\f0\\fs16 Seyhan \\'fdrma\\'f0\\'fd\\par\n}\n"));
+    TForm1 withShort;
+    withShort.show();
     settle();
-    stepThroughProvinces(state, form);
+    auto step = [](TForm1& form) {
+        const auto start = std::chrono::steady_clock::now();
+        form.provinceView()->ToolButton11->click();
+        settle();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (form.data()->Q_il->recNo() == form.data()->Q_il->recordCount()) {
+            form.data()->Q_il->first();
+            settle();
+        }
+        return took;
+    };
+    double longTotal = 0;
+    double shortTotal = 0;
+    for (auto _ : state) {
+        const double took = step(withLong);
+        state.SetIterationTime(took);
+        longTotal += took;
+        shortTotal += step(withShort);
+    }
+    state.counters["short_us"] = shortTotal * 1e6 / double(state.iterations());
+    state.counters["vs_short"] = longTotal / shortTotal;
 }
 
 // Coming back to a province with a long description, as a press of the province view's
@@ -187,12 +234,37 @@ void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
 //   longest_ms  the longest the window was busy at a stretch meanwhile (what the user feels
 //               as a freeze),
 // and each is also given against the same step onto a 100 KB description in the same
-// iteration ("*_vs_100KB"). Arguments: the description's size in KB; 1: in one paragraph.
+// iteration ("*_vs_100KB"); and peak_MB, the most the resident memory grew meanwhile, also
+// as a multiple of the description's size ("peak_x_size"). Arguments: the description's size
+// in KB; 1: in one paragraph.
 struct StepTimes {
     double answer = 0;
     double whole = 0;
     double longest = 0;
+    double peak = 0;   // bytes the resident set grew by at most
 };
+
+// The process's resident set, now or at its peak since the last resetPeak(), in bytes (Linux).
+double residentBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
+// Memory the allocator holds free goes back to the system first, so that the growth measured
+// is what the step needs, not what an earlier one left free.
+void resetPeak()
+{
+    malloc_trim(0);
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
 
 StepTimes stepBackOnto(TForm1& form, QToolButton* button)
 {
@@ -201,6 +273,8 @@ StepTimes stepBackOnto(TForm1& form, QToolButton* button)
     DBRichEdit* editor = form.Yazi1;
     form.idlePass()->run();   // the button follows its action's state, as after any wait
     StepTimes times;
+    resetPeak();
+    const double resident = residentBytes("VmRSS:");
     const auto start = Clock::now();
     bool answered = false;
     button->click();
@@ -223,6 +297,7 @@ StepTimes stepBackOnto(TForm1& form, QToolButton* button)
         times.longest = std::max(times.longest, since(round));
     }
     times.whole = since(start);
+    times.peak = std::max(0.0, residentBytes("VmHWM:") - resident);
     return times;
 }
 
@@ -232,7 +307,8 @@ void BM_LongDescription(benchmark::State& state)
     const bool oneParagraph = state.range(1) != 0;
     // Adana (1) holds the long description, Adıyaman (2) a short one, Afyonkarahisar (3) the
     // 100 KB reference, Ağrı (4) a short one again.
-    setDescriptions({{1, longDescriptionRtf(int(state.range(0)) * 1024, oneParagraph)},
+    const QString subjectRtf = longDescriptionRtf(int(state.range(0)) * 1024, oneParagraph);
+    setDescriptions({{1, subjectRtf},
                      {3, longDescriptionRtf(100 * 1024, oneParagraph)}});
     TForm1 form;
     form.show();
@@ -256,6 +332,7 @@ void BM_LongDescription(benchmark::State& state)
             sum->answer += add.answer;
             sum->whole += add.whole;
             sum->longest = std::max(sum->longest, add.longest);
+            sum->peak = std::max(sum->peak, add.peak);
         }
     }
     const double n = double(state.iterations());
@@ -265,6 +342,8 @@ void BM_LongDescription(benchmark::State& state)
     state.counters["answer_vs_100KB"] = subject.answer / reference.answer;
     state.counters["whole_vs_100KB"] = subject.whole / reference.whole;
     state.counters["longest_vs_100KB"] = subject.longest / reference.longest;
+    state.counters["peak_MB"] = subject.peak / (1024 * 1024);
+    state.counters["peak_x_size"] = subject.peak / double(subjectRtf.size());
 }
 
 // Start-up to the first pass of an empty event queue while the first province's description
@@ -355,7 +434,7 @@ BENCHMARK(BM_LongDescription)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpWithLongDescription)->ArgName("KB")->Arg(10240)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProvinceMoveWithDescriptions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvinceMoveWithDescriptions)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToolBarStep)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "PastedContent.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
+#include "RtfPieces.h"
 #include "WindowFont.h"
 
 #include <QApplication>
@@ -19,8 +20,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -69,6 +72,11 @@ Field* DBRichEdit::field() const
 
 void DBRichEdit::load()
 {
+    read(false);
+}
+
+void DBRichEdit::read(bool evenHidden)
+{
     const Field* f = field();
     const bool active = f && f->dataSet()->isActive();
     const QString text = active ? f->asString() : QString();
@@ -77,10 +85,19 @@ void DBRichEdit::load()
     const QVariant key = active ? f->dataSet()->rowKey(index) : QVariant();
     const QString row = key.isValid() ? QStringLiteral("key ") + key.toString() : QString::number(index);
     // The same text on the same row (shown, or still being read) is not read again.
-    if (!document()->isModified() && row == m_shownRow && text == m_shownText) {
+    if (!document()->isModified() && row == m_shownRow && text == m_shownText && !m_loadPending) {
         followState();
         return;
     }
+    // A hidden editor reads its description when it is shown: a move in one details view
+    // costs nothing for the other's. Until then what it holds counts for nothing.
+    if (!isVisible() && !evenHidden) {
+        m_loadPending = true;
+        document()->setModified(false);
+        followState();
+        return;
+    }
+    m_loadPending = false;
     m_shownRow = row;
     m_shownText = text;
     const QFont font = windowFont(11);
@@ -105,6 +122,8 @@ bool DBRichEdit::isLoading() const
 // back as the description. The wait is as long as the rest of the read.
 void DBRichEdit::finishLoading()
 {
+    if (m_loadPending)
+        read(true);
     if (!m_loader->isBusy())
         return;
     showDocument(m_loader->wait());
@@ -124,6 +143,10 @@ void DBRichEdit::showDocument(std::unique_ptr<QTextDocument> document)
     const bool tall = fresh->characterCount() >= BackgroundReadLength;
     if (tall)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Laid out once, at the editor's width, when the editor gives it its page size: a new
+    // document would be laid out unwrapped as the editor takes it, and then again at its width
+    // (an empty page size lays nothing out).
+    fresh->setPageSize(QSizeF(0, 0));
     // The editor's first document belongs to the editor itself and goes with the swap;
     // the ones made here are deleted by us.
     QTextDocument* old = this->document();
@@ -160,7 +183,7 @@ void DBRichEdit::followState()
 // field holds it whole, and what the editor shows meanwhile is no part of it.
 std::optional<QString> DBRichEdit::changedRtf() const
 {
-    if (!document()->isModified() || isLoading() || !field())
+    if (!document()->isModified() || isLoading() || m_loadPending || !field())
         return std::nullopt;
     return Rtf::write(document());
 }
@@ -240,7 +263,74 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (!isReadOnly() && keyAtPieceJoin(event))
+        return;
+    const int before = textCursor().position();
     QTextEdit::keyPressEvent(event);
+    stepOverPieceJoin(event, before);
+}
+
+// A long paragraph is shown in pieces (RtfPieces.h); where two meet there is no character,
+// so the keys that delete one act on the character on the other side, and a paragraph break
+// typed there makes the second piece a paragraph of its own.
+bool DBRichEdit::keyAtPieceJoin(QKeyEvent* event)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || event->modifiers() & ~(Qt::KeypadModifier))
+        return false;
+    const QTextBlock block = cursor.block();
+    const bool atStartOfPiece = cursor.atBlockStart() && Rtf::continuesParagraph(block);
+    const bool atEndOfPiece = cursor.atBlockEnd() && Rtf::continuedByNext(block);
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        if (!atStartOfPiece)
+            return false;
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+        cursor.deletePreviousChar();
+        break;
+    case Qt::Key_Delete:
+        if (!atEndOfPiece)
+            return false;
+        cursor.movePosition(QTextCursor::NextCharacter);
+        cursor.deleteChar();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (atStartOfPiece) {
+            Rtf::startParagraph(block);
+            break;
+        }
+        if (!Rtf::continuesParagraph(block) && !Rtf::continuedByNext(block))
+            return false;
+        QTextEdit::keyPressEvent(event);
+        Rtf::startParagraph(textCursor().block());
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
+    setTextCursor(cursor);
+    event->accept();
+    return true;
+}
+
+// The caret moved by one character across the join of two pieces stands where it stood, in
+// the text: it goes on by one more.
+void DBRichEdit::stepOverPieceJoin(const QKeyEvent* event, int before)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return;
+    QTextCursor cursor = textCursor();
+    const int after = cursor.position();
+    if (std::abs(after - before) != 1)
+        return;
+    const QTextBlock earlier = document()->findBlock(std::min(before, after));
+    if (!Rtf::continuedByNext(earlier) || std::min(before, after) != earlier.position() + earlier.length() - 1)
+        return;
+    const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    cursor.movePosition(after > before ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter, mode);
+    setTextCursor(cursor);
 }
 
 // Copies carry the description's own RTF beside Qt's HTML and text: pasted back into either
@@ -255,6 +345,16 @@ QMimeData* DBRichEdit::createMimeDataFromSelection() const
     QTextDocument piece;
     piece.setDefaultFont(document()->defaultFont());
     QTextCursor(&piece).insertFragment(textCursor().selection());
+    if (piece.blockCount() > 1) {
+        // A long paragraph shown in pieces is copied as the one paragraph it is.
+        const int blocks = piece.blockCount();
+        Rtf::joinPieces(&piece);
+        if (piece.blockCount() != blocks) {
+            const QTextDocumentFragment joined(&piece);
+            data->setHtml(joined.toHtml());
+            data->setText(joined.toPlainText());
+        }
+    }
     data->setData(QStringLiteral("text/rtf"), Rtf::write(&piece).toLatin1());
     return data;
 }
@@ -285,6 +385,13 @@ void DBRichEdit::inputMethodEvent(QInputMethodEvent* event)
     if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
         finishLoading();
     QTextEdit::inputMethodEvent(event);
+}
+
+void DBRichEdit::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    if (m_loadPending)
+        load();
 }
 
 void DBRichEdit::focusInEvent(QFocusEvent* event)

@@ -20,6 +20,7 @@ class Field;
 // acts at that caret and selection. Pasting takes RTF, HTML or plain text only.
 // A long description is read on a worker thread (DescriptionLoader) while the window goes on;
 // until it is in, the editor is empty and read-only, and nothing of it is written back.
+// A hidden editor reads the current record's description only once it is shown.
 class DBRichEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool event(QEvent* event) override;               // draws the focus frame
+    void showEvent(QShowEvent* event) override;      // reads what came while hidden
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -53,6 +55,9 @@ protected:
 private:
     static bool changesText(const QKeyEvent* event);
     static bool isPaste(const QKeyEvent* event);
+    void read(bool evenHidden);
+    bool keyAtPieceJoin(QKeyEvent* event);
+    void stepOverPieceJoin(const QKeyEvent* event, int before);
     bool beginEdit();
     void followState();
     void showDocument(std::unique_ptr<QTextDocument> document);
@@ -67,4 +72,5 @@ private:
     // save, or a re-read that changed nothing) keeps the caret, selection and scroll position.
     QString m_shownText;
     QString m_shownRow = QStringLiteral("-1");
+    bool m_loadPending = false;   // the current record came while the editor was hidden
 };

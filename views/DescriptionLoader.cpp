@@ -1,6 +1,7 @@
 #include "DescriptionLoader.h"
 
 #include "RtfCodec.h"
+#include "RtfPieces.h"
 
 #include <QTextDocument>
 #include <QThread>
@@ -17,8 +18,10 @@ std::unique_ptr<QTextDocument> DescriptionLoader::read(const QString& text, cons
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(font);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         Rtf::read(text, document.get(), font);   // not RTF: the text as it stands, in `font`
+        Rtf::cutLongParagraphs(document.get());
+    }
     document->setModified(false);
     return document;
 }

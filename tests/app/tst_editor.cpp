@@ -119,6 +119,7 @@ private slots:
     void browsingMovesTheCaret_data();
     void browsingMovesTheCaret();
     void anotherWindowKeepsTheTyping();
+    void otherViewFollowsTheMoves();
 
 private:
     QList<QColor> colourAsked;
@@ -697,6 +698,39 @@ void EditorTest::anotherWindowKeepsTheTyping()
     QTest::mouseClick(form.provinceView()->ToolButton11, Qt::LeftButton);
     form.data()->Q_il->prior();
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova d"));
+}
+
+
+// The editor of the view not shown follows every move: shown, it holds the current record's
+// description, and what was typed into it before the view changed reaches its own record.
+void EditorTest::otherViewFollowsTheMoves()
+{
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n6,Ankara,Bozkır\n"),
+              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Pamuk\n2,6,Çankaya,Başkent\n"));
+    TForm1 form;
+    form.show();
+    QCOMPARE(form.Yazi1->toPlainText(), QStringLiteral("Ova"));
+    QTest::mouseClick(form.provinceView()->ToolButton11, Qt::LeftButton);
+    QCOMPARE(form.Yazi1->toPlainText(), QStringLiteral("Bozkır"));
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Başkent"));
+    form.Yazi2->setFocus();
+    press(form.Yazi2, QStringLiteral("Ctrl+End"));
+    typeText(form.Yazi2, QStringLiteral(" şehri"));
+    QCOMPARE(form.data()->Q_ilce->state(), RecordSet::State::Edit);
+    // Back to the provinces, and on to Adana: the district's typing is posted on the way.
+    QTest::mouseClick(form.sButton1, Qt::LeftButton);
+    QTest::mouseClick(form.provinceView()->ToolButton10, Qt::LeftButton);
+    QCOMPARE(form.Yazi1->toPlainText(), QStringLiteral("Ova"));
+    QCOMPARE(form.data()->Q_ilce->state(), RecordSet::State::Browse);
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Pamuk"));
+    QVERIFY(!form.Yazi2->document()->isModified());
+    QTest::mouseClick(form.sButton1, Qt::LeftButton);
+    QTest::mouseClick(form.provinceView()->ToolButton11, Qt::LeftButton);
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Başkent şehri"));
+    QVERIFY(boxes.isEmpty());
 }
 
 QTEST_MAIN(EditorTest)

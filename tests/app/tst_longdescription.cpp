@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -84,6 +85,24 @@ void waitForReads(DBRichEdit* editor)
     QTRY_VERIFY_WITH_TIMEOUT(!loader->isReading() && !editor->isLoading(), 120000);
 }
 
+// One paragraph of about `bytes` bytes of RTF: sentences with bold runs, no paragraph mark
+// until the end.
+QString oneParagraphRtf(int bytes, const QString& last)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}}"
+                                 "\\pard\\sa120\\f0\\fs16 ");
+    rtf.reserve(bytes + 64);
+    for (int i = 0; rtf.size() < bytes; ++i)
+        rtf += QStringLiteral("C\\'fcmle %1: \\b Seyhan\\b0  ovas\\'fd ve \\'c7ukurova'n\\'fdn topraklar\\'fd. ").arg(i);
+    return rtf + last + QStringLiteral("\\par}");
+}
+
+// The paragraphs of a stored description, each as its text.
+QStringList paragraphsOf(const QString& description)
+{
+    return plainTextOf(description).split(QLatin1Char('\n'));
+}
+
 Fixture twoProvinces()
 {
     return Fixture(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,\n6,Ankara,Bozkır\n"));
@@ -104,6 +123,8 @@ private slots:
     void typingWhileLoading();
     void postWhileLoading();
     void closingMidLoad();
+    void oneLongParagraphLoadsInSteps();
+    void editingOneLongParagraph();
 };
 
 void LongDescriptionTest::loadsWhileTheWindowGoesOn()
@@ -249,6 +270,116 @@ void LongDescriptionTest::closingMidLoad()
     // Nothing of the window is left to deliver to.
     QCoreApplication::processEvents();
     QVERIFY(storedDescription(f, 6).endsWith(QStringLiteral("B}")));
+}
+
+// A description of 10 MB in one paragraph: the window goes on serving events while it is read
+// and while it is laid out, and browsing it (the caret, a selection, a copy) writes nothing.
+void LongDescriptionTest::oneLongParagraphLoadsInSteps()
+{
+    Fixture f = twoProvinces();
+    const QString adana = oneParagraphRtf(10 * 1024 * 1024, QStringLiteral("SON"));
+    setDescriptions(f, {{1, adana}});
+    TForm1 form;
+    DBRichEdit* editor = form.Yazi1;
+    QStringList order;
+    bool laidOutWhenServed = true;
+    connect(editor, &DBRichEdit::loaded, this, [&] {
+        order << QStringLiteral("loaded");
+        // The first event served once it is in: the document is not laid out to its end yet.
+        QTimer::singleShot(0, this, [&] {
+            order << QStringLiteral("served");
+            const QTextLayout* last = editor->document()->lastBlock().layout();
+            laidOutWhenServed = last && last->lineCount() > 0;
+        });
+    });
+    QTimer::singleShot(0, this, [&] { order << QStringLiteral("timer"); });
+    form.show();
+    QVERIFY(editor->isLoading());
+    waitForReads(editor);
+    QTRY_COMPARE(order, QStringList({QStringLiteral("timer"), QStringLiteral("loaded"), QStringLiteral("served")}));
+    QVERIFY(!laidOutWhenServed);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->document()->lastBlock().layout()->lineCount() > 0, 120000);
+    QVERIFY(editor->toPlainText().endsWith(QStringLiteral("SON")));
+    // Browsing: the caret to the end, a selection and a copy.
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(editor, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->text().endsWith(QStringLiteral("SON")));
+    form.data()->Q_il->next();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Bozkır"));
+    form.data()->Q_il->prior();
+    waitForReads(editor);
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(storedDescription(f, 1), adana);
+}
+
+// A long paragraph edited where its pieces meet, saved: the stored description holds it as
+// one paragraph (two where Enter was typed), with every change in place.
+void LongDescriptionTest::editingOneLongParagraph()
+{
+    Fixture f = twoProvinces();
+    const QString adana = oneParagraphRtf(40 * 1024, QStringLiteral("SON"));
+    setDescriptions(f, {{1, adana}});
+    TForm1 form;
+    form.show();
+    DBRichEdit* editor = form.Yazi1;
+    waitForReads(editor);
+    QString expected = paragraphsOf(adana).value(0);
+    QTextDocument* doc = editor->document();
+    QVERIFY(doc->blockCount() >= 4);   // shown in pieces
+    // Where the second and third pieces start in the document; the text has no break there, so
+    // a position in the n-th piece is n - 1 characters further on than in the text.
+    auto pieceStart = [&](int piece) { return doc->findBlockByNumber(piece).position(); };
+    auto putCaret = [&](int position) {
+        QTextCursor c = editor->textCursor();
+        c.setPosition(position);
+        editor->setTextCursor(c);
+    };
+    editor->setFocus();
+    // Backspace at the start of the second piece takes the character before it.
+    const int second = pieceStart(1);
+    putCaret(second);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    expected.remove(second - 2, 1);
+    // Delete at the end of the second piece takes the character after it.
+    const int third = pieceStart(2);
+    putCaret(third - 1);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    expected.remove(third - 2, 1);
+    // The arrows cross a join in one step: typed after one Right from the end of a piece, the
+    // letter follows the piece's first character.
+    putCaret(third - 1);
+    QTest::keyClick(editor, Qt::Key_Right);
+    QTest::keyClick(editor, Qt::Key_Z);
+    expected.insert(third - 1, QLatin1Char('z'));
+    // A selection across the join is copied as the text it covers, without a break.
+    QTextCursor across = editor->textCursor();
+    across.setPosition(third - 6);
+    across.setPosition(third + 6, QTextCursor::KeepAnchor);
+    editor->setTextCursor(across);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), expected.mid(third - 7, 11));
+    // Enter in the middle of the third piece: a paragraph ends there.
+    const int middle = third + 100;
+    putCaret(middle);
+    QTest::keyClick(editor, Qt::Key_Return);
+    const QString tail = expected.mid(middle - 2);
+    expected.truncate(middle - 2);
+    QTest::mouseClick(form.provinceDescription()->saveButton, Qt::LeftButton);
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
+    const QString stored = storedDescription(f, 1);
+    QCOMPARE(paragraphsOf(stored), QStringList({expected, tail}));
+    QVERIFY(stored.contains(QStringLiteral("\\sa120")));
+    // Read back, in pieces again, it holds the same paragraphs.
+    form.data()->Q_il->next();
+    form.data()->Q_il->prior();
+    QVERIFY(editor->document()->blockCount() > 2);
+    QCOMPARE(paragraphsOf(Rtf::write(editor->document())), QStringList({expected, tail}));
+    QCOMPARE(storedDescription(f, 1), stored);
+    QVERIFY(boxes.isEmpty());
 }
 
 QTEST_MAIN(LongDescriptionTest)

@@ -3,6 +3,7 @@
 // their hanging offset, and hostile input ends in a sane document.
 #include "RtfCodec.h"
 #include "RtfListLayout.h"
+#include "RtfPieces.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QUrl>
@@ -200,6 +202,8 @@ private slots:
     void survivesHostileInput_data();
     void survivesHostileInput();
     void randomBytesAreNotRtf();
+    void longParagraphsInPieces_data();
+    void longParagraphsInPieces();
 };
 
 void TestRtf::detectsRtf_data()
@@ -892,6 +896,58 @@ void TestRtf::survivesHostileInput()
     QTextDocument again;
     QVERIFY(Rtf::read(written, &again, defaultFont()));
     QCOMPARE(again.toRawText(), doc.toRawText());
+}
+
+void TestRtf::longParagraphsInPieces_data()
+{
+    // Sentences with a bold run; the paragraph's own format before its text.
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<int>("sentences");
+    QTest::newRow("plain, 60 KB") << QString() << 600;
+    QTest::newRow("centred with spacing and indents") << QStringLiteral("\\qc\\fi360\\li720\\sb120\\sa240 ") << 600;
+    QTest::newRow("a bullet") << QStringLiteral("{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li400 ")
+                              << 300;
+    QTest::newRow("just past one piece") << QString() << 83;
+    QTest::newRow("one piece") << QString() << 80;
+}
+
+// A long paragraph is shown in pieces and written back as the one paragraph it was, with its
+// format; the paragraphs around it stay as they were.
+void TestRtf::longParagraphsInPieces()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(int, sentences);
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 Liberation Sans;}"
+                                 "{\\f1\\fnil\\fcharset2 Symbol;}}\\pard\\f0\\fs20 Önce\\par\\pard") + paragraph;
+    for (int i = 0; i < sentences; ++i)
+        rtf += QStringLiteral("Seyhan \\'fdrma\\'f0\\'fd %1 {\\b \\'e7ukurova} ovas\\'fdn\\'fd sular. ").arg(i);
+    rtf += QStringLiteral("\\par\\pard Sonra\\par}");
+    const std::unique_ptr<QTextDocument> whole = readRtf(rtf);
+    const int wholeBlocks = whole->blockCount();
+    const QString written = Rtf::write(whole.get());
+    const std::unique_ptr<QTextDocument> pieces = readRtf(rtf);
+    Rtf::cutLongParagraphs(pieces.get());
+    QVERIFY(!pieces->isModified());
+    const QTextBlock first = pieces->begin().next();
+    const int length = first.length() - 1;
+    const int count = whole->begin().next().length() - 1;
+    QCOMPARE(pieces->blockCount() - wholeBlocks, count <= Rtf::SoftPieceLength ? 0 : count / Rtf::SoftPieceLength);
+    for (QTextBlock b = first.next(); Rtf::continuesParagraph(b); b = b.next()) {
+        QVERIFY(b.length() - 1 <= Rtf::HardPieceLength);
+        QVERIFY(b.previous().text().endsWith(QLatin1Char(' ')));   // cut between words
+        QVERIFY(!b.textList());
+        QCOMPARE(b.blockFormat().textIndent(), 0.0);
+    }
+    QVERIFY(length <= Rtf::HardPieceLength);
+    QCOMPARE(first.textList() != nullptr, !paragraph.isEmpty() && paragraph.contains(QLatin1String("pnlvlblt")));
+    QCOMPARE(Rtf::write(pieces.get()), written);
+    // A copy of the text, put back together, is the paragraph again.
+    QTextDocument copy;
+    copy.setDefaultFont(defaultFont());
+    QTextCursor(&copy).insertFragment(QTextDocumentFragment(pieces.get()));
+    Rtf::joinPieces(&copy);
+    QCOMPARE(copy.toPlainText(), whole->toPlainText());
+    QCOMPARE(Rtf::write(&copy), written);
 }
 
 QTEST_MAIN(TestRtf)

@@ -252,7 +252,7 @@ void Reader::closeGroup()
     switch (closed.destination) {
     case Destination::FontTable:
         m_fonts.commitEntry();
-        m_formatCached = false;
+        m_formats.clear();
         break;
     case Destination::Picture:
         if (parent.destination != Destination::Picture)
@@ -291,7 +291,7 @@ bool Reader::destinationWord(int kw, Group& group)
         return true;
     case ColorTbl:
         group.destination = Destination::ColorTable;
-        m_formatCached = false;
+        m_formats.clear();
         return true;
     case Pict:
         group.destination = Destination::Picture;
@@ -401,7 +401,7 @@ void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
 
 void Reader::fontTableWord(int kw, const Token& t)
 {
-    m_formatCached = false;
+    m_formats.clear();
     if (kw == F)
         m_fonts.beginEntry(param(t, 0));
     else if (kw == FCharset)
@@ -475,7 +475,7 @@ void Reader::documentWord(int kw, const Token& t)
         break;
     case Deff:
         m_defaultFont = param(t, 0);
-        m_formatCached = false;
+        m_formats.clear();
         break;
 
     case Plain: c = CharState(); break;
@@ -587,12 +587,12 @@ void Reader::plainChar(char16_t ch)
     if (ch == ';') {
         if (d == Destination::FontTable) {
             m_fonts.commitEntry();
-            m_formatCached = false;
+            m_formats.clear();
             return;
         }
         if (d == Destination::ColorTable) {
             m_colors.commitEntry();
-            m_formatCached = false;
+            m_formats.clear();
             return;
         }
     }
@@ -735,8 +735,9 @@ void Reader::finishPicture()
 
 QTextCharFormat Reader::charFormat(const CharState& s)
 {
-    if (m_formatCached && m_cachedState == s)
-        return m_cachedFormat;
+    for (const auto& [state, format] : m_formats)
+        if (state == s)
+            return format;
     QTextCharFormat f;
     f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(s.italic);
@@ -759,9 +760,9 @@ QTextCharFormat Reader::charFormat(const CharState& s)
         f.setBackground(background);
     if (s.valign != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(s.valign);
-    m_cachedState = s;
-    m_cachedFormat = f;
-    m_formatCached = true;
+    if (m_formats.size() == MaxCachedFormats)
+        m_formats.erase(m_formats.begin());
+    m_formats.emplace_back(s, f);
     return f;
 }
 

@@ -12,6 +12,7 @@
 #include <QTextOption>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -131,9 +132,10 @@ private:
 
     QString m_run;
     CharState m_runState;
-    bool m_formatCached = false;
-    CharState m_cachedState;
-    QTextCharFormat m_cachedFormat;
+    // The formats of the latest character states (text switches among a few, bold and plain
+    // and back), made again only when the font or colour table changes.
+    static constexpr std::size_t MaxCachedFormats = 16;
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formats;
 
     bool m_paragraphHasListText = false;
     QString m_listText; // the paragraph's rendered marker

@@ -2,6 +2,7 @@
 
 #include "RtfCodec.h"
 #include "RtfListLayout.h"
+#include "RtfPieces.h"
 #include "RtfTextEncoder.h"
 #include "RtfUnits.h"
 
@@ -236,9 +237,12 @@ void Writer::listPrefix(const QTextBlock& block, TextEncoder& out)
     out.raw(u"}}");
 }
 
-void Writer::paragraph(const QTextBlock& block, TextEncoder& out)
+QTextBlock Writer::paragraph(const QTextBlock& block, TextEncoder& out)
 {
     const QTextBlockFormat f = block.blockFormat();
+    // A paragraph shown in pieces is one paragraph: the first piece's format, the last one's
+    // space after.
+    const QTextBlock last = lastPiece(block);
     out.word(u"\\pard");
 
     int left = 0;
@@ -269,7 +273,7 @@ void Writer::paragraph(const QTextBlock& block, TextEncoder& out)
         out.word(u"\\ri", right);
     if (const int before = Units::pixelsToTwips(f.topMargin()); before > 0)
         out.word(u"\\sb", before);
-    if (const int after = Units::pixelsToTwips(f.bottomMargin()); after > 0)
+    if (const int after = Units::pixelsToTwips(last.blockFormat().bottomMargin()); after > 0)
         out.word(u"\\sa", after);
 
     const Qt::Alignment alignment = f.alignment() & Qt::AlignHorizontal_Mask;
@@ -313,26 +317,31 @@ void Writer::paragraph(const QTextBlock& block, TextEncoder& out)
     }
 
     bool empty = true;
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        empty = false;
-        const QTextCharFormat format = fragment.charFormat();
-        if (format.isImageFormat()) {
-            const QString text = fragment.text();
-            for (const QChar c : text)
-                if (c == QChar::ObjectReplacementCharacter)
-                    picture(format.toImageFormat(), out);
-            continue;
+    for (QTextBlock piece = block;; piece = piece.next()) {
+        for (QTextBlock::iterator it = piece.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            empty = false;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                const QString text = fragment.text();
+                for (const QChar c : text)
+                    if (c == QChar::ObjectReplacementCharacter)
+                        picture(format.toImageFormat(), out);
+                continue;
+            }
+            switchTo(propsOf(format), out);
+            out.text(fragment.text());
         }
-        switchTo(propsOf(format), out);
-        out.text(fragment.text());
+        if (piece == last)
+            break;
     }
     if (empty)
         switchTo(propsOf(block.charFormat()), out);
     out.word(u"\\par");
     out.newLine();
+    return last;
 }
 
 void Writer::picture(const QTextImageFormat& format, TextEncoder& out)
@@ -411,7 +420,7 @@ QString Writer::write()
     TextEncoder out(body);
     m_current = CharProps();
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-        paragraph(block, out);
+        block = paragraph(block, out);
     body += QLatin1Char('}');
     return header() + body;
 }

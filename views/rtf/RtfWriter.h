@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
 class QTextBlock;
@@ -40,7 +41,7 @@ private:
 
     CharProps propsOf(const QTextCharFormat& format);
     void switchTo(const CharProps& props, TextEncoder& out);
-    void paragraph(const QTextBlock& block, TextEncoder& out);
+    QTextBlock paragraph(const QTextBlock& block, TextEncoder& out);   // returns its last piece
     void listPrefix(const QTextBlock& block, TextEncoder& out);
     void picture(const QTextImageFormat& format, TextEncoder& out);
     int fontIndex(const QString& family);
