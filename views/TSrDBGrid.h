@@ -147,4 +147,5 @@ private:
     int m_column = 0;              // current column, kept across re-reads
     bool m_following = false;      // the grid is moving its current row after the record set
     mutable bool m_errorPending = false;
+    bool m_layoutPosted = false;   // a re-read's layout waits in the event queue
 };
