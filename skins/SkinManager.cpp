@@ -138,14 +138,14 @@ void SkinManager::markOpaquePanels()
         if (name.isEmpty() || sectionOf(name).isEmpty())
             continue;
         const bool whole = fillsWhole(m_skin, name);
-        if (whole == w->testAttribute(Qt::WA_OpaquePaintEvent))
-            continue;
         if (whole)
-            w->installEventFilter(m_panelBackgrounds);
+            w->installEventFilter(m_panelBackgrounds);   // once: Qt keeps one of each
         else
             w->removeEventFilter(m_panelBackgrounds);
-        w->setAttribute(Qt::WA_OpaquePaintEvent, whole);
-        w->update();
+        if (whole != w->testAttribute(Qt::WA_OpaquePaintEvent)) {
+            w->setAttribute(Qt::WA_OpaquePaintEvent, whole);
+            w->update();
+        }
     }
 }
 

@@ -147,6 +147,8 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
             m_layoutPosted = true;
             QMetaObject::invokeMethod(this, [this] {
                 m_layoutPosted = false;
+                if (!isVisible())
+                    return;   // a hidden list lays out when shown, as Qt does
                 // The row headers catch up first: asking their length lays them out, which
                 // tells the view its row count changed and would post its layout once more.
                 verticalHeader()->length();
