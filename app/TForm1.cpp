@@ -371,6 +371,17 @@ void TForm1::connectHandlers()
     connect(SrDBGrid2, &TSrDBGrid::cellClick, this, guard(&TForm1::SrDBGrid2CellClick));
     connect(SrDBGrid1, &TSrDBGrid::cellClick, this, guard(&TForm1::SrDBGrid1CellClick));
     SrDBGrid2->setOnDrawColumnCell([this](auto&&...) { SrDBGrid2DrawColumnCell(); });
+    // A province move while the province list is shown repaints the list's rows it changed,
+    // and the list writes the district count as it draws them. Written as soon as the new
+    // province's districts are read, the count paints with the rest of the move rather than
+    // in a round of its own after the list's.
+    connect(m_data->DS_ilce, &DataSource::rowsReplaced, this, [this] {
+        const int province = m_data->Q_il->currentIndex();
+        if (province == m_countedProvince || !SrDBGrid2->isVisible())
+            return;
+        m_countedProvince = province;
+        SrDBGrid2DrawColumnCell();
+    });
     SrDBGrid1->setOnDrawColumnCell([this](auto&&...) { SrDBGrid1DrawColumnCell(); });
     connect(m_yazi1->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalinClick));
     connect(m_yazi1->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalicClick));

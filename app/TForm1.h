@@ -160,4 +160,5 @@ private:
     IdlePass* m_idle = nullptr;
     Sound* m_author = nullptr;
     bool m_shown = false;
+    int m_countedProvince = -1;   // the province whose districts the count was last written for early
 };

@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,68 @@ void settle()
 {
     QApplication::processEvents();
 }
+
+// What the event loop does after one input: serve it and its repaints, run the idle pass as
+// the loop does before it waits, and serve what that pass changed.
+void settle(TForm1& form)
+{
+    QApplication::processEvents();
+    form.idlePass()->run();
+    QApplication::processEvents();
+}
+
+// Shows the window and waits until the window system lets it paint (at once offscreen; an X
+// server first maps and exposes it).
+void showWindow(TForm1& form)
+{
+    form.show();
+    while (!form.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    settle(form);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// An interaction on the shown window against the same move of the record sets on a data
+// module of their own with nothing bound, timed in the same iteration: "data_us" is the
+// reference, "x_data" what the window costs on top of it.
+class Interaction {
+public:
+    explicit Interaction(benchmark::State& state) : m_state(state) { m_alone.open(); }
+    ~Interaction()
+    {
+        const double n = double(qMax<benchmark::IterationCount>(1, m_state.iterations()));
+        m_state.counters["data_us"] = m_reference * 1e6 / n;
+        m_state.counters["x_data"] = m_reference > 0 ? m_subject / m_reference : 0.0;
+    }
+    DataModule& alone() { return m_alone; }
+
+    // One iteration: `interact` on the window, then `reference` on the bare module.
+    template <typename Subject, typename Reference>
+    void measure(Subject interact, Reference reference)
+    {
+        auto start = Clock::now();
+        interact();
+        const double subject = secondsSince(start);
+        start = Clock::now();
+        reference();
+        const double plain = secondsSince(start);
+        m_state.SetIterationTime(subject);
+        m_subject += subject;
+        m_reference += plain;
+    }
+
+private:
+    benchmark::State& m_state;
+    DataModule m_alone;
+    double m_subject = 0;
+    double m_reference = 0;
+};
 
 void BM_StartUp(benchmark::State& state)
 {
@@ -64,21 +127,35 @@ void BM_SearchKeystroke(benchmark::State& state)
 {
     WorkingCopy copy(int(state.range(0)));
     TForm1 form;
-    form.show();
-    settle();
-    bool typed = false;
+    showWindow(form);
+    Interaction interaction(state);
+    RecordSet* alone = interaction.alone().Q_il;
+    // "Bur" typed letter by letter and taken out again: "B" goes to Balıkesir, "Bu" on to
+    // Burdur, "Bur" stays there, the back-spaces search "Bu" and "B" again, and the empty box
+    // searches nothing.
+    struct Keystroke {
+        Qt::Key key;
+        QString text;
+    };
+    const Keystroke keys[] = {{Qt::Key_B, QStringLiteral("B")},   {Qt::Key_U, QStringLiteral("u")},
+                              {Qt::Key_R, QStringLiteral("r")},   {Qt::Key_Backspace, QString()},
+                              {Qt::Key_Backspace, QString()}, {Qt::Key_Backspace, QString()}};
+    int at = 0;
     for (auto _ : state) {
-        // Alternately type "K" into the empty box and take it out again; both search
-        // (the empty box searches nothing, so only the first does work).
-        if (!typed) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::ShiftModifier, QStringLiteral("K"));
-            QApplication::sendEvent(form.Edit1, &press);
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(form.Edit1, &press);
-        }
-        typed = !typed;
-        settle();
+        const Keystroke& k = keys[at];
+        at = (at + 1) % int(std::size(keys));
+        interaction.measure(
+            [&] {
+                QKeyEvent press(QEvent::KeyPress, k.key, k.text == k.text.toUpper() && !k.text.isEmpty()
+                                                             ? Qt::ShiftModifier : Qt::NoModifier, k.text);
+                QApplication::sendEvent(form.Edit1, &press);
+                settle(form);
+            },
+            [&] {
+                const QString text = form.Edit1->text();
+                if (!text.isEmpty())
+                    alone->locate(QStringLiteral("il_adi"), text, RecordSet::PartialKey | RecordSet::CaseInsensitive);
+            });
     }
 }
 
@@ -86,18 +163,24 @@ void BM_WheelNotch(benchmark::State& state)
 {
     WorkingCopy copy(int(state.range(0)));
     TForm1 form;
-    form.show();
-    settle();
+    showWindow(form);
+    Interaction interaction(state);
+    RecordSet* alone = interaction.alone().Q_il;
     QWidget* viewport = form.SrDBGrid2->viewport();
     for (auto _ : state) {
-        QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &wheel);
-        settle();
+        interaction.measure(
+            [&] {
+                QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
+                                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+                settle(form);
+            },
+            [&] { alone->moveBy(1); });
         if (form.data()->Q_il->eof()) {
             state.PauseTiming();
             form.data()->Q_il->first();
-            settle();
+            alone->first();
+            settle(form);
             state.ResumeTiming();
         }
     }
@@ -114,16 +197,25 @@ void BM_IdlePass(benchmark::State& state)
 }
 
 // Steps through the provinces with the province view's bar, back to the first at the end.
-void stepThroughProvinces(benchmark::State& state, TForm1& form)
+void stepThroughProvinces(benchmark::State& state, TForm1& form, Interaction* interaction = nullptr)
 {
     QToolButton* next = form.provinceView()->ToolButton11;
-    for (auto _ : state) {
+    RecordSet* alone = interaction ? interaction->alone().Q_il : nullptr;
+    auto step = [&] {
         next->click();
-        settle();
+        settle(form);
+    };
+    for (auto _ : state) {
+        if (interaction)
+            interaction->measure(step, [alone] { alone->next(); });
+        else
+            step();
         if (form.data()->Q_il->recNo() == form.data()->Q_il->recordCount()) {
             state.PauseTiming();
             form.data()->Q_il->first();
-            settle();
+            if (alone)
+                alone->first();
+            settle(form);
             state.ResumeTiming();
         }
     }
@@ -134,9 +226,9 @@ void BM_ToolBarStep(benchmark::State& state)
 {
     WorkingCopy copy(int(state.range(0)));
     TForm1 form;
-    form.show();
-    settle();
-    stepThroughProvinces(state, form);
+    showWindow(form);
+    Interaction interaction(state);
+    stepThroughProvinces(state, form, &interaction);
 }
 
 // Descriptions put into the working copy's provinces (plate, RTF) before the window opens.
@@ -436,14 +528,17 @@ BENCHMARK(BM_LongDescription)
 BENCHMARK(BM_StartUpWithLongDescription)->ArgName("KB")->Arg(10240)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvinceMoveWithDescriptions)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ToolBarStep)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolBarStep)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WheelNotch)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelNotch)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb under xvfb-run measures with a
+    // real X server).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

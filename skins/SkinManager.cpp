@@ -4,9 +4,42 @@
 #include "SkinStyleSheet.h"
 
 #include <QHash>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOption>
 
 namespace skins {
+
+namespace {
+
+// Paints the style sheet's background of a panel marked opaque (Qt leaves a widget with
+// WA_OpaquePaintEvent to paint its background itself), as Qt would have: the widget
+// primitive, clipped to what is repainted, before the panel draws its frame.
+class PanelBackgrounds : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto* panel = static_cast<QWidget*>(watched);
+        if (!panel->testAttribute(Qt::WA_OpaquePaintEvent))
+            return false;
+        QPainter painter(panel);
+        painter.setClipRegion(static_cast<QPaintEvent*>(event)->region());
+        if (panel->testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption option;
+            option.initFrom(panel);
+            panel->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, panel);
+        } else {
+            painter.fillRect(panel->rect(), panel->palette().brush(panel->backgroundRole()));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 SkinGridAdapter::SkinGridAdapter(QObject* parent)
     : QObject(parent),
@@ -25,7 +58,8 @@ SkinManager::SkinManager(QWidget* window)
     : QObject(window),
       m_window(window),
       m_gridAdapter(new SkinGridAdapter(window)),
-      m_provider(new SkinProvider(window))
+      m_provider(new SkinProvider(window)),
+      m_panelBackgrounds(new PanelBackgrounds(this))
 {
     setObjectName(QStringLiteral("sknMngr"));
     load(defaultSkinName());
@@ -67,6 +101,7 @@ void SkinManager::apply()
         if (!w->testAttribute(Qt::WA_SetFont))
             w->setFont(w->font());
     m_window->setStyleSheet(m_styleSheet);
+    markOpaquePanels();
 
     // The parts the engine colours itself: the adapter's grids and the effect labels.
     QHash<QString, int> gridOrder;
@@ -92,6 +127,24 @@ void SkinManager::apply()
                     grid->setPalette(p);
                 }
             }
+        }
+    }
+}
+
+void SkinManager::markOpaquePanels()
+{
+    for (QWidget* w : m_window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || sectionOf(name).isEmpty())
+            continue;
+        const bool whole = fillsWhole(m_skin, name);
+        if (whole)
+            w->installEventFilter(m_panelBackgrounds);   // once: Qt keeps one of each
+        else
+            w->removeEventFilter(m_panelBackgrounds);
+        if (whole != w->testAttribute(Qt::WA_OpaquePaintEvent)) {
+            w->setAttribute(Qt::WA_OpaquePaintEvent, whole);
+            w->update();
         }
     }
 }

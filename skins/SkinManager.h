@@ -41,7 +41,9 @@ public:
 // Applying sets the window's style sheet, whose rules select the skinned controls by object
 // name (see skinnedControls()); sets FixedColor, Color and the text colour of the adapter's
 // grids; and sets TextColor of every EffectLabel under the window. Controls the window lacks
-// are skipped. The style sheet of the window belongs to the manager.
+// are skipped. The style sheet of the window belongs to the manager. Panels that the skin
+// fills whole paint their background themselves and tell Qt they are opaque, so what lies
+// beneath them is not painted again whenever one of their see-through children repaints.
 class SkinManager : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +78,7 @@ signals:
 
 private:
     bool load(const QString& name);
+    void markOpaquePanels();
 
     QPointer<QWidget> m_window;
     SkinGridAdapter* m_gridAdapter;
@@ -83,6 +86,7 @@ private:
     Skin m_skin;
     QString m_styleSheet;
     int m_loadCount = 0;
+    QObject* m_panelBackgrounds;
 };
 
 } // namespace skins

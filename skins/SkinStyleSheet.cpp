@@ -305,6 +305,16 @@ QString sectionOf(const QString& objectName)
     return {};
 }
 
+bool fillsWhole(const Skin& skin, const QString& objectName)
+{
+    for (const SkinnedControl& c : skinnedControls())
+        if (c.objectName == objectName) {
+            const SkinSection* s = c.kind == ControlKind::Panel ? skin.section(c.section) : nullptr;
+            return s && !composeFill(skin, s->normal).transparent;
+        }
+    return false;
+}
+
 Fill composeFill(const Skin& skin, const SectionLook& look, bool opaque)
 {
     Fill fill;

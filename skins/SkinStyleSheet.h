@@ -44,6 +44,10 @@ QColor shownColour(const Skin& skin, const Fill& fill);
 // where it would barely differ from the normal look.
 Fill hotFill(const Skin& skin, const SkinSection& section);
 
+// Whether the style sheet paints the whole of this control with an opaque fill: a skinned
+// panel whose look is not fully transparent.
+bool fillsWhole(const Skin& skin, const QString& objectName);
+
 // The style sheet that puts `skin` on the window: one rule set per section, each selecting
 // its controls by object name only, so no rule reaches a plain child of a skinned panel.
 QString buildStyleSheet(const Skin& skin);

@@ -27,37 +27,58 @@ void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool ro
 
 } // namespace
 
-SoftShadow::SoftShadow(QObject* parent) : QGraphicsEffect(parent) {}
+SoftShadow::SoftShadow(QLabel* label) : QGraphicsEffect(label), m_label(label) {}
 
 QRectF SoftShadow::boundingRectFor(const QRectF& rect) const
 {
     return rect.united(rect.translated(offset, offset).adjusted(-blur, -blur, blur, blur));
 }
 
+bool SoftShadow::Look::operator==(const Look& o) const
+{
+    return text == o.text && font == o.font && palette == o.palette && enabled == o.enabled
+           && alignment == o.alignment && wordWrap == o.wordWrap && margin == o.margin && indent == o.indent
+           && contents == o.contents && format == o.format && style == o.style && area == o.area && dpr == o.dpr;
+}
+
+SoftShadow::Look SoftShadow::lookOf(const QRect& area, qreal dpr) const
+{
+    const QLabel* l = m_label;
+    return {l->text(),   l->font(),      l->palette().cacheKey(), l->isEnabled(), l->alignment(),
+            l->wordWrap(), l->margin(),  l->indent(),             l->contentsMargins(), l->textFormat(),
+            l->style(),  area.size(),    dpr};
+}
+
 void SoftShadow::draw(QPainter* painter)
 {
-    QPoint at;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
-    if (source.isNull())
-        return;
-    const QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
-    const int w = image.width(), h = image.height();
-    // The shadow depends on the text's cover alone: a label repainted with the same text (as
-    // every caption is at every move) reuses it instead of blurring again.
-    QByteArray cover(qsizetype(w) * h, Qt::Uninitialized);
-    for (int y = 0; y < h; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            cover[qsizetype(y) * w + x] = char(qAlpha(line[x]));
-    }
-    if (cover != m_cover || m_shadow.size() != image.size()) {
-        m_cover = cover;
-        m_shadow = shadowOf(cover, w, h);
-    }
     const QTransform restore = painter->worldTransform();
+    // Where the drawing goes: the label's rectangle in device pixels, grown by the shadow
+    // (as the padded source pixmap is placed).
+    const QRect area = boundingRectFor(restore.mapRect(QRectF(m_label->rect()))).toAlignedRect();
+    const Look look = lookOf(area, painter->device()->devicePixelRatio());
+    if (m_source.isNull() || !(look == m_look)) {
+        QPoint at;
+        m_source = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+        if (m_source.isNull())
+            return;
+        m_look = look;
+        const QImage image = m_source.toImage().convertToFormat(QImage::Format_ARGB32);
+        const int w = image.width(), h = image.height();
+        // The shadow depends on the text's cover alone: a new colour or skin keeps it.
+        QByteArray cover(qsizetype(w) * h, Qt::Uninitialized);
+        for (int y = 0; y < h; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                cover[qsizetype(y) * w + x] = char(qAlpha(line[x]));
+        }
+        if (cover != m_cover || m_shadow.size() != image.size()) {
+            m_cover = cover;
+            m_shadow = shadowOf(cover, w, h);
+        }
+    }
     painter->setWorldTransform(QTransform());
-    painter->drawImage(at + QPoint(offset, offset), m_shadow);
-    painter->drawPixmap(at, source);
+    painter->drawImage(area.topLeft() + QPoint(offset, offset), m_shadow);
+    painter->drawPixmap(area.topLeft(), m_source);
     painter->setWorldTransform(restore);
 }
 

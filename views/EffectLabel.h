@@ -6,10 +6,14 @@
 // A soft black shadow, offset 1 px down and right with a blur of 4, kept at full strength:
 // the blurred edge would otherwise fade to almost nothing, and pale text needs the dark halo
 // to stand on a light panel.
+//
+// On a label (its parent) the effect keeps the label's drawing and its shadow while the
+// label looks the same, so repainting the panel under a caption costs two image draws
+// instead of drawing the label's text again and blurring it.
 class SoftShadow : public QGraphicsEffect {
     Q_OBJECT
 public:
-    explicit SoftShadow(QObject* parent = nullptr);
+    explicit SoftShadow(QLabel* label);
     QRectF boundingRectFor(const QRectF& rect) const override;
 
     static constexpr int offset = 1;
@@ -19,7 +23,29 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    // Everything a plain text label's drawing depends on.
+    struct Look {
+        QString text;
+        QFont font;
+        qint64 palette = 0;
+        bool enabled = false;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        int margin = 0;
+        int indent = 0;
+        QMargins contents;
+        Qt::TextFormat format = Qt::AutoText;
+        const QStyle* style = nullptr;
+        QSize area;   // of the drawing, shadow included, in device pixels
+        qreal dpr = 1;
+        bool operator==(const Look& other) const;
+    };
+    Look lookOf(const QRect& area, qreal dpr) const;
     static QImage shadowOf(const QByteArray& cover, int width, int height);
+
+    QLabel* m_label;
+    Look m_look;          // what m_source shows; m_source is null until the first draw
+    QPixmap m_source;     // the label drawn by itself, padded to the shadow's reach
     QByteArray m_cover;   // the text's cover the shadow was made for
     QImage m_shadow;
 };

@@ -138,7 +138,26 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
     applyRowHeight();
 
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TSrDBGrid::keepPlace);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TSrDBGrid::followRecordSet);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        followRecordSet();
+        // New rows are laid out before the window repaints, not on the view's own zero
+        // timer, which comes after that repaint: they then paint once, in the same round as
+        // everything else the re-read changed. Posted events are served before the
+        // window's repaint request, which waits at low priority.
+        if (!m_layoutPosted) {
+            m_layoutPosted = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_layoutPosted = false;
+                if (!isVisible())
+                    return;   // a hidden list lays out when shown, as Qt does
+                // The row headers catch up first: asking their length lays them out, which
+                // tells the view its row count changed and would post its layout once more.
+                verticalHeader()->length();
+                horizontalHeader()->length();
+                executeDelayedItemsLayout();
+            }, Qt::QueuedConnection);
+        }
+    });
     // The wheel over the scroll bar moves the record set as over the rows (and the bar
     // must not scroll the rows by itself).
     verticalScrollBar()->installEventFilter(this);
@@ -389,11 +408,12 @@ void TSrDBGrid::followRecordSet()
     QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
     if (selectionBehavior() == SelectRows)
         command |= QItemSelectionModel::Rows;
+    // The view repaints the rows whose selection changed and what scrolling brings in; no
+    // other row's look depends on the current row.
     selectionModel()->setCurrentIndex(index, command);
     selectionModel()->select(index, command);
     restorePlace(row);
     scrollTo(index);
-    viewport()->update();
 }
 
 // Rows replaced (read again, posted, changed by another program) leave the list where the

@@ -153,4 +153,5 @@ private:
     int m_placeTop = -1;
     int m_placeCurrent = -1;
     mutable bool m_errorPending = false;
+    bool m_layoutPosted = false;   // a re-read's layout waits in the event queue
 };

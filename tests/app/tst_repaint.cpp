@@ -1,0 +1,173 @@
+// What repaints when the user moves to another province: every widget the move changes
+// paints once, in one round, and nothing that the move leaves as it was paints at all: not
+// the window or the content area beneath the views, not the general information hidden
+// behind the province view, not the captions beside the values.
+#include "DBControls.h"
+#include "DataModule.h"
+#include "DistrictView.h"
+#include "EffectLabel.h"
+#include "Fixture.h"
+#include "IdlePass.h"
+#include "ProvinceView.h"
+#include "RecordSet.h"
+#include "TitleBar.h"
+#include "TForm1.h"
+#include "TSrDBGrid.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Counts the paint events of every widget, and the repaint rounds of the window that painted
+// anything, from its making to its end.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+    int paints(QWidget* w) const { return m_paints.value(w); }
+    int rounds() const { return m_rounds; }
+    // Widgets that painted more than once, by name.
+    QStringList repeated() const
+    {
+        QStringList names;
+        for (auto it = m_paints.cbegin(); it != m_paints.cend(); ++it)
+            if (it.value() > 1)
+                names << QStringLiteral("%1 (%2 times)").arg(it.key()->objectName()).arg(it.value());
+        return names;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            ++m_paints[static_cast<QWidget*>(watched)];
+            if (!m_roundCounted)
+                ++m_rounds;
+            m_roundCounted = true;
+        } else if (event->type() == QEvent::UpdateRequest && watched == m_window) {
+            m_roundCounted = false;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QHash<QWidget*, int> m_paints;
+    int m_rounds = 0;
+    bool m_roundCounted = false;
+};
+
+// What the event loop does after an input: serve it and what it posts (a repaint posted
+// while painting comes one pass later), run the idle pass, serve what that changed.
+void settle(TForm1& form)
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    form.idlePass()->run();
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+}
+
+// Four provinces with 3, 1, 2 and 0 districts; the first district of each with sub-districts.
+Fixture fourProvinces()
+{
+    return Fixture(QStringLiteral("plaka,il_adi,bolge,rakim,tel_kod\n"
+                                  "1,Adana,Akdeniz,23,322\n"
+                                  "6,Ankara,İç Anadolu,938,312\n"
+                                  "16,Bursa,Marmara,100,224\n"
+                                  "34,İstanbul,Marmara,40,212\n"),
+                   QStringLiteral("sira,plaka,ilce_adi\n"
+                                  "1,1,Ceyhan\n2,1,Kozan\n3,1,Feke\n"
+                                  "4,6,Çankaya\n"
+                                  "5,16,Osmangazi\n6,16,Nilüfer\n"),
+                   QStringLiteral("sira,bucak_adi\n1,Yumurtalık\n4,Bucak\n5,Bucak\n"));
+}
+
+void choose(TForm1& form, int skin)
+{
+    form.cbSkinList->setCurrentIndex(skin);
+    emit form.cbSkinList->activated(skin);
+}
+
+} // namespace
+
+class RepaintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aMovePaintsOnlyWhatItChanges_data();
+    void aMovePaintsOnlyWhatItChanges();
+};
+
+void RepaintTest::aMovePaintsOnlyWhatItChanges_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QString>("input");
+    for (int skin : {0, 1, 2})
+        for (const char* input : {"step", "wheel", "keystroke"})
+            QTest::addRow("%s, skin %d", input, skin) << skin << QString::fromLatin1(input);
+}
+
+void RepaintTest::aMovePaintsOnlyWhatItChanges()
+{
+    QFETCH(int, skin);
+    QFETCH(QString, input);
+    Fixture f = fourProvinces();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    choose(form, skin);
+    ProvinceView* v = form.provinceView();
+    // From Ankara, where every navigation button is enabled (the move changes none of them).
+    form.data()->Q_il->next();
+    settle(form);
+    QCOMPARE(v->DBEdit1->text(), QStringLiteral("Ankara"));
+    QCOMPARE(v->Label_ilce->text(), QStringLiteral("1"));
+
+    std::optional<PaintCounter> counter;
+    if (input == QLatin1String("step")) {
+        // The pressed button's look is its own round; the release moves.
+        QTest::mousePress(v->ToolButton11, Qt::LeftButton);
+        settle(form);
+        counter.emplace(&form);
+        QTest::mouseRelease(v->ToolButton11, Qt::LeftButton);
+    } else if (input == QLatin1String("wheel")) {
+        counter.emplace(&form);
+        QWidget* rows = form.SrDBGrid2->viewport();
+        const QPointF at(20, 5);
+        QWheelEvent notch(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &notch);
+    } else {
+        form.Edit1->setFocus();
+        settle(form);
+        counter.emplace(&form);
+        QTest::keyClick(form.Edit1, Qt::Key_B, Qt::ShiftModifier);
+    }
+    settle(form);
+
+    // The move happened, and its new values and count show.
+    QCOMPARE(v->DBEdit1->text(), QStringLiteral("Bursa"));
+    QCOMPARE(v->Label_ilce->text(), QStringLiteral("2"));
+    QCOMPARE(form.SrDBGrid1->model()->rowCount(), 2);
+
+    // One round, each changed widget painted once in it.
+    QVERIFY2(counter->repeated().isEmpty(), qPrintable(counter->repeated().join(QStringLiteral(", "))));
+    QCOMPARE(counter->rounds(), 1);
+    QCOMPARE(counter->paints(form.SrDBGrid2->viewport()), 1);
+    QCOMPARE(counter->paints(form.SrDBGrid1->viewport()), 1);
+    QCOMPARE(counter->paints(v->DBEdit1), 1);
+    QCOMPARE(counter->paints(v->Label_ilce), 1);
+    // Nothing beneath the views, nor what the move leaves as it was.
+    for (QWidget* w : std::initializer_list<QWidget*>{&form, form.sPanel3, form.Label10, form.sPanel2, form.sPanel1,
+                                                      form.sLabelFX1, v->sLabelFX2, v->sLabelFX4, v->sLabelFX10,
+                                                      v->ToolButton9, v->ToolButton12})
+        QVERIFY2(counter->paints(w) == 0, qPrintable(w->objectName()));
+}
+
+QTEST_MAIN(RepaintTest)
+#include "tst_repaint.moc"
