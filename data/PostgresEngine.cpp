@@ -114,9 +114,20 @@ void PostgresEngine::connectToServer()
     db.setUserName(m_user);
     db.setConnectOptions(m_options);
     if (!db.open()) {
-        QString reason = Connection::engineMessage(db.lastError()).simplified();
-        static const QRegularExpression severity(QStringLiteral("\\b(FATAL|ERROR):\\s+"));
-        reason.remove(severity);
+        // libpq gives one sentence a line, the last without its full stop.
+        QStringList sentences;
+        const QStringList lines = Connection::engineMessage(db.lastError()).split(QLatin1Char('\n'));
+        for (QString line : lines) {
+            static const QRegularExpression severity(QStringLiteral("\\b(FATAL|ERROR):\\s+"));
+            line = line.remove(severity).simplified();
+            if (line.isEmpty())
+                continue;
+            static const QRegularExpression ended(QStringLiteral("[.?!:]$"));
+            if (!sentences.isEmpty() && !sentences.last().contains(ended))
+                sentences.last() += QLatin1Char('.');
+            sentences << line;
+        }
+        const QString reason = sentences.join(QLatin1Char(' '));
         db.close();
         throw AppError::engine(QStringLiteral("Cannot connect to the database server %1: %2").arg(m_location, reason));
     }
