@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2
   xvfb xauth xdotool imagemagick poppler-utils
   sqlite3
-  postgresql libqt6sql6-psql
+  postgresql libqt6sql6-psql libpq-dev
   mdbtools-dev mdbtools
   cups printer-driver-cups-pdf qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream dpkg-dev man-db

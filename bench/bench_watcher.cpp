@@ -77,6 +77,36 @@ void BM_IdleWindow(benchmark::State& state)
     state.counters["passes_per_s_with"] = passes[1] / wall[1];
 }
 
+// The shown window browsing the data file, then the same data on the loopback server, each
+// left alone for range(0) seconds (30), watching for others' changes: CPU milliseconds per
+// second of each, and the server's as a ratio to the file's.
+void BM_IdleWindowOnServer(benchmark::State& state)
+{
+    const int ms = int(state.range(0)) * 1000;
+    WorkingCopy copy(1);
+    const QString server = serverFor(1);
+    double cpuPerSecond[2] = {0, 0};
+    for (auto _ : state) {
+        for (int onServer = 0; onServer < 2; ++onServer) {
+            if (onServer)
+                qputenv("VELORA_DATABASE", server.toUtf8());
+            else
+                qunsetenv("VELORA_DATABASE");
+            TForm1 form;
+            form.show();
+            runFor(500);   // the first paint and layout are over
+            const double cpuBefore = cpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            runFor(ms);
+            cpuPerSecond[onServer] += (cpuSeconds() - cpuBefore) / seconds(start);
+        }
+    }
+    qunsetenv("VELORA_DATABASE");
+    state.counters["file_cpu_ms_per_s"] = 1000 * cpuPerSecond[0] / double(state.iterations());
+    state.counters["server_cpu_ms_per_s"] = 1000 * cpuPerSecond[1] / double(state.iterations());
+    state.counters["server_to_file"] = cpuPerSecond[1] / cpuPerSecond[0];
+}
+
 // One look at the change counter when nothing changed: what the watcher costs each second.
 void BM_WatcherCheck(benchmark::State& state)
 {
@@ -158,6 +188,7 @@ void BM_CatchUp(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_IdleWindow)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleWindowOnServer)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WatcherCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CatchUp)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

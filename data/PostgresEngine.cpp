@@ -5,8 +5,13 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <libpq-fe.h>
+
+#include <thread>
 
 namespace {
 
@@ -47,6 +52,8 @@ PostgresEngine::PostgresEngine(const QString& address, const QString& connection
 {
     parse(address);
 }
+
+PostgresEngine::~PostgresEngine() = default;
 
 QString PostgresEngine::withoutPassword(const QString& address)
 {
@@ -146,6 +153,83 @@ void PostgresEngine::prepareSession()
         m_driverConnected = true;
     }
     driver->subscribeToNotification(QString::fromLatin1(changeChannel));
+    watchConnection();
+}
+
+// The change announcements arrive on the connection's socket, which the driver reads as soon
+// as it has something to read; when the server's end closes (the server stopped, the
+// connection cut) that read finds the end and the connection's status goes bad. The status is
+// looked at on a timer: a look reads memory only, no system call and no traffic.
+PGconn* PostgresEngine::handle() const
+{
+    const QSqlDatabase db = database();
+    if (!db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+void PostgresEngine::watchConnection()
+{
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(checkIntervalMs);
+        connect(m_timer, &QTimer::timeout, this, &PostgresEngine::check);
+    }
+    m_timer->start();
+}
+
+void PostgresEngine::check()
+{
+    if (m_lost) {
+        probe();
+        return;
+    }
+    PGconn* connection = handle();
+    if (connection && PQstatus(connection) == CONNECTION_OK)
+        return;
+    // Closed at once, so that nothing watches the broken socket any more.
+    database().close();
+    m_lost = true;
+}
+
+QString PostgresEngine::connectionInfo() const
+{
+    QStringList info = {QStringLiteral("host=") + optionValue(m_host),
+                        QStringLiteral("dbname=") + optionValue(m_databaseName)};
+    if (m_port > 0)
+        info << QStringLiteral("port=%1").arg(m_port);
+    if (!m_user.isEmpty())
+        info << QStringLiteral("user=") + optionValue(m_user);
+    if (!m_options.isEmpty())
+        info << m_options.split(QLatin1Char(';'));
+    return info.join(QLatin1Char(' '));
+}
+
+// Asks, in a thread of its own (a server that does not answer may keep it for the connect
+// timeout), whether the server takes connections again; connects on the first tick after a yes.
+void PostgresEngine::probe()
+{
+    if (m_probeAnswer) {
+        const int answer = m_probeAnswer->load();
+        if (answer < 0)
+            return;
+        m_probeAnswer.reset();
+        if (answer == PQPING_OK) {
+            try {
+                ensureUsable();
+                return;
+            } catch (const AppError&) {
+                // Not yet: asked again on the next tick.
+            }
+        }
+    }
+    m_probeAnswer = std::make_shared<std::atomic<int>>(-1);
+    std::thread([answer = m_probeAnswer, info = connectionInfo().toUtf8()] {
+        answer->store(PQping(info.constData()));
+    }).detach();
 }
 
 void PostgresEngine::open()

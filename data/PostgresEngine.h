@@ -4,22 +4,36 @@
 
 #include <QSqlDriver>
 
+#include <atomic>
+#include <memory>
+
+class QTimer;
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
 // A PostgreSQL server through Qt's QPSQL driver, named by an address
 // postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=...]. Logins are the server's: a password
 // comes only from libpq's own places (PGPASSWORD, ~/.pgpass, a service file), never from the
 // address. Rows are identified by the table's single-column key: `sira` in ilce, and in the
 // other tables a key column `velora_key` that velora-db create adds and the program never shows.
 // A lost connection fails the statement that met it; the next statement connects again.
+// The program's own connection also notices by itself a server that went away (the socket
+// that carries the change announcements breaks): it looks at the connection's status every
+// `checkIntervalMs` (memory only, no traffic), and once the connection is lost asks the server
+// on each tick, away from the window's thread, whether it is back; then it connects again and
+// announces that anything may have changed meanwhile.
 class PostgresEngine : public Engine {
     Q_OBJECT
 public:
     PostgresEngine(const QString& address, const QString& connectionName);
+    ~PostgresEngine() override;
 
     // The address with any password masked, fit to be shown.
     static QString withoutPassword(const QString& address);
     // The channel the tables announce their changes on, as "table:key".
     static constexpr const char* changeChannel = "velora_changes";
     static constexpr const char* keyColumn = "velora_key";
+    static constexpr int checkIntervalMs = 1000;
 
     QString location() const override { return m_location; }
     void open() override;
@@ -44,6 +58,12 @@ private:
     void connectToServer();
     void prepareSession();
     void onNotification(const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload);
+    PGconn* handle() const;
+    void watchConnection();
+    void check();
+    void probe();
+    // The settings libpq takes, as one connection string.
+    QString connectionInfo() const;
 
     QString m_location;
     QString m_host;
@@ -54,4 +74,7 @@ private:
     bool m_listening = false;
     bool m_lost = false;
     bool m_driverConnected = false;
+    QTimer* m_timer = nullptr;
+    // The answer of the server asked last (PGPing), or -1 while it is being asked.
+    std::shared_ptr<std::atomic<int>> m_probeAnswer;
 };

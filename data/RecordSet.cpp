@@ -201,8 +201,12 @@ void RecordSet::prepareQuery()
     QString sql = selectText();
     if (!m_query.filterColumn.isEmpty())
         sql += QStringLiteral(" WHERE ") + quoted(m_query.filterColumn) + QStringLiteral(" = ?");
+    // Unordered rows come in the order they were added, on every engine: a server keeps a
+    // changed row wherever it finds room, so its own order moves rows that others change.
     if (!m_query.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + quoted(m_query.orderBy);
+    else if (m_hasIdentity)
+        sql += QStringLiteral(" ORDER BY ") + m_table.identity;
     m_select = QSqlQuery(m_connection->database());
     m_select.setForwardOnly(true);
     if (!m_select.prepare(sql))

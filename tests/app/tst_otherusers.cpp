@@ -1,9 +1,11 @@
-// Two copies of the program on one data file, as two users at one office: what one posts or
-// deletes shows in the other's window at its next idle moment, where the user had it, and
-// never under a row the user is editing. The other copy is a real program process (this test
-// program started again with --peer), driven through its own window.
+// Two copies of the program on one database (a data file, or a server as two users at two
+// desks share it), as two users at one office: what one posts or deletes shows in the other's
+// window at its next idle moment, where the user had it, and never under a row the user is
+// editing. The other copy is a real program process (this test program started again with
+// --peer, on the same database setting), driven through its own window.
 #include "BoxRecorder.h"
 #include "ChangeWatcher.h"
+#include "Connection.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
@@ -17,7 +19,6 @@
 #include "MaintenanceView.h"
 #include "ProvinceView.h"
 #include "RecordSet.h"
-#include "SqliteShell.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 #include "Typing.h"
@@ -58,8 +59,8 @@ QString columnTexts(const TSrDBGrid* grid, int column)
 }
 
 // Runs the event loop as the program runs it, idle passes included (QTRY_ only processes
-// events), until `done` holds or two seconds have passed.
-void runUntil(const std::function<bool()>& done)
+// events), until `done` holds or `ms` (two seconds) have passed.
+void runUntil(const std::function<bool()>& done, int ms = 2000)
 {
     QEventLoop loop;
     QTimer poll;
@@ -68,7 +69,7 @@ void runUntil(const std::function<bool()>& done)
             loop.quit();
     });
     poll.start(10);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     if (!done())
         loop.exec();
 }
@@ -258,6 +259,12 @@ Fixture officeFixture()
                    QStringLiteral("sira,bucak_adi\n2,Köy\n"));
 }
 
+// The province names as stored, by plate.
+QString storedNames(const Fixture& f)
+{
+    return f.storedColumn(QStringLiteral("SELECT il_adi FROM il ORDER BY plaka")).join(QLatin1Char(','));
+}
+
 } // namespace
 
 class OtherUsersTest : public QObject, protected BoxRecorder {
@@ -270,6 +277,7 @@ private slots:
     void othersChangesShowWhereTheUserIs();
     void theEditedRowIsNotChangedUnderTheUser();
     void nothingChangesWhileTheMouseIsHeld();
+    void othersChangesShowAgainAfterAServerRestart();
 };
 
 void OtherUsersTest::othersChangesShowWhereTheUserIs_data()
@@ -333,8 +341,7 @@ void OtherUsersTest::othersChangesShowWhereTheUserIs()
     const QTextDocument* description = form.Yazi1->document();
 
     QCOMPARE(peer.does(command), QStringLiteral("done"));
-    const QString stored = SqliteShell::run(
-        f.path(), QStringLiteral("SELECT group_concat(il_adi, ',') FROM (SELECT il_adi FROM il ORDER BY plaka)"));
+    const QString stored = storedNames(f);
     runUntil([&] { return columnTexts(list, 1) == stored && columnTexts(form.SrDBGrid1, 0) == districts; });
     QCOMPARE(columnTexts(list, 1), stored);
     QCOMPARE(columnTexts(form.SrDBGrid1, 0), districts);
@@ -384,7 +391,7 @@ void OtherUsersTest::theEditedRowIsNotChangedUnderTheUser()
                                            "since it was last read."));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Benim"));
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 2")), QStringLiteral("Onun"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka = 2")).toString(), QStringLiteral("Onun"));
 
     QTest::mouseClick(k->DBNavigator1->button(DBNavigator::Cancel), Qt::LeftButton);
     runUntil([&] { return cellText(grid, 0, 1) == QLatin1String("Onun"); });
@@ -395,7 +402,7 @@ void OtherUsersTest::theEditedRowIsNotChangedUnderTheUser()
     typeIntoCell(grid, 0, 1, QStringLiteral("Benim"));
     QTest::mouseClick(k->DBNavigator1->button(DBNavigator::Post), Qt::LeftButton);
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 2")), QStringLiteral("Benim"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka = 2")).toString(), QStringLiteral("Benim"));
 }
 
 // While a mouse button is held (a click or a drag under way) the window reads nothing again;
@@ -407,8 +414,8 @@ void OtherUsersTest::nothingChangesWhileTheMouseIsHeld()
     QVERIFY(showActive(form));
     const QPoint empty(600, 14);
     QTest::mousePress(form.sToolBar2, Qt::LeftButton, {}, empty);
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Aksaray' WHERE plaka = 2; "
-                                              "DELETE FROM ilce WHERE sira = 1"));
+    f.changeElsewhere(QStringLiteral("UPDATE il SET il_adi = 'Aksaray' WHERE plaka = 2"));
+    f.changeElsewhere(QStringLiteral("DELETE FROM ilce WHERE sira = 1"));
     const int passes = form.idlePass()->passes();
     runUntil([&] { return form.data()->isStale() && form.idlePass()->passes() > passes + 1; });
     QVERIFY(form.data()->isStale());
@@ -418,6 +425,50 @@ void OtherUsersTest::nothingChangesWhileTheMouseIsHeld()
     QCOMPARE(cellText(form.SrDBGrid2, 0, 1), QStringLiteral("Aksaray"));
     QCOMPARE(columnTexts(form.SrDBGrid1, 0), QString());   // İl 01 has no districts
     QVERIFY(!form.data()->isStale());
+}
+
+// The server is stopped and started again while the user browses a province's details. The
+// window says nothing, and without the user doing anything it connects again and shows what
+// the other user changed meanwhile, and then what the other user changes next, where the user
+// had it.
+void OtherUsersTest::othersChangesShowAgainAfterAServerRestart()
+{
+    if (!testsOnServer())
+        QSKIP("a server's restart");
+    Fixture f = officeFixture();
+    TForm1 form;
+    QVERIFY(showActive(form));
+    Peer peer(f.dir());
+    QVERIFY(peer.ready());
+    typeText(form.Edit1, QStringLiteral("İl 3"));
+    clickCell(form.SrDBGrid1, 1, 0);
+    QCOMPARE(form.data()->Q_ilceilce_adi->displayText(), QStringLiteral("Kuzey"));
+    TSrDBGrid* list = form.SrDBGrid2;
+    const int row = list->currentIndex().row();
+    const int offset = row - list->rowAt(0);
+    const int connections = form.data()->ADOConnection1->generation();
+
+    PgServer& server = PgServer::instance();
+    QVERIFY(server.stop());
+    runUntil([] { return false; }, 500);   // browsing while the server is away
+    QVERIFY(server.start());
+    // The other user's next step connects again.
+    QCOMPARE(peer.does({"rename", "60", "Yeni Ad"}), QStringLiteral("done"));
+    QCOMPARE(peer.does({"add-district", "60", "Batı"}), QStringLiteral("done"));
+    runUntil([&] { return cellText(list, row, 1) == QLatin1String("Yeni Ad"); }, 10000);
+    QCOMPARE(cellText(list, row, 1), QStringLiteral("Yeni Ad"));
+    QVERIFY(form.data()->ADOConnection1->generation() > connections);
+    QCOMPARE(columnTexts(form.SrDBGrid1, 0), QStringLiteral("Merkez,Kuzey,Güney,Batı"));
+    QCOMPARE(form.data()->Q_ilceilce_adi->displayText(), QStringLiteral("Kuzey"));
+    QCOMPARE(list->currentIndex().row() - list->rowAt(0), offset);
+
+    // Connected again, the window hears of changes as before.
+    QCOMPARE(peer.does({"rename", "62", "Komşu"}), QStringLiteral("done"));
+    runUntil([&] { return cellText(list, row + 1, 1) == QLatin1String("Komşu"); });
+    QCOMPARE(cellText(list, row + 1, 1), QStringLiteral("Komşu"));
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Yeni Ad"));
+    QCOMPARE(form.Edit1->text(), QStringLiteral("İl 3"));
+    QVERIFY(boxes.isEmpty());
 }
 
 int main(int argc, char** argv)

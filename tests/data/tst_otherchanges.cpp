@@ -1,5 +1,6 @@
-// Rows that another program changes while this one runs: noticed on the file, brought into
-// the record sets while they browse, each keeping its current row; left alone while edited.
+// Rows that another program changes while this one runs: noticed on the file (or announced
+// by the server), brought into the record sets while they browse, each keeping its current
+// row; left alone while edited.
 #include "ChangeWatcher.h"
 #include "Connection.h"
 #include "DataModule.h"
@@ -53,6 +54,17 @@ struct Spies {
     std::vector<std::unique_ptr<QSignalSpy>> spies;
 };
 
+// Whether the record sets learnt of another program's change: on a file at the watcher's next
+// look, on a server once its announcements have arrived (those of one commit come together).
+bool noticed(DataModule& d)
+{
+    if (!testsOnServer())
+        return d.watcher->check();
+    const bool stale = QTest::qWaitFor([&] { return d.isStale(); }, 2000);
+    QCoreApplication::processEvents();
+    return stale;
+}
+
 } // namespace
 
 class OtherChangesTest : public QObject {
@@ -78,9 +90,9 @@ void OtherChangesTest::noticedOnTheTimer()
     Fixture f = smallFixture();
     DataModule d;
     d.open();
-    QVERIFY(d.watcher->isPolling());
+    QCOMPARE(d.watcher->isPolling(), !f.onServer());   // a server announces changes itself
     QVERIFY(!d.isStale());
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1"));
+    f.changeElsewhere(QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1"));
     QTRY_VERIFY_WITH_TIMEOUT(d.isStale(), 2000);
     d.catchUp();
     QCOMPARE(current(d.Q_il, QStringLiteral("il_adi")), QStringLiteral("Seyhan"));
@@ -98,10 +110,19 @@ void OtherChangesTest::ownPostsAreNotNoticed()
     d.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
     d.Q_il->post();
     d.Q_ilce->remove();
+    if (f.onServer()) {
+        // The server's announcements come in order: the own ones would be here before.
+        f.changeElsewhere(QStringLiteral("UPDATE il SET tel_kod = 1 WHERE plaka = 6"));
+        QVERIFY(noticed(d));
+        QVERIFY(d.Q_il->isStale());
+        QVERIFY(!d.Q_ilce->isStale());
+        QVERIFY(!d.Q_bucak->isStale());
+        return;
+    }
     QVERIFY(!d.watcher->check());
     QVERIFY(!d.isStale());
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET tel_kod = 1 WHERE plaka = 6"));
-    QVERIFY(d.watcher->check());
+    f.changeElsewhere(QStringLiteral("UPDATE il SET tel_kod = 1 WHERE plaka = 6"));
+    QVERIFY(noticed(d));
     QVERIFY(!d.watcher->check());   // once per change
 }
 
@@ -109,6 +130,8 @@ void OtherChangesTest::ownPostsAreNotNoticed()
 // connection's busy wait as it was; the change is seen once it is committed.
 void OtherChangesTest::aWriterHoldingTheFileIsWaitedForByNothing()
 {
+    if (testsOnServer())
+        QSKIP("a data file's locks");
     Fixture f = smallFixture();
     DataModule d;
     d.open();
@@ -125,8 +148,8 @@ void OtherChangesTest::aWriterHoldingTheFileIsWaitedForByNothing()
         QCOMPARE(busyTimeout(), waited);
     }
     QVERIFY(!d.watcher->check());   // rolled back: nothing changed
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1"));
-    QVERIFY(d.watcher->check());
+    f.changeElsewhere(QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1"));
+    QVERIFY(noticed(d));
     d.catchUp();
     QCOMPARE(current(d.Q_il, QStringLiteral("il_adi")), QStringLiteral("Seyhan"));
 }
@@ -201,8 +224,8 @@ void OtherChangesTest::caughtUp()
     moveTo(d.Q_il, QStringLiteral("il_adi"), province);
     if (!district.isEmpty())
         moveTo(d.Q_ilce, QStringLiteral("ilce_adi"), district);
-    SqliteShell::run(f.path(), sql);
-    QVERIFY(d.watcher->check());
+    f.changeElsewhere(sql);
+    QVERIFY(noticed(d));
     QVERIFY(d.isStale());
     d.catchUp();
     QVERIFY(!d.isStale());
@@ -229,9 +252,9 @@ void OtherChangesTest::unchangedRowsTellNoControl()
     d.open();
     moveTo(d.Q_ilce, QStringLiteral("ilce_adi"), QStringLiteral("Kozan"));
     Spies spies(d);
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET tel_kod = tel_kod; "
+    f.changeElsewhere(QStringLiteral("UPDATE il SET tel_kod = tel_kod; "
                                               "INSERT INTO ilce (plaka, ilce_adi) VALUES (16, 'Osmangazi')"));
-    QVERIFY(d.watcher->check());
+    QVERIFY(noticed(d));
     d.catchUp();
     QVERIFY(!d.isStale());
     QCOMPARE(spies.count(), 0);
@@ -247,8 +270,8 @@ void OtherChangesTest::editedRowIsLeftAlone()
     d.open();
     d.Q_il->edit();
     d.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Adana Merkez', tel_kod = 1 WHERE plaka = 1"));
-    QVERIFY(d.watcher->check());
+    f.changeElsewhere(QStringLiteral("UPDATE il SET il_adi = 'Adana Merkez', tel_kod = 1 WHERE plaka = 1"));
+    QVERIFY(noticed(d));
     d.catchUp();
     QVERIFY(d.Q_il->isStale());
     QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
@@ -259,7 +282,7 @@ void OtherChangesTest::editedRowIsLeftAlone()
              QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
     QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Seyhan"));
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 1")), QStringLiteral("Adana Merkez"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka = 1")).toString(), QStringLiteral("Adana Merkez"));
 
     d.Q_il->cancel();
     d.catchUp();
@@ -270,7 +293,7 @@ void OtherChangesTest::editedRowIsLeftAlone()
     d.Q_il->edit();
     d.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
     d.Q_il->post();
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka = 1")), QStringLiteral("Seyhan1"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka = 1")).toString(), QStringLiteral("Seyhan1"));
 }
 
 // A district being edited keeps its province list as it is (reading it again could move the
@@ -282,9 +305,9 @@ void OtherChangesTest::editedDistrictHoldsBackItsProvince()
     d.open();
     d.Q_ilce->edit();
     d.Q_ilceilce_adi->setText(QStringLiteral("Ceyhan Merkez"));
-    SqliteShell::run(f.path(), QStringLiteral("DELETE FROM il WHERE plaka = 1; "
+    f.changeElsewhere(QStringLiteral("DELETE FROM il WHERE plaka = 1; "
                                               "INSERT INTO ilce_bucak (sira, bucak_adi) VALUES (1, 'Yeni')"));
-    QVERIFY(d.watcher->check());
+    QVERIFY(noticed(d));
     d.catchUp();
     QCOMPARE(values(d.Q_il, QStringLiteral("il_adi")), QStringLiteral("Adana,Ankara,Bursa"));
     QCOMPARE(d.Q_ilce->state(), RecordSet::State::Edit);
@@ -295,7 +318,7 @@ void OtherChangesTest::editedDistrictHoldsBackItsProvince()
     d.catchUp();
     QCOMPARE(values(d.Q_il, QStringLiteral("il_adi")), QStringLiteral("Ankara,Bursa"));
     QCOMPARE(current(d.Q_ilce, QStringLiteral("ilce_adi")), QStringLiteral("Çankaya"));
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT ilce_adi FROM ilce WHERE sira = 1")), QStringLiteral("Ceyhan Merkez"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT ilce_adi FROM ilce WHERE sira = 1")).toString(), QStringLiteral("Ceyhan Merkez"));
 }
 
 void OtherChangesTest::namedRows_data()
@@ -328,7 +351,7 @@ void OtherChangesTest::namedRows()
     Fixture f = smallFixture();
     DataModule d;
     d.open();
-    SqliteShell::run(f.path(), sql);
+    f.changeElsewhere(sql);
     for (const QString& one : payload.split(QLatin1Char(';')))
         d.watcher->notifyPayload(one);
     d.catchUp();
@@ -343,7 +366,7 @@ void OtherChangesTest::namedTableOnly()
     Fixture f = smallFixture();
     DataModule d;
     d.open();
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1; "
+    f.changeElsewhere(QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1; "
                                               "UPDATE ilce SET ilce_adi = 'Merkez' WHERE sira = 1"));
     Spies spies(d);
     d.watcher->notify(QStringLiteral("ilce"), d.Q_ilce->rowKey(0));

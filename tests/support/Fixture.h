@@ -3,11 +3,13 @@
 #include "DataFile.h"
 #include "Engine.h"
 #include "PgServer.h"
+#include "SqliteShell.h"
 
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -67,11 +69,26 @@ public:
     // Another program's statement on the data, through a connection of its own; fails hard.
     void execute(const QString& sql) const
     {
-        const auto engine = Engine::forDatabase(m_database, QString(), QStringLiteral("fixture-sql"));
-        engine->openForTools(false);
-        QSqlQuery q(engine->database());
-        if (!q.exec(sql))
-            qFatal("statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        run(sql, [](QSqlQuery&) {});
+    }
+    // Another user's program changing the data: on a server a session of its own, on a data
+    // file the sqlite3 shell in a process of its own.
+    void changeElsewhere(const QString& sql) const
+    {
+        if (onServer())
+            execute(sql);
+        else
+            SqliteShell::run(path(), sql);
+    }
+    // The first column of every row `sql` reads, through a connection of its own.
+    QStringList storedColumn(const QString& sql) const
+    {
+        QStringList values;
+        run(sql, [&](QSqlQuery& q) {
+            while (q.next())
+                values << q.value(0).toString();
+        });
+        return values;
     }
     // The first value `sql` reads, through a connection of its own; "<no row>" when none.
     QVariant stored(const QString& sql) const
@@ -101,6 +118,18 @@ public:
     }
 
 private:
+    // Runs `sql` through a connection of its own and hands the query to `read`; fails hard.
+    template <typename Read>
+    void run(const QString& sql, Read read) const
+    {
+        const auto engine = Engine::forDatabase(m_database, QString(), QStringLiteral("fixture-sql"));
+        engine->openForTools(false);
+        QSqlQuery q(engine->database());
+        if (!q.exec(sql))
+            qFatal("statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        read(q);
+    }
+
     QString m_previous;
     QByteArray m_previousSetting;
     bool m_hadSetting;

@@ -6,6 +6,7 @@
 #include "DataModule.h"
 #include "Failure.h"
 #include "Field.h"
+#include "ChangeWatcher.h"
 #include "PgServer.h"
 #include "RecordSet.h"
 #include "VeloraDb.h"
@@ -52,6 +53,8 @@ private slots:
     void restartWhileBrowsing();
     void restartWhileEditing();
     void changesAreAnnounced();
+    void announcementsNameTheRowsHeld_data();
+    void announcementsNameTheRowsHeld();
 
 private:
     PgServer* m_server = nullptr;
@@ -356,6 +359,74 @@ void PostgresqlTest::changesAreAnnounced()
     QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi) VALUES ('Bucak')")));
     QVERIFY(changes.wait(5000));
     QCOMPARE(changes.last().at(0).toString(), QStringLiteral("ilce_bucak"));
+}
+
+
+void PostgresqlTest::announcementsNameTheRowsHeld_data()
+{
+    QTest::addColumn<QStringList>("made");   // velora-db commands that make the data
+    QTest::newRow("created and seeded") << QStringList{"create", "seed"};
+    QTest::newRow("copied from a seeded file") << QStringList{"copy"};
+}
+
+// Whatever made the data, a row that another user changes is announced by the key the record
+// set holds it by, in every table, and only the rows announced are read again: a row changed
+// without an announcement keeps what was read.
+void PostgresqlTest::announcementsNameTheRowsHeld()
+{
+    QFETCH(QStringList, made);
+    const QString address = m_server->createDatabase();
+    const QString name = address.section(QLatin1Char('/'), -1);
+    QTemporaryDir dir;
+    if (made.contains(QStringLiteral("copy"))) {
+        const QString file = dir.filePath(QStringLiteral("kaynak.dat"));
+        QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+        QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
+        QCOMPARE(velora_db({QStringLiteral("copy"), file, address}).code, 0);
+    } else {
+        for (const QString& command : made)
+            QCOMPARE(velora_db({command, address}).code, 0);
+    }
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    const QString district = d.Q_ilcesira->value().toString();
+    QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi, sira) VALUES ('Birinci', %1), "
+                                                "('İkinci', %1)").arg(district)));
+    QTRY_VERIFY_WITH_TIMEOUT(d.Q_bucak->isStale(), 5000);
+    d.catchUp();
+    QCOMPARE(d.Q_bucak->recordCount(), 2);
+
+    struct Case {
+        RecordSet* rs;
+        QString table, column, current, other;   // a text column; how the current and another row are found
+    };
+    const QString province = d.Q_ilplaka->value().toString();
+    const QList<Case> cases = {
+        {d.Q_il, "il", "il_adi", "plaka = " + province, "plaka = 6"},
+        {d.Q_ilce, "ilce", "ilce_adi", "sira = " + district,
+         QStringLiteral("sira = %1").arg(d.Q_ilce->rowKey(1).toString())},
+        {d.Q_bucak, "ilce_bucak", "bucak_adi", "bucak_adi = 'Birinci'", "bucak_adi = 'İkinci'"},
+    };
+    QCOMPARE(d.Q_il->valueAt(5, d.Q_ilplaka).toInt(), 6);
+    QCOMPARE(d.Q_bucak->valueAt(1, d.Q_bucakbucak_adi).toString(), QStringLiteral("İkinci"));
+    for (const Case& c : cases) {
+        const int otherRow = c.rs == d.Q_il ? 5 : 1;   // Ankara, and the second row of the others
+        const QString otherBefore = c.rs->valueAt(otherRow, c.rs->fieldByName(c.column)).toString();
+        QSignalSpy changes(d.watcher, &ChangeWatcher::changed);
+        QVERIFY(m_server->exec(name, QStringLiteral("BEGIN; SET LOCAL session_replication_role = replica; "
+                                                    "UPDATE %1 SET %2 = 'Sessiz' WHERE %3; COMMIT; "
+                                                    "UPDATE %1 SET %2 = 'Yeni' WHERE %4")
+                                         .arg(c.table, c.column, c.other, c.current)));
+        QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, 5000);
+        QCOMPARE(changes.first().at(0).toString(), c.table);
+        QCOMPARE(changes.first().at(1), c.rs->rowKey(c.rs->currentIndex()));
+        d.catchUp();
+        QCOMPARE(c.rs->fieldByName(c.column)->displayText(), QStringLiteral("Yeni"));
+        QCOMPARE(c.rs->valueAt(otherRow, c.rs->fieldByName(c.column)).toString(), otherBefore);
+        c.rs->refresh();   // read as a whole, the silent change shows
+        QCOMPARE(c.rs->valueAt(otherRow, c.rs->fieldByName(c.column)).toString(), QStringLiteral("Sessiz"));
+    }
 }
 
 QTEST_GUILESS_MAIN(PostgresqlTest)
