@@ -409,20 +409,30 @@ void TSrDBGrid::followRecordSet()
     const QScopedValueRollback<bool> following(m_following, true);
     const RecordSet* rs = recordSet();
     const int row = rs && rs->isActive() ? rs->currentIndex() : -1;
+    // A hidden list keeps its place in step with the record set, as the user will find it,
+    // and takes up its current row and selection once, when it is shown.
+    const bool shown = isVisible();
+    m_followPending = !shown;
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0) {
+        m_followedRow = -1;
         m_placeTop = m_placeCurrent = -1;
-        selectionModel()->clear();
-        viewport()->update();
+        if (shown) {
+            selectionModel()->clear();
+            viewport()->update();
+        }
         return;
     }
+    m_followedRow = row;
     const QModelIndex index = m_model->index(row, std::clamp(m_column, 0, m_model->columnCount() - 1));
-    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
-    if (selectionBehavior() == SelectRows)
-        command |= QItemSelectionModel::Rows;
-    // The view repaints the rows whose selection changed and what scrolling brings in; no
-    // other row's look depends on the current row.
-    selectionModel()->setCurrentIndex(index, command);
-    selectionModel()->select(index, command);
+    if (shown) {
+        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == SelectRows)
+            command |= QItemSelectionModel::Rows;
+        // The view repaints the rows whose selection changed and what scrolling brings in; no
+        // other row's look depends on the current row.
+        selectionModel()->setCurrentIndex(index, command);
+        selectionModel()->select(index, command);
+    }
     restorePlace(row);
     scrollTo(index);
 }
@@ -433,7 +443,7 @@ void TSrDBGrid::followRecordSet()
 void TSrDBGrid::keepPlace()
 {
     m_placeTop = rowAt(0);
-    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int current = m_followPending ? m_followedRow : currentIndex().isValid() ? currentIndex().row() : -1;
     const int bottom = rowAt(viewport()->height() - 1);
     const bool inView = m_placeTop >= 0 && current >= m_placeTop && (bottom < 0 || current <= bottom);
     m_placeCurrent = inView ? current - m_placeTop : -1;
@@ -770,6 +780,13 @@ void TSrDBGrid::scrollContentsBy(int dx, int dy)
     }
     if (m_editor->isOpen())
         m_editor->reposition();
+}
+
+void TSrDBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_followPending)
+        followRecordSet();
 }
 
 void TSrDBGrid::resizeEvent(QResizeEvent* event)
