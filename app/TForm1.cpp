@@ -383,6 +383,15 @@ void TForm1::connectHandlers()
         SrDBGrid2DrawColumnCell();
     });
     SrDBGrid1->setOnDrawColumnCell([this](auto&&...) { SrDBGrid1DrawColumnCell(); });
+    // The same for the sub-district count, which the district list writes as it draws the
+    // rows a move of the current district or province changed.
+    connect(m_data->DS_bucak, &DataSource::rowsReplaced, this, [this] {
+        const QPair<int, int> district{m_data->Q_il->currentIndex(), m_data->Q_ilce->currentIndex()};
+        if (district == m_countedDistrict || !SrDBGrid1->isVisible())
+            return;
+        m_countedDistrict = district;
+        SrDBGrid1DrawColumnCell();
+    });
     connect(m_yazi1->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalinClick));
     connect(m_yazi1->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalicClick));
     connect(m_yazi1->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgiClick));

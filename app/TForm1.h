@@ -161,4 +161,5 @@ private:
     Sound* m_author = nullptr;
     bool m_shown = false;
     int m_countedProvince = -1;   // the province whose districts the count was last written for early
+    QPair<int, int> m_countedDistrict{-1, -1};   // the same for the sub-district count: province, district
 };

@@ -36,8 +36,15 @@ constexpr int textRight = 3;
 // Qt's row and column sections include the one-pixel grid line; the given sizes do not.
 constexpr int gridLine = 1;
 
+// A cell's text width in the font it was last measured in: only text that is not left-aligned
+// needs it, and the second painting of a cell measures again only when its font changed.
+struct TextWidth {
+    QFont font;
+    int width = -1;
+};
+
 void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Alignment alignment,
-                  const TSrDBGrid::CellCanvas& canvas)
+                  const TSrDBGrid::CellCanvas& canvas, TextWidth* measured)
 {
     p->save();
     p->setClipRect(rect);
@@ -45,12 +52,15 @@ void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Align
     p->setFont(canvas.font);
     p->setPen(canvas.text);
     const QFontMetrics fm(canvas.font, p->device());
-    const int width = fm.horizontalAdvance(text);
     int x = rect.left() + textLeft;
-    if (alignment & Qt::AlignRight)
-        x = rect.left() + rect.width() - textRight - width;
-    else if (alignment & Qt::AlignHCenter)
-        x = rect.left() + (rect.width() - width) / 2;
+    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+        if (measured->width < 0 || measured->font != canvas.font) {
+            measured->font = canvas.font;
+            measured->width = fm.horizontalAdvance(text);
+        }
+        x = alignment & Qt::AlignRight ? rect.left() + rect.width() - textRight - measured->width
+                                       : rect.left() + (rect.width() - measured->width) / 2;
+    }
     p->drawText(QPoint(x, rect.top() + textTop + fm.ascent()), text);
     p->restore();
 }
@@ -359,7 +369,8 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
     }
     const QString text = m_model->displayText(row, column);
     const Qt::Alignment alignment = alignmentOf(column);
-    drawCellText(painter, rect, text, alignment, canvas);
+    TextWidth measured;
+    drawCellText(painter, rect, text, alignment, canvas, &measured);
 
     if (m_onDrawColumnCell) {
         try {
@@ -377,7 +388,7 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
         canvas.background = m_colorSelect;
         canvas.text = m_colorSelectText;
     }
-    drawCellText(painter, rect, text, alignment, canvas);
+    drawCellText(painter, rect, text, alignment, canvas, &measured);
 }
 
 // A box cannot open inside a paint event; the failure is shown once painting is over.
@@ -398,20 +409,30 @@ void TSrDBGrid::followRecordSet()
     const QScopedValueRollback<bool> following(m_following, true);
     const RecordSet* rs = recordSet();
     const int row = rs && rs->isActive() ? rs->currentIndex() : -1;
+    // A hidden list keeps its place in step with the record set, as the user will find it,
+    // and takes up its current row and selection once, when it is shown.
+    const bool shown = isVisible();
+    m_followPending = !shown;
     if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0) {
+        m_followedRow = -1;
         m_placeTop = m_placeCurrent = -1;
-        selectionModel()->clear();
-        viewport()->update();
+        if (shown) {
+            selectionModel()->clear();
+            viewport()->update();
+        }
         return;
     }
+    m_followedRow = row;
     const QModelIndex index = m_model->index(row, std::clamp(m_column, 0, m_model->columnCount() - 1));
-    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
-    if (selectionBehavior() == SelectRows)
-        command |= QItemSelectionModel::Rows;
-    // The view repaints the rows whose selection changed and what scrolling brings in; no
-    // other row's look depends on the current row.
-    selectionModel()->setCurrentIndex(index, command);
-    selectionModel()->select(index, command);
+    if (shown) {
+        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == SelectRows)
+            command |= QItemSelectionModel::Rows;
+        // The view repaints the rows whose selection changed and what scrolling brings in; no
+        // other row's look depends on the current row.
+        selectionModel()->setCurrentIndex(index, command);
+        selectionModel()->select(index, command);
+    }
     restorePlace(row);
     scrollTo(index);
 }
@@ -422,7 +443,7 @@ void TSrDBGrid::followRecordSet()
 void TSrDBGrid::keepPlace()
 {
     m_placeTop = rowAt(0);
-    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int current = m_followPending ? m_followedRow : currentIndex().isValid() ? currentIndex().row() : -1;
     const int bottom = rowAt(viewport()->height() - 1);
     const bool inView = m_placeTop >= 0 && current >= m_placeTop && (bottom < 0 || current <= bottom);
     m_placeCurrent = inView ? current - m_placeTop : -1;
@@ -759,6 +780,13 @@ void TSrDBGrid::scrollContentsBy(int dx, int dy)
     }
     if (m_editor->isOpen())
         m_editor->reposition();
+}
+
+void TSrDBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_followPending)
+        followRecordSet();
 }
 
 void TSrDBGrid::resizeEvent(QResizeEvent* event)

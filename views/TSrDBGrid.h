@@ -105,6 +105,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     void paintEvent(QPaintEvent* event) override;
@@ -148,6 +149,8 @@ private:
     int m_wheelAccumulator = 0;
     int m_column = 0;              // current column, kept across re-reads
     bool m_following = false;      // the grid is moving its current row after the record set
+    bool m_followPending = false;  // hidden while its record set moved: selects when shown
+    int m_followedRow = -1;        // the record set's row the grid last followed
     // The place in the list before its rows were replaced: the top row shown and, while the
     // current row was in view, how many rows below the top it stood.
     int m_placeTop = -1;

@@ -8,13 +8,16 @@
 #include "EffectLabel.h"
 #include "Fixture.h"
 #include "IdlePass.h"
+#include "MaintenanceView.h"
 #include "ProvinceView.h"
 #include "RecordSet.h"
 #include "TitleBar.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QToolButton>
@@ -85,13 +88,47 @@ Fixture fourProvinces()
                                   "1,1,Ceyhan\n2,1,Kozan\n3,1,Feke\n"
                                   "4,6,Çankaya\n"
                                   "5,16,Osmangazi\n6,16,Nilüfer\n"),
-                   QStringLiteral("sira,bucak_adi\n1,Yumurtalık\n4,Bucak\n5,Bucak\n"));
+                   QStringLiteral("sira,bucak_adi\n1,Yumurtalık\n4,Bucak\n5,Bucak\n5,Ova\n"));
 }
 
 void choose(TForm1& form, int skin)
 {
     form.cbSkinList->setCurrentIndex(skin);
     emit form.cbSkinList->activated(skin);
+}
+
+// From Ankara on to Bursa by `input`: "step" (the province view's next button), "wheel" (a
+// notch on the province list) or "keystroke" (a B typed into the search box). The counter
+// starts just before the input that moves.
+void moveToBursa(TForm1& form, const QString& input, std::optional<PaintCounter>& counter)
+{
+    if (input == QLatin1String("step")) {
+        // The pressed button's look is its own round; the release moves. The button works
+        // while its view is hidden, as the view's bar does for the record set.
+        QToolButton* next = form.provinceView()->ToolButton11;
+        if (next->isVisible()) {
+            QTest::mousePress(next, Qt::LeftButton);
+            settle(form);
+            counter.emplace(&form);
+            QTest::mouseRelease(next, Qt::LeftButton);
+        } else {
+            counter.emplace(&form);
+            next->click();
+        }
+    } else if (input == QLatin1String("wheel")) {
+        counter.emplace(&form);
+        QWidget* rows = form.SrDBGrid2->viewport();
+        const QPointF at(20, 5);
+        QWheelEvent notch(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &notch);
+    } else {
+        form.Edit1->setFocus();
+        settle(form);
+        counter.emplace(&form);
+        QTest::keyClick(form.Edit1, Qt::Key_B, Qt::ShiftModifier);
+    }
+    settle(form);
 }
 
 } // namespace
@@ -101,6 +138,9 @@ class RepaintTest : public QObject {
 private slots:
     void aMovePaintsOnlyWhatItChanges_data();
     void aMovePaintsOnlyWhatItChanges();
+    void theDistrictViewPaintsAMoveInOneRound_data() { aMovePaintsOnlyWhatItChanges_data(); }
+    void theDistrictViewPaintsAMoveInOneRound();
+    void aHiddenGridShowsWhereItsRecordSetStands();
 };
 
 void RepaintTest::aMovePaintsOnlyWhatItChanges_data()
@@ -129,26 +169,7 @@ void RepaintTest::aMovePaintsOnlyWhatItChanges()
     QCOMPARE(v->Label_ilce->text(), QStringLiteral("1"));
 
     std::optional<PaintCounter> counter;
-    if (input == QLatin1String("step")) {
-        // The pressed button's look is its own round; the release moves.
-        QTest::mousePress(v->ToolButton11, Qt::LeftButton);
-        settle(form);
-        counter.emplace(&form);
-        QTest::mouseRelease(v->ToolButton11, Qt::LeftButton);
-    } else if (input == QLatin1String("wheel")) {
-        counter.emplace(&form);
-        QWidget* rows = form.SrDBGrid2->viewport();
-        const QPointF at(20, 5);
-        QWheelEvent notch(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(rows, &notch);
-    } else {
-        form.Edit1->setFocus();
-        settle(form);
-        counter.emplace(&form);
-        QTest::keyClick(form.Edit1, Qt::Key_B, Qt::ShiftModifier);
-    }
-    settle(form);
+    moveToBursa(form, input, counter);
 
     // The move happened, and its new values and count show.
     QCOMPARE(v->DBEdit1->text(), QStringLiteral("Bursa"));
@@ -167,6 +188,92 @@ void RepaintTest::aMovePaintsOnlyWhatItChanges()
                                                       form.sLabelFX1, v->sLabelFX2, v->sLabelFX4, v->sLabelFX10,
                                                       v->ToolButton9, v->ToolButton12})
         QVERIFY2(counter->paints(w) == 0, qPrintable(w->objectName()));
+}
+
+void RepaintTest::theDistrictViewPaintsAMoveInOneRound()
+{
+    QFETCH(int, skin);
+    QFETCH(QString, input);
+    Fixture f = fourProvinces();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    choose(form, skin);
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    DistrictView* d = form.districtView();
+    form.data()->Q_il->next();
+    settle(form);
+    QCOMPARE(d->DBEdit8->text(), QStringLiteral("Çankaya"));
+    QCOMPARE(d->Label_bucak->text(), QStringLiteral("1"));
+
+    std::optional<PaintCounter> counter;
+    moveToBursa(form, input, counter);
+
+    QCOMPARE(d->DBEdit8->text(), QStringLiteral("Osmangazi"));
+    QCOMPARE(d->Label_bucak->text(), QStringLiteral("2"));
+    QCOMPARE(d->SrDBGrid8->model()->rowCount(), 2);
+    QVERIFY2(counter->repeated().isEmpty(), qPrintable(counter->repeated().join(QStringLiteral(", "))));
+    QCOMPARE(counter->rounds(), 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{d->DBText1, d->DBEdit8, d->Label_bucak, d->SrDBGrid8->viewport(),
+                                                      form.SrDBGrid1->viewport()})
+        QVERIFY2(counter->paints(w) == 1, qPrintable(w->objectName()));
+    for (QWidget* w : std::initializer_list<QWidget*>{&form, form.sPanel3, form.Label10, d->sLabelFX15})
+        QVERIFY2(counter->paints(w) == 0, qPrintable(w->objectName()));
+}
+
+// Moves made while the maintenance view is hidden: once it is shown, each of its grids shows
+// its record set's rows with the current row selected, scrolled as in a window that showed
+// the view all along.
+void RepaintTest::aHiddenGridShowsWhereItsRecordSetStands()
+{
+    QString provinces = QStringLiteral("plaka,il_adi\n");
+    QString districts = QStringLiteral("sira,plaka,ilce_adi\n");
+    for (int plate = 1; plate <= 40; ++plate) {
+        provinces += QStringLiteral("%1,İl %1\n").arg(plate);
+        for (int i = 0; i < plate % 12; ++i)
+            districts += QStringLiteral("%1,%2,İlçe %2-%3\n").arg(plate * 100 + i).arg(plate).arg(i);
+    }
+    Fixture f(provinces, districts);
+    TForm1 shown;
+    TForm1 hidden;
+    for (TForm1* form : {&shown, &hidden}) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTest::mouseClick(form->sButton3, Qt::LeftButton);
+        QTest::mouseClick(form->maintenanceView()->CB2, Qt::LeftButton);
+        settle(*form);
+    }
+    QTest::mouseClick(hidden.sButton1, Qt::LeftButton);
+    settle(hidden);
+    // Down past the bottom of the province grid, back up a few, on to the last district.
+    auto moves = [](TForm1& form) {
+        for (int i = 0; i < 30; ++i) {
+            form.data()->Q_il->next();
+            settle(form);
+        }
+        for (int i = 0; i < 4; ++i) {
+            form.data()->Q_il->prior();
+            settle(form);
+        }
+        form.data()->Q_ilce->moveBy(5);
+        settle(form);
+    };
+    moves(shown);
+    moves(hidden);
+    QTest::mouseClick(hidden.sButton3, Qt::LeftButton);
+    settle(hidden);
+    const MaintenanceView* a = shown.maintenanceView();
+    const MaintenanceView* b = hidden.maintenanceView();
+    for (auto [left, right] : {std::pair{a->SrDBGrid3, b->SrDBGrid3}, {a->SrDBGrid4, b->SrDBGrid4}}) {
+        QCOMPARE(right->model()->rowCount(), right->recordSet()->rowCount());
+        QCOMPARE(right->currentIndex().row(), right->recordSet()->currentIndex());
+        QVERIFY(right->selectionModel()->isSelected(right->currentIndex()));
+        QCOMPARE(right->currentIndex(), right->model()->index(left->currentIndex().row(), left->currentIndex().column()));
+        QCOMPARE(right->rowAt(0), left->rowAt(0));
+        QCOMPARE(right->grab().toImage(), left->grab().toImage());
+    }
+    QCOMPARE(b->SrDBGrid3->currentIndex().row(), 26);
+    QCOMPARE(b->SrDBGrid4->currentIndex().row(), 2);   // the last of its three
 }
 
 QTEST_MAIN(RepaintTest)
