@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
+
+#include <future>
 
 std::unique_ptr<TForm1> createMainWindow(int* exitCode)
 {
@@ -38,8 +41,13 @@ int runVelora(QApplication& app)
     app.setApplicationName(QStringLiteral("Velora"));
     // No display name of its own: Qt would add it to every native window title under X11
     // ("Confirm — Velora"); the application name serves as the display name.
+    // Fontconfig takes some milliseconds to list the system's fonts: a worker lists them while
+    // the window is being built, so its first text finds them ready (Qt's font database may be
+    // used from any thread). The window waits for the worker before it shows.
+    std::future<void> fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
     int exitCode = 0;
     const std::unique_ptr<TForm1> form = createMainWindow(&exitCode);
+    fonts.wait();
     if (!form)
         return exitCode;
     form->show();

@@ -118,6 +118,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     m_data = new DataModule(this);
     try {
+        // The skin's style sheet is on the window before its controls are made, so each control
+        // is styled once, as it is made, rather than re-styled when the skin comes afterwards.
+        // Until apply() below, a control made under the sheet has the application's font, not
+        // its parent's: a font made while building starts from windowFont(), not from font().
+        m_windowBrush = palette().color(QPalette::Button);
+        m_skins = new skins::SkinManager(this);
         ImageList1 = new ImageList(this);
         ActionList1 = new ActionList(m_data->DS_il, m_data->DS_ilce, ImageList1, this);
         buildTitleBar();
@@ -128,8 +134,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 
         // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
         // grids; the window's own brush keeps the button-face colour until a skin is chosen.
-        m_windowBrush = palette().color(QPalette::Button);
-        m_skins = new skins::SkinManager(this);
+        m_skins->apply();
         skins::applyScheme(*skins::schemeFor(1), schemeBoxes(), schemeGrids());
 
         m_data->open();

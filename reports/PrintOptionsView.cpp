@@ -4,6 +4,7 @@
 #include "EffectLabel.h"
 #include "ImageList.h"
 #include "ReportUi.h"
+#include "WindowFont.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -34,10 +35,8 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
     sLabelFX18 = new EffectLabel(QStringLiteral("Yazdırma Seçenekleri"), panel);
     sLabelFX18->setObjectName(QStringLiteral("sLabelFX18"));
     sLabelFX18->setGeometry(240, 32, 183, 28);
-    QFont f = sLabelFX18->font();
+    QFont f = windowFont(16, true);
     f.setFamilies({QStringLiteral("MS Sans Serif"), f.family()});
-    f.setPixelSize(16);
-    f.setBold(true);
     sLabelFX18->setFont(f);
 
     BtnYazdir1 = printButton(panel, QStringLiteral("BtnYazdir1"), QStringLiteral("İl Detaylarını Yazdır"), 112, images);

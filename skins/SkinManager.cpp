@@ -95,12 +95,21 @@ void SkinManager::apply()
 {
     if (!m_window)
         return;
-    // Setting a window's style sheet again drops the fonts its controls inherit (Qt 6.4):
-    // each control keeps the font it inherits now as its own.
-    for (QWidget* w : m_window->findChildren<QWidget*>())
-        if (!w->testAttribute(Qt::WA_SetFont))
-            w->setFont(w->font());
-    m_window->setStyleSheet(m_styleSheet);
+    const QList<QWidget*> widgets = m_window->findChildren<QWidget*>();   // parents before children
+    if (m_window->styleSheet() != m_styleSheet) {
+        // Setting a window's style sheet again drops the fonts its controls inherit (Qt 6.4):
+        // each control keeps the font it inherits now as its own.
+        for (QWidget* w : widgets)
+            if (!w->testAttribute(Qt::WA_SetFont))
+                w->setFont(w->font());
+        m_window->setStyleSheet(m_styleSheet);
+    } else {
+        // Controls made under the sheet have it already, but take the application's font
+        // instead of their parent's: each keeps its parent's font as its own.
+        for (QWidget* w : widgets)
+            if (!w->testAttribute(Qt::WA_SetFont) && w->parentWidget())
+                w->setFont(w->parentWidget()->font());
+    }
     markOpaquePanels();
 
     // The parts the engine colours itself: the adapter's grids and the effect labels.

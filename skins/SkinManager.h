@@ -36,7 +36,8 @@ public:
 
 // Holds the current skin and puts it on the main window. Made with the window (which owns
 // it, with the grid adapter and the provider); loads "Mavi Plastik" and applies it to the
-// controls the window already has. Call apply() once more after adding controls.
+// controls the window already has. Call apply() once more after adding controls; made before
+// them, it styles each control as it is made, and apply() then gives them their fonts.
 //
 // Applying sets the window's style sheet, whose rules select the skinned controls by object
 // name (see skinnedControls()); sets FixedColor, Color and the text colour of the adapter's
