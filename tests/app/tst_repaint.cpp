@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QHash>
 #include <QLineEdit>
 #include <QToolButton>
@@ -141,6 +142,8 @@ private slots:
     void theDistrictViewPaintsAMoveInOneRound_data() { aMovePaintsOnlyWhatItChanges_data(); }
     void theDistrictViewPaintsAMoveInOneRound();
     void aHiddenGridShowsWhereItsRecordSetStands();
+    void aListsScrollBarPaintsOnlyWhenItsSliderChanges_data();
+    void aListsScrollBarPaintsOnlyWhenItsSliderChanges();
 };
 
 void RepaintTest::aMovePaintsOnlyWhatItChanges_data()
@@ -274,6 +277,78 @@ void RepaintTest::aHiddenGridShowsWhereItsRecordSetStands()
     }
     QCOMPARE(b->SrDBGrid3->currentIndex().row(), 26);
     QCOMPARE(b->SrDBGrid4->currentIndex().row(), 2);   // the last of its three
+}
+
+void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges_data()
+{
+    QTest::addColumn<int>("skin");
+    for (int skin : {0, 1, 2})
+        QTest::addRow("skin %d", skin) << skin;
+}
+
+// 300 provinces, the first four with 10, 10, 14 and 10 districts, more than the district list
+// shows. Stepping between equal counts leaves the district list's slider as it was and its bar
+// unpainted, a new count paints it once; far down the province list each step scrolls it by
+// a row, which moves its slider by less than a pixel on some steps, and those leave the bar
+// unpainted. Every look a bar shows is the one a window opened on that province shows.
+void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges()
+{
+    QFETCH(int, skin);
+    QString provinces = QStringLiteral("plaka,il_adi\n");
+    QString districts = QStringLiteral("sira,plaka,ilce_adi\n");
+    const int counts[] = {10, 10, 14, 10};
+    for (int plate = 1; plate <= 300; ++plate) {
+        provinces += QStringLiteral("%1,İl %1\n").arg(plate);
+        for (int i = 0; i < (plate <= 4 ? counts[plate - 1] : 0); ++i)
+            districts += QStringLiteral("%1,%2,İlçe %3\n").arg(plate * 100 + i).arg(plate).arg(i);
+    }
+    Fixture f(provinces, districts);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    choose(form, skin);
+    settle(form);
+    QScrollBar* districtBar = form.SrDBGrid1->verticalScrollBar();
+    QScrollBar* provinceBar = form.SrDBGrid2->verticalScrollBar();
+    QVERIFY(districtBar->maximum() > 0);
+    QToolButton* next = form.provinceView()->ToolButton11;
+    auto lookAsInAFreshWindow = [&] {
+        TForm1 fresh;
+        fresh.data()->Q_il->moveBy(form.data()->Q_il->recNo() - 1);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        choose(fresh, skin);
+        settle(fresh);
+        for (auto [mine, theirs] : {std::pair{districtBar, fresh.SrDBGrid1->verticalScrollBar()},
+                                    {provinceBar, fresh.SrDBGrid2->verticalScrollBar()}}) {
+            QCOMPARE(theirs->maximum(), mine->maximum());
+            QCOMPARE(theirs->value(), mine->value());
+            QCOMPARE(mine->grab().toImage(), theirs->grab().toImage());
+        }
+    };
+    for (bool changes : {false, true, true}) {
+        PaintCounter counter(&form);
+        next->click();
+        settle(form);
+        QCOMPARE(counter.paints(districtBar), changes ? 1 : 0);
+        QCOMPARE(counter.paints(form.SrDBGrid1->viewport()), 1);
+        lookAsInAFreshWindow();
+    }
+
+    form.data()->Q_il->moveBy(200);
+    settle(form);
+    int unpainted = 0;
+    for (int step = 0; step < 6; ++step) {
+        const int before = provinceBar->value();
+        PaintCounter counter(&form);
+        next->click();
+        settle(form);
+        QCOMPARE(provinceBar->value(), before + 1);
+        QVERIFY(counter.paints(provinceBar) <= 1);
+        unpainted += counter.paints(provinceBar) == 0;
+        lookAsInAFreshWindow();
+    }
+    QVERIFY(unpainted > 0);
 }
 
 QTEST_MAIN(RepaintTest)
