@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QHash>
 #include <QLineEdit>
@@ -144,6 +145,8 @@ private slots:
     void aHiddenGridShowsWhereItsRecordSetStands();
     void aListsScrollBarPaintsOnlyWhenItsSliderChanges_data();
     void aListsScrollBarPaintsOnlyWhenItsSliderChanges();
+    void theWindowShowsAfterMovesWhatItDrawsWhole_data() { aListsScrollBarPaintsOnlyWhenItsSliderChanges_data(); }
+    void theWindowShowsAfterMovesWhatItDrawsWhole();
 };
 
 void RepaintTest::aMovePaintsOnlyWhatItChanges_data()
@@ -349,6 +352,37 @@ void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges()
         lookAsInAFreshWindow();
     }
     QVERIFY(unpainted > 0);
+}
+
+// After steps, notches and a search that repaint only what changed, the window's picture is
+// the one it draws when drawn whole into an image of its own.
+void RepaintTest::theWindowShowsAfterMovesWhatItDrawsWhole()
+{
+    QFETCH(int, skin);
+    Fixture f = fourProvinces();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    choose(form, skin);
+    settle(form);
+    auto shownIsWhole = [&form] {
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), whole.size());
+        QVERIFY(shown == whole);
+    };
+    for (const char* input : {"step", "wheel", "keystroke"}) {
+        form.data()->Q_il->first();
+        settle(form);
+        std::optional<PaintCounter> counter;
+        moveToBursa(form, QString::fromLatin1(input), counter);
+        shownIsWhole();
+    }
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    settle(form);
+    form.provinceView()->ToolButton11->click();
+    settle(form);
+    shownIsWhole();
 }
 
 QTEST_MAIN(RepaintTest)
