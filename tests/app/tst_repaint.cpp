@@ -99,6 +99,16 @@ void choose(TForm1& form, int skin)
     emit form.cbSkinList->activated(skin);
 }
 
+// Shows the window and chooses `skin` in it; false when the window was never exposed.
+bool showIn(TForm1& form, int skin)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    choose(form, skin);
+    return true;
+}
+
 // From Ankara on to Bursa by `input`: "step" (the province view's next button), "wheel" (a
 // notch on the province list) or "keystroke" (a B typed into the search box). The counter
 // starts just before the input that moves.
@@ -164,9 +174,7 @@ void RepaintTest::aMovePaintsOnlyWhatItChanges()
     QFETCH(QString, input);
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    choose(form, skin);
+    QVERIFY(showIn(form, skin));
     ProvinceView* v = form.provinceView();
     // From Ankara, where every navigation button is enabled (the move changes none of them).
     form.data()->Q_il->next();
@@ -202,9 +210,7 @@ void RepaintTest::theDistrictViewPaintsAMoveInOneRound()
     QFETCH(QString, input);
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    choose(form, skin);
+    QVERIFY(showIn(form, skin));
     QTest::mouseClick(form.sButton2, Qt::LeftButton);
     DistrictView* d = form.districtView();
     form.data()->Q_il->next();
@@ -307,9 +313,7 @@ void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges()
     }
     Fixture f(provinces, districts);
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    choose(form, skin);
+    QVERIFY(showIn(form, skin));
     settle(form);
     QScrollBar* districtBar = form.SrDBGrid1->verticalScrollBar();
     QScrollBar* provinceBar = form.SrDBGrid2->verticalScrollBar();
@@ -318,9 +322,7 @@ void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges()
     auto lookAsInAFreshWindow = [&] {
         TForm1 fresh;
         fresh.data()->Q_il->moveBy(form.data()->Q_il->recNo() - 1);
-        fresh.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-        choose(fresh, skin);
+        QVERIFY(showIn(fresh, skin));
         settle(fresh);
         for (auto [mine, theirs] : {std::pair{districtBar, fresh.SrDBGrid1->verticalScrollBar()},
                                     {provinceBar, fresh.SrDBGrid2->verticalScrollBar()}}) {
@@ -361,9 +363,7 @@ void RepaintTest::theWindowShowsAfterMovesWhatItDrawsWhole()
     QFETCH(int, skin);
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    choose(form, skin);
+    QVERIFY(showIn(form, skin));
     settle(form);
     auto shownIsWhole = [&form] {
         const QImage shown = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
