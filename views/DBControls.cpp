@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    static constexpr int keptFrames = 256;
+    static constexpr int keptFrames = 128;
 
     // What the window's picture holds beneath `rect` of the painted widget, when the whole of
     // it is being painted now (and so holds what the parent painted), at the picture's scale 1.
@@ -60,7 +60,7 @@ private:
         const auto* picture = static_cast<const QImage*>(engine->paintDevice());
         const QTransform& t = painter->deviceTransform();
         if (t.type() > QTransform::TxTranslate || picture->devicePixelRatio() != 1
-            || picture->format() != QImage::Format_ARGB32_Premultiplied && picture->format() != QImage::Format_RGB32)
+            || (picture->format() != QImage::Format_ARGB32_Premultiplied && picture->format() != QImage::Format_RGB32))
             return {};
         const QRect at = t.mapRect(rect);
         if (!picture->rect().contains(at) || !engine->systemClip().contains(at)

@@ -295,7 +295,7 @@ void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges_data()
         QTest::addRow("skin %d", skin) << skin;
 }
 
-// 300 provinces, the first four with 10, 10, 14 and 10 districts, more than the district list
+// 1000 provinces, the first four with 10, 10, 14 and 10 districts, more than the district list
 // shows. Stepping between equal counts leaves the district list's slider as it was and its bar
 // unpainted, a new count paints it once; far down the province list each step scrolls it by
 // a row, which moves its slider by less than a pixel on some steps, and those leave the bar
@@ -306,7 +306,7 @@ void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges()
     QString provinces = QStringLiteral("plaka,il_adi\n");
     QString districts = QStringLiteral("sira,plaka,ilce_adi\n");
     const int counts[] = {10, 10, 14, 10};
-    for (int plate = 1; plate <= 300; ++plate) {
+    for (int plate = 1; plate <= 1000; ++plate) {
         provinces += QStringLiteral("%1,İl %1\n").arg(plate);
         for (int i = 0; i < (plate <= 4 ? counts[plate - 1] : 0); ++i)
             districts += QStringLiteral("%1,%2,İlçe %3\n").arg(plate * 100 + i).arg(plate).arg(i);
@@ -340,7 +340,7 @@ void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges()
         lookAsInAFreshWindow();
     }
 
-    form.data()->Q_il->moveBy(200);
+    form.data()->Q_il->moveBy(600);
     settle(form);
     int unpainted = 0;
     for (int step = 0; step < 6; ++step) {
