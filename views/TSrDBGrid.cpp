@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -97,6 +98,127 @@ private:
     TSrDBGrid* m_grid;
 };
 
+bool coversWhole(const QImage& drawing)
+{
+    const QImage argb = drawing.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// The list's scroll bar. Its look depends on the slider's place and length in pixels, not on
+// the value and range behind them: a move that leaves them where they were does not repaint
+// the bar, and a look it showed before is drawn again from the drawing it kept. While the
+// mouse is over it or a button is down (hover and pressed parts) it draws as any bar.
+class RowsScrollBar : public QScrollBar {
+public:
+    explicit RowsScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+
+protected:
+    // A re-read sets the range and value in steps (none while the rows are replaced, then the
+    // new ones): whether the look changed is decided once they are set, before the repaint.
+    void sliderChange(SliderChange change) override
+    {
+        if (m_shown.isEmpty()) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        if (m_checkPosted)
+            return;
+        m_checkPosted = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_checkPosted = false;
+            if (m_shown.isEmpty() || look() != m_shown)
+                update();
+        }, Qt::QueuedConnection);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        m_shown = look();
+        if (m_shown.isEmpty()) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QPixmap drawing = m_drawings.value(m_shown);
+        if (drawing.isNull()) {
+            const qreal ratio = devicePixelRatio();
+            drawing = QPixmap(size() * ratio);
+            drawing.setDevicePixelRatio(ratio);
+            drawing.fill(Qt::transparent);
+            QPainter p(&drawing);
+            QStyleOptionSlider opt = option();
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+            p.end();
+            // A bar the style draws whole needs nothing beneath it painted first.
+            setAttribute(Qt::WA_OpaquePaintEvent, coversWhole(drawing.toImage()));
+            if (m_drawings.size() >= keptLooks)
+                m_drawings.clear();
+            m_drawings.insert(m_shown, drawing);
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, drawing);
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        // A new skin, palette or state draws differently: what was kept is of no more use.
+        m_drawings.clear();
+        m_shown.clear();
+        QScrollBar::changeEvent(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        m_drawings.clear();
+        m_shown.clear();
+        QScrollBar::resizeEvent(event);
+    }
+
+private:
+    static constexpr int keptLooks = 128;
+
+    QStyleOptionSlider option() const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        return opt;
+    }
+
+    // What the bar's drawing depends on, or nothing while the mouse takes part in it.
+    QByteArray look() const
+    {
+        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton)
+            return {};
+        const QStyleOptionSlider opt = option();
+        const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        const int parts[] = {width(),
+                             height(),
+                             int(devicePixelRatio() * 100),
+                             int(opt.state),
+                             int(opt.direction),
+                             opt.upsideDown,
+                             opt.minimum == opt.maximum,
+                             opt.sliderPosition == opt.minimum,
+                             opt.sliderPosition == opt.maximum,
+                             slider.x(),
+                             slider.y(),
+                             slider.width(),
+                             slider.height()};
+        return QByteArray(reinterpret_cast<const char*>(parts), sizeof(parts));
+    }
+
+    QByteArray m_shown;
+    QHash<QByteArray, QPixmap> m_drawings;
+    bool m_checkPosted = false;
+};
+
 } // namespace
 
 // Paints each data cell through the grid, which owns the colours.
@@ -168,6 +290,7 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
             }, Qt::QueuedConnection);
         }
     });
+    setVerticalScrollBar(new RowsScrollBar(Qt::Vertical));
     // The wheel over the scroll bar moves the record set as over the rows (and the bar
     // must not scroll the rows by itself).
     verticalScrollBar()->installEventFilter(this);

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QHash>
 #include <QLineEdit>
 #include <QToolButton>
@@ -97,6 +99,16 @@ void choose(TForm1& form, int skin)
     emit form.cbSkinList->activated(skin);
 }
 
+// Shows the window and chooses `skin` in it; false when the window was never exposed.
+bool showIn(TForm1& form, int skin)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    choose(form, skin);
+    return true;
+}
+
 // From Ankara on to Bursa by `input`: "step" (the province view's next button), "wheel" (a
 // notch on the province list) or "keystroke" (a B typed into the search box). The counter
 // starts just before the input that moves.
@@ -141,6 +153,10 @@ private slots:
     void theDistrictViewPaintsAMoveInOneRound_data() { aMovePaintsOnlyWhatItChanges_data(); }
     void theDistrictViewPaintsAMoveInOneRound();
     void aHiddenGridShowsWhereItsRecordSetStands();
+    void aListsScrollBarPaintsOnlyWhenItsSliderChanges_data();
+    void aListsScrollBarPaintsOnlyWhenItsSliderChanges();
+    void theWindowShowsAfterMovesWhatItDrawsWhole_data() { aListsScrollBarPaintsOnlyWhenItsSliderChanges_data(); }
+    void theWindowShowsAfterMovesWhatItDrawsWhole();
 };
 
 void RepaintTest::aMovePaintsOnlyWhatItChanges_data()
@@ -158,9 +174,7 @@ void RepaintTest::aMovePaintsOnlyWhatItChanges()
     QFETCH(QString, input);
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    choose(form, skin);
+    QVERIFY(showIn(form, skin));
     ProvinceView* v = form.provinceView();
     // From Ankara, where every navigation button is enabled (the move changes none of them).
     form.data()->Q_il->next();
@@ -196,9 +210,7 @@ void RepaintTest::theDistrictViewPaintsAMoveInOneRound()
     QFETCH(QString, input);
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    choose(form, skin);
+    QVERIFY(showIn(form, skin));
     QTest::mouseClick(form.sButton2, Qt::LeftButton);
     DistrictView* d = form.districtView();
     form.data()->Q_il->next();
@@ -274,6 +286,103 @@ void RepaintTest::aHiddenGridShowsWhereItsRecordSetStands()
     }
     QCOMPARE(b->SrDBGrid3->currentIndex().row(), 26);
     QCOMPARE(b->SrDBGrid4->currentIndex().row(), 2);   // the last of its three
+}
+
+void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges_data()
+{
+    QTest::addColumn<int>("skin");
+    for (int skin : {0, 1, 2})
+        QTest::addRow("skin %d", skin) << skin;
+}
+
+// 1000 provinces, the first four with 10, 10, 14 and 10 districts, more than the district list
+// shows. Stepping between equal counts leaves the district list's slider as it was and its bar
+// unpainted, a new count paints it once; far down the province list each step scrolls it by
+// a row, which moves its slider by less than a pixel on some steps, and those leave the bar
+// unpainted. Every look a bar shows is the one a window opened on that province shows.
+void RepaintTest::aListsScrollBarPaintsOnlyWhenItsSliderChanges()
+{
+    QFETCH(int, skin);
+    QString provinces = QStringLiteral("plaka,il_adi\n");
+    QString districts = QStringLiteral("sira,plaka,ilce_adi\n");
+    const int counts[] = {10, 10, 14, 10};
+    for (int plate = 1; plate <= 1000; ++plate) {
+        provinces += QStringLiteral("%1,İl %1\n").arg(plate);
+        for (int i = 0; i < (plate <= 4 ? counts[plate - 1] : 0); ++i)
+            districts += QStringLiteral("%1,%2,İlçe %3\n").arg(plate * 100 + i).arg(plate).arg(i);
+    }
+    Fixture f(provinces, districts);
+    TForm1 form;
+    QVERIFY(showIn(form, skin));
+    settle(form);
+    QScrollBar* districtBar = form.SrDBGrid1->verticalScrollBar();
+    QScrollBar* provinceBar = form.SrDBGrid2->verticalScrollBar();
+    QVERIFY(districtBar->maximum() > 0);
+    QToolButton* next = form.provinceView()->ToolButton11;
+    auto lookAsInAFreshWindow = [&] {
+        TForm1 fresh;
+        fresh.data()->Q_il->moveBy(form.data()->Q_il->recNo() - 1);
+        QVERIFY(showIn(fresh, skin));
+        settle(fresh);
+        for (auto [mine, theirs] : {std::pair{districtBar, fresh.SrDBGrid1->verticalScrollBar()},
+                                    {provinceBar, fresh.SrDBGrid2->verticalScrollBar()}}) {
+            QCOMPARE(theirs->maximum(), mine->maximum());
+            QCOMPARE(theirs->value(), mine->value());
+            QCOMPARE(mine->grab().toImage(), theirs->grab().toImage());
+        }
+    };
+    for (bool changes : {false, true, true}) {
+        PaintCounter counter(&form);
+        next->click();
+        settle(form);
+        QCOMPARE(counter.paints(districtBar), changes ? 1 : 0);
+        QCOMPARE(counter.paints(form.SrDBGrid1->viewport()), 1);
+        lookAsInAFreshWindow();
+    }
+
+    form.data()->Q_il->moveBy(600);
+    settle(form);
+    int unpainted = 0;
+    for (int step = 0; step < 6; ++step) {
+        const int before = provinceBar->value();
+        PaintCounter counter(&form);
+        next->click();
+        settle(form);
+        QCOMPARE(provinceBar->value(), before + 1);
+        QVERIFY(counter.paints(provinceBar) <= 1);
+        unpainted += counter.paints(provinceBar) == 0;
+        lookAsInAFreshWindow();
+    }
+    QVERIFY(unpainted > 0);
+}
+
+// After steps, notches and a search that repaint only what changed, the window's picture is
+// the one it draws when drawn whole into an image of its own.
+void RepaintTest::theWindowShowsAfterMovesWhatItDrawsWhole()
+{
+    QFETCH(int, skin);
+    Fixture f = fourProvinces();
+    TForm1 form;
+    QVERIFY(showIn(form, skin));
+    settle(form);
+    auto shownIsWhole = [&form] {
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), whole.size());
+        QVERIFY(shown == whole);
+    };
+    for (const char* input : {"step", "wheel", "keystroke"}) {
+        form.data()->Q_il->first();
+        settle(form);
+        std::optional<PaintCounter> counter;
+        moveToBursa(form, QString::fromLatin1(input), counter);
+        shownIsWhole();
+    }
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    settle(form);
+    form.provinceView()->ToolButton11->click();
+    settle(form);
+    shownIsWhole();
 }
 
 QTEST_MAIN(RepaintTest)
