@@ -2,10 +2,10 @@
 
 #include "DataSource.h"
 #include "Field.h"
+#include "KeptLooks.h"
 #include "RecordSet.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QProxyStyle>
@@ -33,22 +33,19 @@ public:
             return;
         }
         const QByteArray key = keyOf(option, beneath);
-        auto kept = m_kept.find(key);
-        if (kept == m_kept.end()) {
-            if (m_kept.size() >= keptFrames)
-                m_kept.clear();
+        QImage kept = m_kept.find(key);
+        if (kept.isNull()) {
             QPainter p(&beneath);
             p.translate(-option->rect.topLeft());
             QProxyStyle::drawPrimitive(element, option, &p, widget);
             p.end();
-            kept = m_kept.insert(key, beneath);
+            kept = beneath;
+            m_kept.keep(key, kept);
         }
-        painter->drawImage(option->rect.topLeft(), *kept);
+        painter->drawImage(option->rect.topLeft(), kept);
     }
 
 private:
-    static constexpr int keptFrames = 128;
-
     // What the window's picture holds beneath `rect` of the painted widget, when the whole of
     // it is being painted now (and so holds what the parent painted), at the picture's scale 1.
     static QImage background(const QRect& rect, QPainter* painter)
@@ -80,10 +77,10 @@ private:
             parts << qint64(b.color().rgba64()) << qint64(b.style())
                   << (b.style() == Qt::TexturePattern ? b.texture().cacheKey() : 0);
         }
-        return QByteArray(reinterpret_cast<const char*>(parts.constData()), parts.size() * qsizetype(sizeof(qint64)));
+        return KeptLooks<QImage>::keyOf(parts);
     }
 
-    mutable QHash<QByteArray, QImage> m_kept;
+    mutable KeptLooks<QImage> m_kept;
 };
 
 QStyle* keptFrameStyle()

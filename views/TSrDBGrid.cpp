@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Field.h"
 #include "GridCellEditor.h"
+#include "KeptLooks.h"
 #include "Guard.h"
 #include "RecordSet.h"
 #include "TColor.h"
@@ -144,7 +145,7 @@ protected:
             QScrollBar::paintEvent(event);
             return;
         }
-        QPixmap drawing = m_drawings.value(m_shown);
+        QPixmap drawing = m_drawings.find(m_shown);
         if (drawing.isNull()) {
             const qreal ratio = devicePixelRatio();
             drawing = QPixmap(size() * ratio);
@@ -156,9 +157,7 @@ protected:
             p.end();
             // A bar the style draws whole needs nothing beneath it painted first.
             setAttribute(Qt::WA_OpaquePaintEvent, coversWhole(drawing.toImage()));
-            if (m_drawings.size() >= keptLooks)
-                m_drawings.clear();
-            m_drawings.insert(m_shown, drawing);
+            m_drawings.keep(m_shown, drawing);
         }
         QPainter p(this);
         p.drawPixmap(0, 0, drawing);
@@ -180,8 +179,6 @@ protected:
     }
 
 private:
-    static constexpr int keptLooks = 128;
-
     QStyleOptionSlider option() const
     {
         QStyleOptionSlider opt;
@@ -198,24 +195,14 @@ private:
             return {};
         const QStyleOptionSlider opt = option();
         const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-        const int parts[] = {width(),
-                             height(),
-                             int(devicePixelRatio() * 100),
-                             int(opt.state),
-                             int(opt.direction),
-                             opt.upsideDown,
-                             opt.minimum == opt.maximum,
-                             opt.sliderPosition == opt.minimum,
-                             opt.sliderPosition == opt.maximum,
-                             slider.x(),
-                             slider.y(),
-                             slider.width(),
-                             slider.height()};
-        return QByteArray(reinterpret_cast<const char*>(parts), sizeof(parts));
+        return KeptLooks<QPixmap>::keyOf({width(), height(), qint64(devicePixelRatio() * 100), qint64(opt.state),
+                                          qint64(opt.direction), opt.upsideDown, opt.minimum == opt.maximum,
+                                          opt.sliderPosition == opt.minimum, opt.sliderPosition == opt.maximum,
+                                          slider.x(), slider.y(), slider.width(), slider.height()});
     }
 
     QByteArray m_shown;
-    QHash<QByteArray, QPixmap> m_drawings;
+    KeptLooks<QPixmap> m_drawings;
     bool m_checkPosted = false;
 };
 
