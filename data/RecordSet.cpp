@@ -278,8 +278,7 @@ void RecordSet::runQuery()
     readRows(&rows);
     m_rows = std::move(rows);
     rowsChanged();
-    m_staleAll = false;
-    m_staleKeys.clear();
+    forgetStale();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -305,8 +304,7 @@ void RecordSet::close()
     if (!isActive())
         return;
     m_state = State::Inactive;
-    m_staleAll = false;
-    m_staleKeys.clear();
+    forgetStale();
     m_rows.clear();
     rowsChanged();
     m_current = -1;
@@ -729,8 +727,7 @@ void RecordSet::refresh()
     readRows(&rows);
     m_rows = std::move(rows);
     rowsChanged();
-    m_staleAll = false;
-    m_staleKeys.clear();
+    forgetStale();
     m_current = -1;
     if (hadRow && m_hasIdentity)
         for (int i = 0; i < m_rows.size(); ++i)
@@ -929,6 +926,13 @@ void RecordSet::markStale(const QVariant& key)
         m_staleKeys << text;
 }
 
+// The rows held are as read now.
+void RecordSet::forgetStale()
+{
+    m_staleAll = false;
+    m_staleKeys.clear();
+}
+
 bool RecordSet::detailsEditing() const
 {
     for (const RecordSet* d : m_details)
@@ -955,8 +959,7 @@ void RecordSet::catchUp()
     if (isStale() && m_state == State::Browse && !detailsEditing()) {
         const bool all = m_staleAll;
         const QStringList keys = m_staleKeys;
-        m_staleAll = false;
-        m_staleKeys.clear();
+        forgetStale();
         bool detailsFollow = false;
         if (all || !resyncKeys(keys, &detailsFollow))
             detailsFollow = resyncAll();

@@ -223,6 +223,7 @@ private:
     QVector<QString> m_folded;    // one column's values in Turkish lower case, for locate
     int m_foldedIndex = -1;
     bool m_rereadPending = false;
+    void forgetStale();
     bool m_staleAll = false;
     QStringList m_staleKeys;
 };
