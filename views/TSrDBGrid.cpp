@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -67,17 +68,22 @@ void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Align
     p->restore();
 }
 
-// The title row: every title cell in the grid's fixed colour.
+// The title row: every title cell in the grid's fixed colour, one line of the title font high.
 class GridTitleRow : public QHeaderView {
 public:
     explicit GridTitleRow(TSrDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
 
     QSize sizeHint() const override
     {
-        QSize size = QHeaderView::sizeHint();
-        size.setHeight(fontMetrics().height() + 3 + gridLine);
-        return size;
+        // Qt's hint measures every title for a width the grid's layout never reads; the
+        // layout asks often (every column change, font and re-read throws Qt's kept hint
+        // away), so it is measured only for whoever else asks.
+        const int height = fontMetrics().height() + 3 + gridLine;
+        return m_layingOut ? QSize(0, height) : QSize(QHeaderView::sizeHint().width(), height);
     }
+
+    // Set while the grid lays out its parts, which takes only the height of the hint.
+    bool m_layingOut = false;
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
@@ -909,7 +915,12 @@ void TSrDBGrid::resizeEvent(QResizeEvent* event)
 
 void TSrDBGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
+    {
+        std::optional<QScopedValueRollback<bool>> layingOut;
+        if (auto* titles = dynamic_cast<GridTitleRow*>(horizontalHeader()))
+            layingOut.emplace(titles->m_layingOut, true);
+        QTableView::updateGeometries();
+    }
     if (m_editor && m_editor->isOpen())
         m_editor->reposition();
 }

@@ -44,10 +44,13 @@ struct Window {
     TSrDBGrid* grid;
     QLineEdit* edit;
 
-    Window(DataSource* source, const QVector<TSrDBGrid::Column>& columns, bool titles)
+    // `hiddenUntilShown`: the grid is built hidden, and shown only once its window is on screen.
+    Window(DataSource* source, const QVector<TSrDBGrid::Column>& columns, bool titles, bool hiddenUntilShown = false)
         : grid(new TSrDBGrid(&top)), edit(new QLineEdit(&top))
     {
         top.resize(200, 300);
+        if (hiddenUntilShown)
+            grid->hide();
         grid->setGeometry(0, 0, 171, 240);
         edit->setGeometry(0, 250, 100, 20);
         grid->setColumns(columns);
@@ -62,6 +65,11 @@ struct Window {
         top.show();
         if (!QTest::qWaitForWindowExposed(&top))
             qFatal("window not exposed");
+        if (hiddenUntilShown) {
+            QApplication::processEvents();
+            grid->show();
+        }
+        QApplication::processEvents();
     }
 
     QModelIndex index(int row, int column) const { return grid->model()->index(row, column); }
@@ -167,6 +175,9 @@ private slots:
     void insertingPaintsBaseColour();
     void textPosition();
     void titleRowAndColumnWidths();
+    void titleRowIsOneLineOfItsFont();
+    void aGridBuiltHiddenShowsAsOneShownAtOnce_data();
+    void aGridBuiltHiddenShowsAsOneShownAtOnce();
     void sameColourDoesNotRepaint_data();
     void sameColourDoesNotRepaint();
 
@@ -786,6 +797,77 @@ void GridTest::titleRowAndColumnWidths()
 
     districts->grid->setFixedColor(Qt::red);
     QCOMPARE(header->viewport()->grab().toImage().pixelColor(80, header->height() / 2).name(), QColor(Qt::red).name());
+}
+
+// The title row is one line of the title font high, whatever its titles, through every change
+// of font; its size hint still measures the titles' width as any header's does.
+void GridTest::titleRowIsOneLineOfItsFont()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    auto w = districtList(d);
+    QHeaderView* header = w->grid->horizontalHeader();
+    const auto lineOf = [](const QFont& font) { return QFontMetrics(font).height() + 4; };
+    QCOMPARE(header->height(), lineOf(cellFont()));
+    QCOMPARE(w->cell(0, 0).top(), 0);
+    QCOMPARE(w->grid->viewport()->geometry().top(), w->grid->frameWidth() + lineOf(cellFont()));
+
+    QFont big = cellFont();
+    big.setPixelSize(19);
+    w->grid->setTitleFont(big);
+    QApplication::processEvents();
+    QCOMPARE(header->height(), lineOf(big));
+    QCOMPARE(header->sizeHint().height(), lineOf(big));
+    QCOMPARE(w->grid->viewport()->geometry().top(), w->grid->frameWidth() + lineOf(big));
+
+    // More columns, then other rows: the height stays, the width hint is Qt's own.
+    w->grid->setColumns({{QStringLiteral("ilce_adi"), QStringLiteral(" İLÇE ADI"), 60},
+                         {QStringLiteral("ile_uzaklik"), QStringLiteral("Uzaklığı çok uzun bir başlık"), 60}});
+    d.Q_il->next();
+    QApplication::processEvents();
+    QCOMPARE(header->height(), lineOf(big));
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(w->grid->model());
+    plain.setFont(header->font());
+    QCOMPARE(header->sizeHint().width(), plain.sizeHint().width());
+    QVERIFY(header->sizeHint().width() > QFontMetrics(big).horizontalAdvance(QStringLiteral("Uzaklığı")));
+}
+
+// A grid built and filled while hidden, shown later (the views the window shows on demand),
+// looks and lays out as one that was shown all along.
+void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce_data()
+{
+    QTest::addColumn<bool>("titles");
+    QTest::addColumn<int>("moves");   // of the record set while the grid is hidden
+    QTest::newRow("titles") << true << 0;
+    QTest::newRow("titles, moved") << true << 2;
+    QTest::newRow("no titles, moved") << false << 1;
+}
+
+void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce()
+{
+    QFETCH(bool, titles);
+    QFETCH(int, moves);
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    const QVector<TSrDBGrid::Column> columns{{QStringLiteral("plaka"), QStringLiteral("Plaka"), 25},
+                                            {QStringLiteral("il_adi"), QStringLiteral("İl Adı"), TSrDBGrid::DefaultWidth}};
+    for (int i = 0; i < moves; ++i)
+        d.Q_il->next();
+    Window shown(d.DS_il, columns, titles);
+    Window hidden(d.DS_il, columns, titles, true);
+    QVERIFY(hidden.grid->isVisible());
+    QCOMPARE(hidden.grid->horizontalHeader()->isVisible(), titles);
+    QCOMPARE(hidden.grid->horizontalHeader()->geometry(), shown.grid->horizontalHeader()->geometry());
+    QCOMPARE(hidden.grid->viewport()->geometry(), shown.grid->viewport()->geometry());
+    for (int c = 0; c < 2; ++c)
+        QCOMPARE(hidden.grid->columnWidth(c), shown.grid->columnWidth(c));
+    QCOMPARE(hidden.grid->verticalScrollBar()->maximum(), shown.grid->verticalScrollBar()->maximum());
+    QCOMPARE(hidden.grid->currentIndex().row(), shown.grid->currentIndex().row());
+    QCOMPARE(hidden.grid->currentIndex().column(), shown.grid->currentIndex().column());
+    QCOMPARE(hidden.grid->grab().toImage(), shown.grid->grab().toImage());
 }
 
 void GridTest::sameColourDoesNotRepaint_data()
