@@ -451,7 +451,8 @@ Qt::Alignment TSrDBGrid::alignmentOf(int column) const
     return own ? own : m_model->defaultAlignment(column);
 }
 
-// Base paint, the draw handler, then the grid's colours and the final paint, in that order.
+// The base look, the draw handler, then the grid's colours and the final paint, in that order;
+// the base look is painted only where the final one lets it show.
 // An open record set without rows still shows one empty row, drawn (and reported to the
 // draw handler) like any other.
 void TSrDBGrid::paintEvent(QPaintEvent* event)
@@ -486,7 +487,7 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
     const QString text = m_model->displayText(row, column);
     const Qt::Alignment alignment = alignmentOf(column);
     TextWidth measured;
-    drawCellText(painter, rect, text, alignment, canvas, &measured);
+    const CellCanvas base = canvas;
 
     if (m_onDrawColumnCell) {
         try {
@@ -504,6 +505,10 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
         canvas.background = m_colorSelect;
         canvas.text = m_colorSelectText;
     }
+    // The base paint shows only through a final background that lets it through: an opaque
+    // one covers the whole cell, base text included, and the base is not drawn at all.
+    if (!canvas.background.isValid() || canvas.background.alpha() < 255)
+        drawCellText(painter, rect, text, alignment, base, &measured);
     drawCellText(painter, rect, text, alignment, canvas, &measured);
 }
 
