@@ -391,6 +391,9 @@ void TSrDBGrid::applyColumnWidths()
 void TSrDBGrid::setTitlesVisible(bool visible)
 {
     // A hidden title row also means no divider to drag: the columns keep their widths.
+    // A title row the grid has not placed yet would size itself to its measured hint first.
+    if (visible && !horizontalHeader()->testAttribute(Qt::WA_Resized))
+        layOut();
     horizontalHeader()->setVisible(visible);
 }
 
@@ -554,6 +557,7 @@ void TSrDBGrid::followRecordSet()
         selectionModel()->setCurrentIndex(index, command);
         selectionModel()->select(index, command);
     }
+    layOutNow();
     restorePlace(row);
     scrollTo(index);
 }
@@ -563,6 +567,12 @@ void TSrDBGrid::followRecordSet()
 // view, the same top row.
 void TSrDBGrid::keepPlace()
 {
+    // A list without rows has no place to keep, laid out or not.
+    if (m_model->rowCount() == 0) {
+        m_placeTop = m_placeCurrent = -1;
+        return;
+    }
+    layOutNow();
     m_placeTop = rowAt(0);
     const int current = m_followPending ? m_followedRow : currentIndex().isValid() ? currentIndex().row() : -1;
     const int bottom = rowAt(viewport()->height() - 1);
@@ -771,6 +781,7 @@ void TSrDBGrid::startEditing(const QString* typed)
         return;
     if (!currentIndex().isValid())
         followRecordSet();
+    layOutNow();
     scrollTo(currentIndex());   // a cell only partly in view is edited whole
     m_editor->open(column, typed);
 }
@@ -905,6 +916,7 @@ void TSrDBGrid::scrollContentsBy(int dx, int dy)
 
 void TSrDBGrid::showEvent(QShowEvent* event)
 {
+    layOutNow();
     QTableView::showEvent(event);
     if (m_followPending)
         followRecordSet();
@@ -914,12 +926,33 @@ void TSrDBGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     // A grid made shorter or narrower still shows its current cell.
-    if (currentIndex().isValid())
+    if (currentIndex().isValid()) {
+        layOutNow();
         scrollTo(currentIndex());
+    }
 }
 
+// A hidden grid lays out its parts once it is shown, or when its place in the rows is worked
+// out before that: building and filling a list changes its columns, fonts and rows many
+// times, each of which would lay it out again.
 void TSrDBGrid::updateGeometries()
 {
+    if (!isVisible()) {
+        m_layoutPending = true;
+        return;
+    }
+    layOut();
+}
+
+void TSrDBGrid::layOutNow()
+{
+    if (m_layoutPending)
+        layOut();
+}
+
+void TSrDBGrid::layOut()
+{
+    m_layoutPending = false;
     {
         std::optional<QScopedValueRollback<bool>> layingOut;
         if (auto* titles = dynamic_cast<GridTitleRow*>(horizontalHeader()))

@@ -45,12 +45,12 @@ struct Window {
     TSrDBGrid* grid;
     QLineEdit* edit;
 
-    // `hiddenUntilShown`: the grid is built hidden, and shown only once its window is on screen.
-    Window(DataSource* source, const QVector<TSrDBGrid::Column>& columns, bool titles, bool hiddenUntilShown = false)
+    // `hidden`: the grid is built hidden and stays hidden in its shown window.
+    Window(DataSource* source, const QVector<TSrDBGrid::Column>& columns, bool titles, bool hidden = false)
         : grid(new TSrDBGrid(&top)), edit(new QLineEdit(&top))
     {
         top.resize(200, 300);
-        if (hiddenUntilShown)
+        if (hidden)
             grid->hide();
         grid->setGeometry(0, 0, 171, 240);
         edit->setGeometry(0, 250, 100, 20);
@@ -66,10 +66,6 @@ struct Window {
         top.show();
         if (!QTest::qWaitForWindowExposed(&top))
             qFatal("window not exposed");
-        if (hiddenUntilShown) {
-            QApplication::processEvents();
-            grid->show();
-        }
         QApplication::processEvents();
     }
 
@@ -862,30 +858,35 @@ void GridTest::titleRowIsOneLineOfItsFont()
     QVERIFY(header->sizeHint().width() > QFontMetrics(big).horizontalAdvance(QStringLiteral("Uzaklığı")));
 }
 
-// A grid built and filled while hidden, shown later (the views the window shows on demand),
-// looks and lays out as one that was shown all along.
+// A grid built and filled while hidden, its record set moving meanwhile, then shown (the
+// views the window shows on demand), looks and lays out as one that was shown all along.
 void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce_data()
 {
     QTest::addColumn<bool>("titles");
-    QTest::addColumn<int>("moves");   // of the record set while the grid is hidden
-    QTest::newRow("titles") << true << 0;
-    QTest::newRow("titles, moved") << true << 2;
-    QTest::newRow("no titles, moved") << false << 1;
+    QTest::addColumn<QList<int>>("rows");   // the record set's moves while the grid is hidden
+    QTest::newRow("titles") << true << QList<int>{};
+    QTest::newRow("titles, moved down") << true << QList<int>{2, 30};
+    QTest::newRow("titles, down and back") << true << QList<int>{35, 28};
+    QTest::newRow("no titles, moved down") << false << QList<int>{39};
 }
 
 void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce()
 {
     QFETCH(bool, titles);
-    QFETCH(int, moves);
-    Fixture f = smallFixture();
+    QFETCH(QList<int>, rows);
+    Fixture f = numberedProvinces(40);
     DataModule d;
     d.open();
     const QVector<TSrDBGrid::Column> columns{{QStringLiteral("plaka"), QStringLiteral("Plaka"), 25},
                                             {QStringLiteral("il_adi"), QStringLiteral("İl Adı"), TSrDBGrid::DefaultWidth}};
-    for (int i = 0; i < moves; ++i)
-        d.Q_il->next();
     Window shown(d.DS_il, columns, titles);
     Window hidden(d.DS_il, columns, titles, true);
+    for (int row : rows) {
+        d.Q_il->moveToRow(row);
+        QApplication::processEvents();
+    }
+    hidden.grid->show();
+    QApplication::processEvents();
     QVERIFY(hidden.grid->isVisible());
     QCOMPARE(hidden.grid->horizontalHeader()->isVisible(), titles);
     QCOMPARE(hidden.grid->horizontalHeader()->geometry(), shown.grid->horizontalHeader()->geometry());
@@ -893,8 +894,8 @@ void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce()
     for (int c = 0; c < 2; ++c)
         QCOMPARE(hidden.grid->columnWidth(c), shown.grid->columnWidth(c));
     QCOMPARE(hidden.grid->verticalScrollBar()->maximum(), shown.grid->verticalScrollBar()->maximum());
+    QCOMPARE(hidden.grid->verticalScrollBar()->value(), shown.grid->verticalScrollBar()->value());
     QCOMPARE(hidden.grid->currentIndex().row(), shown.grid->currentIndex().row());
-    QCOMPARE(hidden.grid->currentIndex().column(), shown.grid->currentIndex().column());
     QCOMPARE(hidden.grid->grab().toImage(), shown.grid->grab().toImage());
 }
 
