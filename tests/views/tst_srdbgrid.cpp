@@ -169,7 +169,6 @@ private slots:
     void rowColours();
     void selectionKeepsItsColoursWithoutFocus();
     void drawHandlerBackground();
-    void aSeeThroughBackgroundShowsTheBaseLook();
     void insertingPaintsBaseColour();
     void textPosition();
     void titleRowAndColumnWidths();
@@ -704,16 +703,8 @@ void GridTest::drawHandlerBackground()
     QCOMPARE(callFor(2, 1).state & TSrDBGrid::Fixed, 0);
     // The handler sees the colour the cell was first painted in, not the alternative one.
     QCOMPARE(callFor(1, 1).background, white);
-}
 
-// A draw handler's colour that lets light through shows the cell's base look beneath it.
-void GridTest::aSeeThroughBackgroundShowsTheBaseLook()
-{
-    Fixture f = numberedProvinces(4);
-    DataModule d;
-    d.open();
-    auto w = provinceList(d);
-    d.Q_il->moveToRow(2);
+    // A colour of the handler's that lets light through shows the cell's base look beneath.
     const QColor seeThrough(255, 255, 0, 128);
     w->grid->setOnDrawColumnCell([&](TSrDBGrid*, const QRect&, int, const TSrDBGrid::Column&, int,
                                      TSrDBGrid::CellCanvas& canvas) {
@@ -723,13 +714,13 @@ void GridTest::aSeeThroughBackgroundShowsTheBaseLook()
     QImage expected(1, 1, QImage::Format_RGB32);
     expected.fill(white);
     QPainter(&expected).fillRect(0, 0, 1, 1, seeThrough);
-    const QImage image = w->shot();
-    QCOMPARE(Window::background(image, w->cell(0, 1)), expected.pixelColor(0, 0).name());
+    const QImage seen = w->shot();
     const QRect cell = w->cell(0, 1);
-    QVERIFY(Window::pixelsOf(image, cell, expected.pixelColor(0, 0)) < cell.width() * cell.height() - 10);
+    QCOMPARE(Window::background(seen, cell), expected.pixelColor(0, 0).name());
+    QVERIFY(Window::pixelsOf(seen, cell, expected.pixelColor(0, 0)) < cell.width() * cell.height() - 10);
     // Opaque colours of the grid's own cover the base whole.
-    QCOMPARE(Window::background(image, w->cell(1, 1)), lavender.name());
-    QCOMPARE(Window::background(image, w->cell(2, 1)), black.name());
+    QCOMPARE(Window::background(seen, w->cell(1, 1)), lavender.name());
+    QCOMPARE(Window::background(seen, w->cell(2, 1)), black.name());
 }
 
 void GridTest::insertingPaintsBaseColour()
