@@ -39,6 +39,17 @@ public:
     }
 };
 
+// A built-in skin's style sheet comes out the same each time within a run (its pictures keep
+// their files): it is written once, however often the skin is chosen.
+QString styleSheetOf(const Skin& skin)
+{
+    static QHash<QString, QString> sheets;
+    auto found = sheets.constFind(skin.name);
+    if (found == sheets.constEnd())
+        found = sheets.insert(skin.name, buildStyleSheet(skin));
+    return *found;
+}
+
 } // namespace
 
 SkinGridAdapter::SkinGridAdapter(QObject* parent)
@@ -86,7 +97,7 @@ bool SkinManager::load(const QString& name)
     if (!found)
         return false;
     m_skin = *found;
-    m_styleSheet = buildStyleSheet(m_skin);
+    m_styleSheet = styleSheetOf(m_skin);
     ++m_loadCount;
     return true;
 }

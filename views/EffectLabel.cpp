@@ -11,15 +11,21 @@ void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool ro
 {
     std::vector<int> out(alpha.size());
     const int lines = rows ? height : width, length = rows ? width : height;
+    const int step = rows ? 1 : width, lineStep = rows ? width : 1;
+    const int span = 2 * radius + 1;
     for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> int& { return rows ? alpha[l * width + i] : alpha[i * width + l]; };
+        const int* in = alpha.data() + qsizetype(l) * lineStep;
+        int* to = out.data() + qsizetype(l) * lineStep;
         int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? at(i) : 0;
+        for (int i = 0; i <= radius && i < length; ++i)
+            sum += in[i * step];
         for (int i = 0; i < length; ++i) {
-            (rows ? out[l * width + i] : out[i * width + l]) = sum / (2 * radius + 1);
-            const int in = i + radius + 1, gone = i - radius;
-            sum += (in < length ? at(in) : 0) - (gone >= 0 ? at(gone) : 0);
+            to[i * step] = sum / span;
+            const int come = i + radius + 1, gone = i - radius;
+            if (come < length)
+                sum += in[come * step];
+            if (gone >= 0)
+                sum -= in[gone * step];
         }
     }
     alpha.swap(out);
@@ -84,21 +90,44 @@ void SoftShadow::draw(QPainter* painter)
 
 QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h)
 {
-    std::vector<int> alpha(size_t(w) * h);
-    for (size_t i = 0; i < alpha.size(); ++i)
-        alpha[i] = uchar(cover[qsizetype(i)]);
-    // Two passes of radius 2 each way come close to a Gaussian blur of 4.
-    for (int pass = 0; pass < 2; ++pass) {
-        boxBlur(alpha, w, h, blur / 2, true);
-        boxBlur(alpha, w, h, blur / 2, false);
-    }
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(0);
+    // The blur reaches only so far from the text's ink: the rest of the label stays clear,
+    // and only the ink's bounds, grown by that reach, are blurred.
+    int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        const char* line = cover.constData() + qsizetype(y) * w;
         for (int x = 0; x < w; ++x)
+            if (line[x]) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = y;
+            }
+    }
+    if (right < 0)
+        return shadow;
+    // Two passes of radius blur / 2 each way come close to a Gaussian blur of 4.
+    constexpr int passes = 2, radius = blur / 2, reach = passes * radius;
+    left = qMax(0, left - reach);
+    top = qMax(0, top - reach);
+    right = qMin(w - 1, right + reach);
+    bottom = qMin(h - 1, bottom + reach);
+    const int bw = right - left + 1, bh = bottom - top + 1;
+    std::vector<int> alpha(size_t(bw) * bh);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x)
+            alpha[size_t(y) * bw + x] = uchar(cover[qsizetype(top + y) * w + left + x]);
+    for (int pass = 0; pass < passes; ++pass) {
+        boxBlur(alpha, bw, bh, radius, true);
+        boxBlur(alpha, bw, bh, radius, false);
+    }
+    for (int y = 0; y < bh; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(top + y)) + left;
+        for (int x = 0; x < bw; ++x)
             // Full strength: the blur spreads a thin stroke's ink thin; three times its cover
             // brings the halo's core back to black.
-            line[x] = qRgba(0, 0, 0, qMin(255, alpha[size_t(y) * w + x] * 3));
+            line[x] = qRgba(0, 0, 0, qMin(255, alpha[size_t(y) * bw + x] * 3));
     }
     return shadow;
 }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -67,17 +68,22 @@ void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Align
     p->restore();
 }
 
-// The title row: every title cell in the grid's fixed colour.
+// The title row: every title cell in the grid's fixed colour, one line of the title font high.
 class GridTitleRow : public QHeaderView {
 public:
     explicit GridTitleRow(TSrDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
 
     QSize sizeHint() const override
     {
-        QSize size = QHeaderView::sizeHint();
-        size.setHeight(fontMetrics().height() + 3 + gridLine);
-        return size;
+        // Qt's hint measures every title for a width the grid's layout never reads; the
+        // layout asks often (every column change, font and re-read throws Qt's kept hint
+        // away), so it is measured only for whoever else asks.
+        const int height = fontMetrics().height() + 3 + gridLine;
+        return m_layingOut ? QSize(0, height) : QSize(QHeaderView::sizeHint().width(), height);
     }
+
+    // Set while the grid lays out its parts, which takes only the height of the hint.
+    bool m_layingOut = false;
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
@@ -385,6 +391,9 @@ void TSrDBGrid::applyColumnWidths()
 void TSrDBGrid::setTitlesVisible(bool visible)
 {
     // A hidden title row also means no divider to drag: the columns keep their widths.
+    // A title row the grid has not placed yet would size itself to its measured hint first.
+    if (visible && !horizontalHeader()->testAttribute(Qt::WA_Resized))
+        layOut();
     horizontalHeader()->setVisible(visible);
 }
 
@@ -445,7 +454,8 @@ Qt::Alignment TSrDBGrid::alignmentOf(int column) const
     return own ? own : m_model->defaultAlignment(column);
 }
 
-// Base paint, the draw handler, then the grid's colours and the final paint, in that order.
+// The base look, the draw handler, then the grid's colours and the final paint, in that order;
+// the base look is painted only where the final one lets it show.
 // An open record set without rows still shows one empty row, drawn (and reported to the
 // draw handler) like any other.
 void TSrDBGrid::paintEvent(QPaintEvent* event)
@@ -480,7 +490,7 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
     const QString text = m_model->displayText(row, column);
     const Qt::Alignment alignment = alignmentOf(column);
     TextWidth measured;
-    drawCellText(painter, rect, text, alignment, canvas, &measured);
+    const CellCanvas base = canvas;
 
     if (m_onDrawColumnCell) {
         try {
@@ -498,6 +508,10 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
         canvas.background = m_colorSelect;
         canvas.text = m_colorSelectText;
     }
+    // The base paint shows only through a final background that lets it through: an opaque
+    // one covers the whole cell, base text included, and the base is not drawn at all.
+    if (!canvas.background.isValid() || canvas.background.alpha() < 255)
+        drawCellText(painter, rect, text, alignment, base, &measured);
     drawCellText(painter, rect, text, alignment, canvas, &measured);
 }
 
@@ -543,6 +557,7 @@ void TSrDBGrid::followRecordSet()
         selectionModel()->setCurrentIndex(index, command);
         selectionModel()->select(index, command);
     }
+    layOutNow();
     restorePlace(row);
     scrollTo(index);
 }
@@ -552,6 +567,12 @@ void TSrDBGrid::followRecordSet()
 // view, the same top row.
 void TSrDBGrid::keepPlace()
 {
+    // A list without rows has no place to keep, laid out or not.
+    if (m_model->rowCount() == 0) {
+        m_placeTop = m_placeCurrent = -1;
+        return;
+    }
+    layOutNow();
     m_placeTop = rowAt(0);
     const int current = m_followPending ? m_followedRow : currentIndex().isValid() ? currentIndex().row() : -1;
     const int bottom = rowAt(viewport()->height() - 1);
@@ -760,6 +781,7 @@ void TSrDBGrid::startEditing(const QString* typed)
         return;
     if (!currentIndex().isValid())
         followRecordSet();
+    layOutNow();
     scrollTo(currentIndex());   // a cell only partly in view is edited whole
     m_editor->open(column, typed);
 }
@@ -894,6 +916,7 @@ void TSrDBGrid::scrollContentsBy(int dx, int dy)
 
 void TSrDBGrid::showEvent(QShowEvent* event)
 {
+    layOutNow();
     QTableView::showEvent(event);
     if (m_followPending)
         followRecordSet();
@@ -903,13 +926,39 @@ void TSrDBGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     // A grid made shorter or narrower still shows its current cell.
-    if (currentIndex().isValid())
+    if (currentIndex().isValid()) {
+        layOutNow();
         scrollTo(currentIndex());
+    }
 }
 
+// A hidden grid lays out its parts once it is shown, or when its place in the rows is worked
+// out before that: building and filling a list changes its columns, fonts and rows many
+// times, each of which would lay it out again.
 void TSrDBGrid::updateGeometries()
 {
-    QTableView::updateGeometries();
+    if (!isVisible()) {
+        m_layoutPending = true;
+        return;
+    }
+    layOut();
+}
+
+void TSrDBGrid::layOutNow()
+{
+    if (m_layoutPending)
+        layOut();
+}
+
+void TSrDBGrid::layOut()
+{
+    m_layoutPending = false;
+    {
+        std::optional<QScopedValueRollback<bool>> layingOut;
+        if (auto* titles = dynamic_cast<GridTitleRow*>(horizontalHeader()))
+            layingOut.emplace(titles->m_layingOut, true);
+        QTableView::updateGeometries();
+    }
     if (m_editor && m_editor->isOpen())
         m_editor->reposition();
 }

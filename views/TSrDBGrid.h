@@ -125,6 +125,8 @@ private:
     void deleteCurrentRow();
     bool wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool* failed);
     void setGridColor(QColor& member, const QColor& color);
+    void layOut();
+    void layOutNow();   // a layout a hidden grid put off, before its place in the rows is worked out
     void applyRowHeight();
     void applyColumnWidths();
     bool handleEditingKey(QKeyEvent* event);
@@ -157,4 +159,5 @@ private:
     int m_placeCurrent = -1;
     mutable bool m_errorPending = false;
     bool m_layoutPosted = false;   // a re-read's layout waits in the event queue
+    bool m_layoutPending = false;  // hidden while its parts' layout changed: lays out when shown
 };

@@ -139,6 +139,7 @@ private slots:
     void gridAndLabelColoursPerSkin_data();
     void gridAndLabelColoursPerSkin();
     void rulesSelectByObjectNameOnly();
+    void aSkinChosenAgainPutsItsOwnSheetOn();
     void controlsAddedLaterAreSkinnedOnApply();
     void texturedPanelsShowTheirGrain();
 };
@@ -351,6 +352,28 @@ void TestSkinManager::rulesSelectByObjectNameOnly()
     QCOMPARE(sectionOf(QStringLiteral("sSpeedButton1")), QStringLiteral("SPEEDBUTTON"));
     QCOMPARE(sectionOf(QStringLiteral("sToolBar2")), QStringLiteral("TOOLBAR"));
     QCOMPARE(sectionOf(QStringLiteral("ChkYazdir")), QStringLiteral("CHECKBOX"));
+}
+
+// Going round the skins twice, each choice puts that skin's own sheet on the window, as
+// written from the skin afresh.
+void TestSkinManager::aSkinChosenAgainPutsItsOwnSheetOn()
+{
+    StandIn w;
+    SkinManager m(&w.window);
+    QSet<QString> sheets;
+    const QStringList names = SkinManager::skinNames() + SkinManager::skinNames();
+    for (const QString& name : names) {
+        m.setSkinName(name);
+        QCOMPARE(m.skinName(), name);
+        QCOMPARE(m.styleSheet(), buildStyleSheet(skinNamed(name)));
+        QCOMPARE(w.window.styleSheet(), m.styleSheet());
+        sheets << m.styleSheet();
+    }
+    QCOMPARE(sheets.size(), SkinManager::skinNames().size());
+    // A second window starts with the sheet of the start.
+    StandIn other;
+    SkinManager second(&other.window);
+    QCOMPARE(other.window.styleSheet(), buildStyleSheet(skinNamed(SkinManager::defaultSkinName())));
 }
 
 void TestSkinManager::controlsAddedLaterAreSkinnedOnApply()

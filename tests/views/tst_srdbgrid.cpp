@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -44,10 +45,13 @@ struct Window {
     TSrDBGrid* grid;
     QLineEdit* edit;
 
-    Window(DataSource* source, const QVector<TSrDBGrid::Column>& columns, bool titles)
+    // `hidden`: the grid is built hidden and stays hidden in its shown window.
+    Window(DataSource* source, const QVector<TSrDBGrid::Column>& columns, bool titles, bool hidden = false)
         : grid(new TSrDBGrid(&top)), edit(new QLineEdit(&top))
     {
         top.resize(200, 300);
+        if (hidden)
+            grid->hide();
         grid->setGeometry(0, 0, 171, 240);
         edit->setGeometry(0, 250, 100, 20);
         grid->setColumns(columns);
@@ -62,6 +66,7 @@ struct Window {
         top.show();
         if (!QTest::qWaitForWindowExposed(&top))
             qFatal("window not exposed");
+        QApplication::processEvents();
     }
 
     QModelIndex index(int row, int column) const { return grid->model()->index(row, column); }
@@ -167,6 +172,9 @@ private slots:
     void insertingPaintsBaseColour();
     void textPosition();
     void titleRowAndColumnWidths();
+    void titleRowIsOneLineOfItsFont();
+    void aGridBuiltHiddenShowsAsOneShownAtOnce_data();
+    void aGridBuiltHiddenShowsAsOneShownAtOnce();
     void sameColourDoesNotRepaint_data();
     void sameColourDoesNotRepaint();
 
@@ -695,6 +703,24 @@ void GridTest::drawHandlerBackground()
     QCOMPARE(callFor(2, 1).state & TSrDBGrid::Fixed, 0);
     // The handler sees the colour the cell was first painted in, not the alternative one.
     QCOMPARE(callFor(1, 1).background, white);
+
+    // A colour of the handler's that lets light through shows the cell's base look beneath.
+    const QColor seeThrough(255, 255, 0, 128);
+    w->grid->setOnDrawColumnCell([&](TSrDBGrid*, const QRect&, int, const TSrDBGrid::Column&, int,
+                                     TSrDBGrid::CellCanvas& canvas) {
+        canvas.background = seeThrough;
+        canvas.text = Qt::transparent;   // what text shows is the base look's
+    });
+    QImage expected(1, 1, QImage::Format_RGB32);
+    expected.fill(white);
+    QPainter(&expected).fillRect(0, 0, 1, 1, seeThrough);
+    const QImage seen = w->shot();
+    const QRect cell = w->cell(0, 1);
+    QCOMPARE(Window::background(seen, cell), expected.pixelColor(0, 0).name());
+    QVERIFY(Window::pixelsOf(seen, cell, expected.pixelColor(0, 0)) < cell.width() * cell.height() - 10);
+    // Opaque colours of the grid's own cover the base whole.
+    QCOMPARE(Window::background(seen, w->cell(1, 1)), lavender.name());
+    QCOMPARE(Window::background(seen, w->cell(2, 1)), black.name());
 }
 
 void GridTest::insertingPaintsBaseColour()
@@ -786,6 +812,82 @@ void GridTest::titleRowAndColumnWidths()
 
     districts->grid->setFixedColor(Qt::red);
     QCOMPARE(header->viewport()->grab().toImage().pixelColor(80, header->height() / 2).name(), QColor(Qt::red).name());
+}
+
+// The title row is one line of the title font high, whatever its titles, through every change
+// of font; its size hint still measures the titles' width as any header's does.
+void GridTest::titleRowIsOneLineOfItsFont()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    auto w = districtList(d);
+    QHeaderView* header = w->grid->horizontalHeader();
+    const auto lineOf = [](const QFont& font) { return QFontMetrics(font).height() + 4; };
+    QCOMPARE(header->height(), lineOf(cellFont()));
+    QCOMPARE(w->cell(0, 0).top(), 0);
+    QCOMPARE(w->grid->viewport()->geometry().top(), w->grid->frameWidth() + lineOf(cellFont()));
+
+    QFont big = cellFont();
+    big.setPixelSize(19);
+    w->grid->setTitleFont(big);
+    QApplication::processEvents();
+    QCOMPARE(header->height(), lineOf(big));
+    QCOMPARE(header->sizeHint().height(), lineOf(big));
+    QCOMPARE(w->grid->viewport()->geometry().top(), w->grid->frameWidth() + lineOf(big));
+
+    // More columns, then other rows: the height stays, the width hint is Qt's own.
+    w->grid->setColumns({{QStringLiteral("ilce_adi"), QStringLiteral(" İLÇE ADI"), 60},
+                         {QStringLiteral("ile_uzaklik"), QStringLiteral("Uzaklığı çok uzun bir başlık"), 60}});
+    d.Q_il->next();
+    QApplication::processEvents();
+    QCOMPARE(header->height(), lineOf(big));
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(w->grid->model());
+    plain.setFont(header->font());
+    QCOMPARE(header->sizeHint().width(), plain.sizeHint().width());
+    QVERIFY(header->sizeHint().width() > QFontMetrics(big).horizontalAdvance(QStringLiteral("Uzaklığı")));
+}
+
+// A grid built and filled while hidden, its record set moving meanwhile, then shown (the
+// views the window shows on demand), looks and lays out as one that was shown all along.
+void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce_data()
+{
+    QTest::addColumn<bool>("titles");
+    QTest::addColumn<QList<int>>("rows");   // the record set's moves while the grid is hidden
+    QTest::newRow("titles") << true << QList<int>{};
+    QTest::newRow("titles, moved down") << true << QList<int>{2, 30};
+    QTest::newRow("titles, down and back") << true << QList<int>{35, 28};
+    QTest::newRow("no titles, moved down") << false << QList<int>{39};
+}
+
+void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce()
+{
+    QFETCH(bool, titles);
+    QFETCH(QList<int>, rows);
+    Fixture f = numberedProvinces(40);
+    DataModule d;
+    d.open();
+    const QVector<TSrDBGrid::Column> columns{{QStringLiteral("plaka"), QStringLiteral("Plaka"), 25},
+                                            {QStringLiteral("il_adi"), QStringLiteral("İl Adı"), TSrDBGrid::DefaultWidth}};
+    Window shown(d.DS_il, columns, titles);
+    Window hidden(d.DS_il, columns, titles, true);
+    for (int row : rows) {
+        d.Q_il->moveToRow(row);
+        QApplication::processEvents();
+    }
+    hidden.grid->show();
+    QApplication::processEvents();
+    QVERIFY(hidden.grid->isVisible());
+    QCOMPARE(hidden.grid->horizontalHeader()->isVisible(), titles);
+    QCOMPARE(hidden.grid->horizontalHeader()->geometry(), shown.grid->horizontalHeader()->geometry());
+    QCOMPARE(hidden.grid->viewport()->geometry(), shown.grid->viewport()->geometry());
+    for (int c = 0; c < 2; ++c)
+        QCOMPARE(hidden.grid->columnWidth(c), shown.grid->columnWidth(c));
+    QCOMPARE(hidden.grid->verticalScrollBar()->maximum(), shown.grid->verticalScrollBar()->maximum());
+    QCOMPARE(hidden.grid->verticalScrollBar()->value(), shown.grid->verticalScrollBar()->value());
+    QCOMPARE(hidden.grid->currentIndex().row(), shown.grid->currentIndex().row());
+    QCOMPARE(hidden.grid->grab().toImage(), shown.grid->grab().toImage());
 }
 
 void GridTest::sameColourDoesNotRepaint_data()
