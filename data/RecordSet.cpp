@@ -320,10 +320,27 @@ bool RecordSet::takeRowsAhead()
     if (!ahead)
         return false;
     mapColumns(ahead->columns);
+    // Mostly the values are the select's columns in their order, after the row identity: each
+    // row then keeps the values as they were read.
+    const int first = m_rowidColumn == 0 ? 1 : 0;
+    bool inOrder = m_rowidColumn <= 0 && ahead->columns.count() == first + valueCount();
+    for (int i = 0; inOrder && i < m_columnIndex.size(); ++i)
+        inOrder = m_columnIndex[i] == first + i;
     QVector<Row> rows;
     rows.reserve(ahead->rows.size());
-    for (const QVector<QVariant>& values : std::as_const(ahead->rows))
-        rows.append(rowWith([&values](int column) { return values.value(column); }));
+    for (QVector<QVariant>& values : ahead->rows) {
+        if (!inOrder) {
+            rows.append(rowWith([&values](int column) { return values.value(column); }));
+            continue;
+        }
+        Row row;
+        if (first == 1) {
+            row.rowid = values.constFirst().toLongLong();
+            values.removeFirst();
+        }
+        row.values = std::move(values);
+        rows.append(std::move(row));
+    }
     holdReadRows(std::move(rows));
     return true;
 }

@@ -118,6 +118,8 @@ void ReadAheadTest::takenRowsAreThoseARead_data()
     QTest::newRow("no provinces") << "empty" << true;
     QTest::newRow("the plate number as the row identity") << "plaka key" << true;
     QTest::newRow("a table without row identity, keyed by the plate") << "without rowid" << true;
+    QTest::newRow("columns in another order") << "reordered" << true;
+    QTest::newRow("a column more than the fields") << "more" << true;
     QTest::newRow("on a server") << "server" << false;
 }
 
@@ -157,6 +159,17 @@ void ReadAheadTest::takenRowsAreThoseARead()
                       .arg(kind == QLatin1String("without rowid") ? QStringLiteral(" WITHOUT ROWID") : QString()));
         f.load(QStringLiteral("il"), QStringLiteral("plaka,il_adi,tel_kod\n34,İstanbul,212\n6,Ankara,312\n1,Adana,\n"));
         f.load(QStringLiteral("ilce"), QStringLiteral("plaka,ilce_adi\n1,Ceyhan\n"));
+    }
+    if (kind == QLatin1String("reordered")) {
+        f.execute(QStringLiteral("DROP TABLE il"));
+        f.execute(QStringLiteral("CREATE TABLE il (tel_kod INTEGER, il_adi VARCHAR(15), plaka INTEGER, "
+                                 "rakim INTEGER, bolge VARCHAR(30), aciklama MEMO, toplam_nufus INTEGER, "
+                                 "nufus_merkez INTEGER, nufus_genel INTEGER)"));
+        f.load(QStringLiteral("il"), QStringLiteral("plaka,il_adi,tel_kod,rakim\n34,İstanbul,212,39\n6,Ankara,,\n"));
+    }
+    if (kind == QLatin1String("more")) {
+        f.execute(QStringLiteral("ALTER TABLE il ADD COLUMN ek TEXT"));
+        f.load(QStringLiteral("il"), QStringLiteral("plaka,il_adi,ek\n34,İstanbul,x\n6,Ankara,\n"));
     }
 
     DataModule read;
