@@ -44,7 +44,6 @@ struct FileState {
         return known && other.known && device == other.device && inode == other.inode && size == other.size
             && modifiedNs == other.modifiedNs && changedNs == other.changedNs && header == other.header;
     }
-    bool operator!=(const FileState& other) const { return !(*this == other); }
 };
 
 bool statFile(const QString& path, struct stat* info)
@@ -188,7 +187,6 @@ SqliteEngine::ReadAhead readAheadOnWorker(const QString& path, const QString& ta
     return read;
 }
 
-
 // SQLite's "busy" and "locked": another program holds the file.
 bool isBusy(const QSqlError& error)
 {
@@ -250,8 +248,9 @@ bool SqliteEngine::openDatabase(const QString& name, const QString& options, QSt
 
 void SqliteEngine::open()
 {
-    // Rows read ahead are read before this opens the file (see fileState), and kept only once
-    // the password check below has passed.
+    // Rows being read ahead are read before anything here opens the file: the header check
+    // below closes a descriptor of its own, which would drop the worker's read lock (see
+    // fileState). They are kept only once the password check has passed.
     std::unique_ptr<ReadAhead> ahead = takeReadAhead();
     m_rowsAhead.reset();
     m_path = QDir::current().absoluteFilePath(m_fileName);
