@@ -138,7 +138,8 @@ bool readRowsOn(const QSqlDatabase& db, const QString& path, const struct stat& 
     if (!read->table.exists)
         return false;
     read->file = fileState(db, path);
-    if (!read->file.known || read->file.device != quint64(opened.st_dev) || read->file.inode != quint64(opened.st_ino))
+    if (!read->file.known || read->file.device != quint64(opened.st_dev)
+        || read->file.inode != quint64(opened.st_ino))
         return false;
     read->statement = statementFor(read->table);
     QSqlQuery q(db);
@@ -159,28 +160,46 @@ bool readRowsOn(const QSqlDatabase& db, const QString& path, const struct stat& 
     return fileState(db, path) == read->file;
 }
 
-// The worker's whole read, on its own connection, opened and removed on the worker's thread.
-// Nothing leaves it but what was read: a failure of any kind reads nothing.
-SqliteEngine::ReadAhead readAheadOnWorker(const QString& path, const QString& table,
-                                          const std::function<QString(const Schema::Table&)>& statementFor)
+// Runs `read(db, identity)` on a worker's read-only connection `name` to the file at `path`,
+// one that waits for no lock, opened and removed on the worker's thread; `identity` is the
+// file's as it was when the connection opened. Nothing is run when there is no such file.
+template <typename Read>
+void onReadOnlyConnection(const QString& name, const QString& path, const Read& read)
 {
-    const QString name = QStringLiteral("velora-rows-ahead");
-    SqliteEngine::ReadAhead read;
-    bool complete = false;
-    try {
+    {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
-        struct stat opened {};
-        if (statFile(path, &opened) && db.open() && db.transaction()) {
-            complete = readRowsOn(db, path, opened, table, statementFor, &read);
-            db.rollback();
-        }
+        struct stat identity {};
+        if (statFile(path, &identity) && db.open())
+            read(db, identity);
         db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The rows worker's whole read. Nothing leaves it but what was read: a failure of any kind
+// reads nothing.
+SqliteEngine::ReadAhead readAheadOnWorker(const QString& path, const QString& table,
+                                          const std::function<QString(const Schema::Table&)>& statementFor)
+{
+    SqliteEngine::ReadAhead read;
+    bool complete = false;
+    try {
+        const QString name = QStringLiteral("velora-rows-ahead");
+        onReadOnlyConnection(name, path, [&](QSqlDatabase& db, const struct stat& opened) {
+            if (!db.transaction())
+                return;
+            try {
+                complete = readRowsOn(db, path, opened, table, statementFor, &read);
+            } catch (...) {
+                complete = false;
+            }
+            db.rollback();
+        });
     } catch (...) {
         complete = false;
     }
-    QSqlDatabase::removeDatabase(name);
     if (!complete)
         return SqliteEngine::ReadAhead();
     read.path = path;
@@ -409,22 +428,15 @@ void SqliteEngine::checkPasswordAhead(const QString& path, const QString& passwo
 {
     PasswordVerifier::deriveAhead(
         [path] {
-            const QString name = QStringLiteral("velora-password-ahead");
             PasswordVerifier stored;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(path);
-                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
-                if (QFileInfo(path).isFile() && db.open()) {
-                    QSqlQuery v(db);
-                    if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
-                                   .arg(QLatin1String(Connection::verifierTable)))
-                        && v.next())
-                        stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
+            const QString name = QStringLiteral("velora-password-ahead");
+            onReadOnlyConnection(name, path, [&](QSqlDatabase& db, const struct stat&) {
+                QSqlQuery v(db);
+                if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
+                               .arg(QLatin1String(Connection::verifierTable)))
+                    && v.next())
+                    stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
+            });
             return stored;
         },
         password);
