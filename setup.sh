@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev libssl-dev libxcb1-dev
   fonts-liberation2
   xvfb xauth xdotool imagemagick poppler-utils
-  sqlite3
+  sqlite3 libsqlite3-dev
   postgresql libqt6sql6-psql libpq-dev
   mdbtools-dev mdbtools
   cups printer-driver-cups-pdf qt6-translations-l10n

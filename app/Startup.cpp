@@ -1,7 +1,7 @@
 #include "Startup.h"
 
 #include "AppError.h"
-#include "Connection.h"
+#include "DataModule.h"
 #include "Dialogs.h"
 #include "Engine.h"
 #include "JetOffer.h"
@@ -24,8 +24,9 @@ std::unique_ptr<TForm1> createMainWindow(int* exitCode)
         const QString database = Settings::database();
         if (!Engine::isServerAddress(database))
             JetOffer::run(QDir::current().absoluteFilePath(database));
-        // The password check runs beside the building of the window, which opens the data last.
-        Connection::checkPasswordAhead(database);
+        // The password check and the reading of the provinces run beside the building of the
+        // window, which opens the data last.
+        DataModule::readAhead(database);
         return std::make_unique<TForm1>();
     } catch (const AppError& e) {
         Dialogs::showApplicationError(e.className(), e.message(), e.address());

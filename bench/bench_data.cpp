@@ -1,4 +1,5 @@
-// Opening the data, one province move (both detail re-reads) and one locate, on the
+// Opening the data (also as start-up does, with the password check and the provinces read
+// ahead), one province move (both detail re-reads) and one locate, on the
 // sample data and on a file a hundred times larger; the move on a loopback PostgreSQL server
 // against the file; eight concurrent writer processes on one server.
 #include "AppError.h"
@@ -32,6 +33,42 @@ void BM_Open(benchmark::State& state)
         d.open();
         benchmark::DoNotOptimize(d.Q_bucak->recordCount());
     }
+}
+
+// The open as start-up does it, the provinces and the password check read ahead on workers
+// while the window is built (here: waited for, as a window being built gives them time),
+// against the open with only the password check ahead (start-up before the provinces were
+// read ahead) and the plain open, alternating in one loop. Only the opens are timed.
+void BM_OpenAhead(benchmark::State& state)
+{
+    const QString path = fileFor(int(state.range(0)));
+    enum Ahead { Nothing, Password, PasswordAndRows };
+    double seconds[3] = {0, 0, 0};
+    bool took = true;
+    for (auto _ : state) {
+        for (const Ahead ahead : {Nothing, Password, PasswordAndRows}) {
+            if (ahead == Password)
+                Connection::checkPasswordAhead(path);
+            if (ahead == PasswordAndRows)
+                DataModule::readAhead(path);
+            Connection::waitForReadAhead();
+            DataModule d;
+            d.ADOConnection1->setFileName(path);
+            const auto start = std::chrono::steady_clock::now();
+            d.open();
+            seconds[ahead] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            benchmark::DoNotOptimize(d.Q_bucak->recordCount());
+            took = took && d.ADOConnection1->tookRowsAhead() == (ahead == PasswordAndRows);
+        }
+    }
+    if (!took)
+        state.SkipWithError("the provinces read ahead were not taken");
+    const double n = double(state.iterations());
+    state.counters["plain_ms"] = seconds[Nothing] / n * 1e3;
+    state.counters["password_ahead_ms"] = seconds[Password] / n * 1e3;
+    state.counters["rows_ahead_ms"] = seconds[PasswordAndRows] / n * 1e3;
+    state.counters["x_password_ahead"] = seconds[Password] / seconds[PasswordAndRows];
+    state.counters["x_plain"] = seconds[Nothing] / seconds[PasswordAndRows];
 }
 
 void BM_ProvinceMove(benchmark::State& state)
@@ -204,6 +241,7 @@ void BM_PasswordCheck(benchmark::State& state)
 
 BENCHMARK(BM_PasswordCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAhead)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProvinceMove)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Locate)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocateScan)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);

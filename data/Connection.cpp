@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Engine.h"
+#include "PasswordVerifier.h"
 #include "PostgresEngine.h"
 #include "SqliteEngine.h"
 #include "Settings.h"
@@ -63,6 +64,7 @@ void Connection::open()
         throw;
     }
     m_readOnlyNoticed = false;
+    m_tookRowsAhead = false;
     m_open = true;
 }
 
@@ -70,6 +72,33 @@ void Connection::checkPasswordAhead(const QString& database)
 {
     if (!Engine::isServerAddress(database))
         SqliteEngine::checkPasswordAhead(QDir::current().absoluteFilePath(database), Settings::databasePassword());
+}
+
+void Connection::readRowsAhead(const QString& database, const QString& table,
+                               std::function<QString(const Schema::Table&)> statementFor)
+{
+    if (!Engine::isServerAddress(database))
+        SqliteEngine::readRowsAhead(QDir::current().absoluteFilePath(database), table, std::move(statementFor));
+}
+
+void Connection::waitForReadAhead()
+{
+    PasswordVerifier::waitForAhead();
+    SqliteEngine::waitForRowsAhead();
+}
+
+void Connection::forgetRowsAhead()
+{
+    SqliteEngine::forgetRowsAhead();
+}
+
+std::optional<RowsAhead> Connection::takeRowsAhead(const QString& statement, const Schema::Table& table)
+{
+    if (!m_engine)
+        return std::nullopt;
+    std::optional<RowsAhead> rows = m_engine->takeRowsAhead(statement, table);
+    m_tookRowsAhead = m_tookRowsAhead || rows.has_value();
+    return rows;
 }
 
 void Connection::close()

@@ -8,10 +8,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Engine;
 class QSqlError;
+struct RowsAhead;
 
 // The connection to the data. The database setting names it: a file path (an SQLite data
 // file, by default data.dat in the working directory) or a postgresql:// server address.
@@ -39,6 +42,22 @@ public:
     // thread, so that open() finds it done (see PasswordVerifier::deriveAhead). Nothing is
     // reported from there: open() checks the file as always. A server has no such check.
     static void checkPasswordAhead(const QString& database);
+    // Starts reading a data file's rows of the statement that `statementFor` makes from
+    // `table`, on a worker thread of its own beside the password check's, so that a record set
+    // of the next open() takes them instead of reading (see SqliteEngine::readRowsAhead). A
+    // server's rows are read as always.
+    static void readRowsAhead(const QString& database, const QString& table,
+                              std::function<QString(const Schema::Table&)> statementFor);
+    // Waits until what is read ahead (the password check, rows) is done: tests and benchmarks
+    // change the data after it.
+    static void waitForReadAhead();
+    // Drops rows read ahead that no open() took, once their worker is done.
+    static void forgetRowsAhead();
+    // The rows of `statement` on `table`, when they were read ahead and the data has not
+    // changed since (see Engine::takeRowsAhead).
+    std::optional<RowsAhead> takeRowsAhead(const QString& statement, const Schema::Table& table);
+    // Whether a record set took rows read ahead since the connection opened.
+    bool tookRowsAhead() const { return m_tookRowsAhead; }
     void close();
     bool isOpen() const { return m_open; }
     bool isReadOnly() const;
@@ -80,4 +99,5 @@ private:
     std::unique_ptr<Engine> m_engine;
     bool m_open = false;
     bool m_readOnlyNoticed = false;
+    bool m_tookRowsAhead = false;
 };

@@ -10,7 +10,13 @@ namespace {
 const QString population = QStringLiteral("###,##0");
 const QString kilometres = QStringLiteral("##0 KM");
 const QString metres = QStringLiteral("##0 M");
+
+RecordSet::Query provinces()
+{
+    return {QStringLiteral("Select * From il\r\nOrder By plaka"), QStringLiteral("il"), QString(), QString(),
+            QStringLiteral("plaka")};
 }
+} // namespace
 
 DataModule::DataModule(QObject* parent) : QObject(parent)
 {
@@ -18,10 +24,7 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     watcher = new ChangeWatcher(ADOConnection1, this);
     connect(watcher, &ChangeWatcher::changed, this, &DataModule::markStale);
 
-    Q_il = new RecordSet(ADOConnection1, QStringLiteral("Q_il"),
-                         {QStringLiteral("Select * From il\r\nOrder By plaka"), QStringLiteral("il"),
-                          QString(), QString(), QStringLiteral("plaka")},
-                         this);
+    Q_il = new RecordSet(ADOConnection1, QStringLiteral("Q_il"), provinces(), this);
     Q_ilplaka = new Field(Q_il, QStringLiteral("Q_ilplaka"), QStringLiteral("plaka"), FieldType::Integer);
     Q_ilil_adi = new Field(Q_il, QStringLiteral("Q_ilil_adi"), QStringLiteral("il_adi"), FieldType::String, 15);
     Q_ilbolge = new Field(Q_il, QStringLiteral("Q_ilbolge"), QStringLiteral("bolge"), FieldType::String, 30);
@@ -77,13 +80,21 @@ DataModule::~DataModule()
     close();
 }
 
+void DataModule::readAhead(const QString& database)
+{
+    Connection::checkPasswordAhead(database);
+    RecordSet::readAhead(database, provinces());
+}
+
+// The watcher takes its first look before any rows are read: whatever another program commits
+// after the rows (read here or ahead) is then noticed.
 void DataModule::open()
 {
     ADOConnection1->open();
+    watcher->start();
     Q_il->open();
     Q_ilce->open();
     Q_bucak->open();
-    watcher->start();
 }
 
 void DataModule::close()
@@ -93,6 +104,8 @@ void DataModule::close()
     Q_ilce->close();
     Q_il->close();
     ADOConnection1->close();
+    // Not left running past the window it was read for (a start-up that failed before opening).
+    Connection::forgetRowsAhead();
 }
 
 void DataModule::markStale(const QString& table, const QVariant& key)

@@ -18,9 +18,16 @@ public:
     explicit DataModule(QObject* parent = nullptr);
     ~DataModule() override;
 
-    // Opens the connection, then Q_il, Q_ilce and Q_bucak in that order, then starts watching
-    // for other programs' changes. Throws AppError.
+    // Starts, on worker threads, what open() of `database` (the database setting) does first,
+    // while the window is being built: the password check and reading Q_il's rows. open()
+    // takes them when they still hold, and otherwise does them itself; nothing is reported
+    // from there.
+    static void readAhead(const QString& database);
+
+    // Opens the connection, starts watching for other programs' changes, then opens Q_il,
+    // Q_ilce and Q_bucak in that order. Throws AppError.
     void open();
+    // Also drops rows read ahead that no open took.
     void close();
 
     // Brings the record sets that other programs' changes made stale up to date, where they

@@ -5,14 +5,24 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
+#include <optional>
 
 class QSqlError;
 class QSqlQuery;
+
+// The rows of one statement as another connection read them: the statement's columns, and
+// each row's values in the statement's column order, as the driver gave them.
+struct RowsAhead {
+    QSqlRecord columns;
+    QVector<QVector<QVariant>> rows;
+};
 
 // What differs between the database engines the program can work on: an SQLite data file
 // (the default) or a PostgreSQL server. One engine serves one named Qt SQL connection; the
@@ -68,6 +78,17 @@ public:
     // the driver reports it.
     virtual QString insertReturning(const QString& identity) const { Q_UNUSED(identity); return QString(); }
     virtual QVariant insertedIdentity(QSqlQuery& insert) const;
+
+    // The rows of `statement`, run on `table` as read now, when they were read ahead on
+    // another connection before this one opened and the data cannot have changed since;
+    // otherwise nothing, and the statement is to be run. Asked once: what was read ahead is
+    // dropped either way. Engines that read nothing ahead have nothing.
+    virtual std::optional<RowsAhead> takeRowsAhead(const QString& statement, const Schema::Table& table)
+    {
+        Q_UNUSED(statement);
+        Q_UNUSED(table);
+        return std::nullopt;
+    }
 
 signals:
     // Another program changed `table`'s row with identity `key` (server engines only).

@@ -99,3 +99,10 @@ void PasswordVerifier::deriveAhead(std::function<PasswordVerifier()> read, const
         return ahead;
     });
 }
+
+void PasswordVerifier::waitForAhead()
+{
+    std::lock_guard<std::mutex> lock(aheadMutex);
+    if (aheadSlot().valid())
+        aheadSlot().wait();
+}

@@ -30,6 +30,8 @@ struct PasswordVerifier {
     // matches() waits for it and takes it when its inputs are the same; otherwise it derives
     // its own as always, so what is accepted never depends on what was read ahead.
     static void deriveAhead(std::function<PasswordVerifier()> read, const QString& password);
+    // Waits until the key being derived ahead, if any, is made; it stays for the next matches().
+    static void waitForAhead();
 
     static QByteArray derive(const QString& password, const QByteArray& salt, int iterations,
                              int keyLength);

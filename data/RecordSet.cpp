@@ -188,28 +188,41 @@ int RecordSet::valueIndexOf(const QString& column) const
     return int(m_fields.size()) + int(m_hiddenColumns.indexOf(column));
 }
 
-QString RecordSet::selectText() const
+QString RecordSet::selectText(const Query& query, const Schema::Table& table)
 {
     QString sql = QStringLiteral("SELECT ");
-    if (m_hasIdentity)
-        sql += QStringLiteral("%1 AS %2, ").arg(m_table.identity, rowidName);
-    return sql + QStringLiteral("* FROM ") + quoted(m_query.table);
+    if (!table.identity.isEmpty())
+        sql += QStringLiteral("%1 AS %2, ").arg(table.identity, rowidName);
+    return sql + QStringLiteral("* FROM ") + quoted(query.table);
+}
+
+QString RecordSet::selectStatement(const Query& query, const Schema::Table& table)
+{
+    QString sql = selectText(query, table);
+    if (!query.filterColumn.isEmpty())
+        sql += QStringLiteral(" WHERE ") + quoted(query.filterColumn) + QStringLiteral(" = ?");
+    // Unordered rows come in the order they were added, on every engine: a server keeps a
+    // changed row wherever it finds room, so its own order moves rows that others change.
+    if (!query.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + quoted(query.orderBy);
+    else if (!table.identity.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + table.identity;
+    return sql;
+}
+
+void RecordSet::readAhead(const QString& database, const Query& query)
+{
+    if (!query.filterColumn.isEmpty())
+        return;   // its parameter comes from a master row not read yet
+    Connection::readRowsAhead(database, query.table,
+                              [query](const Schema::Table& table) { return selectStatement(query, table); });
 }
 
 void RecordSet::prepareQuery()
 {
-    QString sql = selectText();
-    if (!m_query.filterColumn.isEmpty())
-        sql += QStringLiteral(" WHERE ") + quoted(m_query.filterColumn) + QStringLiteral(" = ?");
-    // Unordered rows come in the order they were added, on every engine: a server keeps a
-    // changed row wherever it finds room, so its own order moves rows that others change.
-    if (!m_query.orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + quoted(m_query.orderBy);
-    else if (m_hasIdentity)
-        sql += QStringLiteral(" ORDER BY ") + m_table.identity;
     m_select = QSqlQuery(m_connection->database());
     m_select.setForwardOnly(true);
-    if (!m_select.prepare(sql))
+    if (!m_select.prepare(selectStatement(m_query, m_table)))
         throw m_connection->failure(m_select.lastError());
     m_columnIndex.clear();
     m_prepared = true;
@@ -256,16 +269,23 @@ void RecordSet::mapColumns(const QSqlRecord& record)
     }
 }
 
-RecordSet::Row RecordSet::rowFrom(const QSqlQuery& query) const
+// A row from the values of the select's columns, `valueOf(column)`, as mapColumns placed them.
+template <typename ValueOf>
+RecordSet::Row RecordSet::rowWith(const ValueOf& valueOf) const
 {
     Row r;
     if (m_rowidColumn >= 0)
-        r.rowid = query.value(m_rowidColumn).toLongLong();
+        r.rowid = valueOf(m_rowidColumn).toLongLong();
     const int valueCount = this->valueCount();
     r.values.resize(valueCount);
     for (int i = 0; i < valueCount; ++i)
-        r.values[i] = query.value(m_columnIndex[i]);
+        r.values[i] = valueOf(m_columnIndex[i]);
     return r;
+}
+
+RecordSet::Row RecordSet::rowFrom(const QSqlQuery& query) const
+{
+    return rowWith([&query](int column) { return query.value(column); });
 }
 
 void RecordSet::runQuery()
@@ -276,12 +296,53 @@ void RecordSet::runQuery()
             : QVariant();
     QVector<Row> rows;
     readRows(&rows);
+    holdReadRows(std::move(rows));
+}
+
+// Rows read afresh: the first one current, at the beginning.
+void RecordSet::holdReadRows(QVector<Row> rows)
+{
     m_rows = std::move(rows);
     rowsChanged();
     forgetStale();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
+}
+
+// The rows the select would read, when another connection read them ahead and the data has
+// not changed since (see Engine::takeRowsAhead): placed as readRows places what it reads.
+bool RecordSet::takeRowsAhead()
+{
+    if (m_master || !m_query.filterColumn.isEmpty())
+        return false;
+    std::optional<RowsAhead> ahead = m_connection->takeRowsAhead(selectStatement(m_query, m_table), m_table);
+    if (!ahead)
+        return false;
+    mapColumns(ahead->columns);
+    // Mostly the values are the select's columns in their order, after the row identity: each
+    // row then keeps the values as they were read.
+    const int first = m_rowidColumn == 0 ? 1 : 0;
+    bool inOrder = m_rowidColumn <= 0 && ahead->columns.count() == first + valueCount();
+    for (int i = 0; inOrder && i < m_columnIndex.size(); ++i)
+        inOrder = m_columnIndex[i] == first + i;
+    QVector<Row> rows;
+    rows.reserve(ahead->rows.size());
+    for (QVector<QVariant>& values : ahead->rows) {
+        if (!inOrder) {
+            rows.append(rowWith([&values](int column) { return values.value(column); }));
+            continue;
+        }
+        Row row;
+        if (first == 1) {
+            row.rowid = values.constFirst().toLongLong();
+            values.removeFirst();
+        }
+        row.values = std::move(values);
+        rows.append(std::move(row));
+    }
+    holdReadRows(std::move(rows));
+    return true;
 }
 
 void RecordSet::open()
@@ -292,7 +353,8 @@ void RecordSet::open()
         fail(QStringLiteral("Connection is not open"));
     checkSchema();
     prepareQuery();
-    runQuery();
+    if (!takeRowsAhead())
+        runQuery();
     m_state = State::Browse;
     m_modified = false;
     notify(NotifyState | NotifyRows);
@@ -1057,7 +1119,7 @@ bool RecordSet::resyncKeys(const QStringList& keys, bool* detailsFollow)
 std::optional<RecordSet::Row> RecordSet::readRow(const QString& key)
 {
     m_connection->ensureUsable();
-    QString sql = selectText() + QStringLiteral(" WHERE ") + keyColumn() + QStringLiteral(" = ?");
+    QString sql = selectText(m_query, m_table) + QStringLiteral(" WHERE ") + keyColumn() + QStringLiteral(" = ?");
     QVariant parameter;
     if (!m_query.filterColumn.isEmpty()) {
         parameter = m_parameters.value(m_query.parameter);

@@ -40,6 +40,14 @@ public:
     RecordSet(Connection* connection, const QString& name, const Query& query, QObject* parent = nullptr);
     ~RecordSet() override;
 
+    // The statement that reads `query`'s rows from `table` as its schema declares it, with
+    // the parameter, if any, as "?".
+    static QString selectStatement(const Query& query, const Schema::Table& table);
+    // Starts reading ahead, on a worker thread, the rows that a record set of `query` (one
+    // without a parameter) will read from `database` when it opens; open() takes them when
+    // the data has not changed meanwhile (see Connection::readRowsAhead).
+    static void readAhead(const QString& database, const Query& query);
+
     const Query& query() const { return m_query; }
     Connection* connection() const { return m_connection; }
 
@@ -149,11 +157,14 @@ private:
     [[noreturn]] void fail(const QString& message) const;
 
     void prepareQuery();
-    QString selectText() const;
+    static QString selectText(const Query& query, const Schema::Table& table);
     void checkSchema();
     void readRows(QVector<Row>* rows);
     void mapColumns(const QSqlRecord& record);
     Row rowFrom(const QSqlQuery& query) const;
+    template <typename ValueOf> Row rowWith(const ValueOf& valueOf) const;
+    bool takeRowsAhead();
+    void holdReadRows(QVector<Row> rows);
     int valueIndexOf(const QString& column) const;
     void runQuery();
     void reread();

@@ -23,6 +23,11 @@ struct Column {
     QString name;
     QString declaredType;
     FieldType type = FieldType::Unknown;
+
+    bool operator==(const Column& other) const
+    {
+        return name == other.name && declaredType == other.declaredType && type == other.type;
+    }
 };
 
 struct Table {
@@ -35,6 +40,14 @@ struct Table {
     QVector<Column> columns;
 
     const Column* find(const QString& column) const;   // by name, ignoring ASCII case
+
+    bool operator==(const Table& other) const
+    {
+        return name == other.name && exists == other.exists && hasRowid == other.hasRowid
+            && rowidAlias == other.rowidAlias && identity == other.identity && primaryKey == other.primaryKey
+            && columns == other.columns;
+    }
+    bool operator!=(const Table& other) const { return !(*this == other); }
 };
 
 // Reads an SQLite table's columns from PRAGMA table_info and its CREATE statement. Throws AppError.

@@ -8,22 +8,203 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <mutex>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-SqliteEngine::SqliteEngine(const QString& fileName, const QString& password, const QString& connectionName)
-    : Engine(connectionName), m_fileName(fileName), m_password(password),
-      m_path(QDir::current().absoluteFilePath(fileName))
+namespace {
+
+// What one connection sees of its data file while it holds a read lock: which file it is,
+// when that file last changed, and its database header. In a rollback journal, which the
+// program keeps its files in, every commit writes the header's change counter; a file kept
+// with a WAL journal commits apart from its header, and nothing is known of it here.
+struct FileState {
+    bool known = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;   // the inode's change: moves with every write, whatever wrote
+    QByteArray header;
+
+    bool operator==(const FileState& other) const
+    {
+        return known && other.known && device == other.device && inode == other.inode && size == other.size
+            && modifiedNs == other.modifiedNs && changedNs == other.changedNs && header == other.header;
+    }
+};
+
+bool statFile(const QString& path, struct stat* info)
 {
+    return ::stat(QFile::encodeName(path).constData(), info) == 0 && S_ISREG(info->st_mode);
 }
 
+qint64 nanoseconds(const struct timespec& t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// The state of the file that `db` has open at `path`, read through the connection's own file
+// descriptor: another descriptor of this process closed on the file would drop every read
+// lock the process holds on it. Not known when the path no longer leads to that file.
+FileState fileState(const QSqlDatabase& db, const QString& path)
+{
+    FileState state;
+    sqlite3* connection = sqliteHandle(db);
+    sqlite3_file* file = nullptr;
+    int moved = 1;
+    if (!connection || sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK
+        || !file || !file->pMethods
+        || sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+        return state;
+    struct stat before {};
+    struct stat after {};
+    char header[100];
+    if (!statFile(path, &before) || file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK
+        || !statFile(path, &after))
+        return state;
+    state.device = quint64(before.st_dev);
+    state.inode = quint64(before.st_ino);
+    state.size = qint64(before.st_size);
+    state.modifiedNs = nanoseconds(before.st_mtim);
+    state.changedNs = nanoseconds(before.st_ctim);
+    state.header = QByteArray(header, int(sizeof header));
+    // Bytes 18 and 19: the file's write and read versions, 1 for a rollback journal.
+    state.known = header[18] == 1 && header[19] == 1 && after.st_dev == before.st_dev
+        && after.st_ino == before.st_ino && after.st_size == before.st_size
+        && nanoseconds(after.st_mtim) == state.modifiedNs && nanoseconds(after.st_ctim) == state.changedNs;
+    return state;
+}
+
+} // namespace
+
+// Rows read ahead, with what they were read from; an empty path: nothing was read.
+struct SqliteEngine::ReadAhead {
+    QString path;
+    QString statement;
+    Schema::Table table;
+    FileState file;
+    RowsAhead rows;
+};
+
 namespace {
+
+std::mutex rowsAheadMutex;
+std::future<SqliteEngine::ReadAhead>& rowsAheadSlot()
+{
+    static std::future<SqliteEngine::ReadAhead> slot;
+    return slot;
+}
+
+// Waits for the rows being read ahead and empties the slot; nothing when none were read.
+std::unique_ptr<SqliteEngine::ReadAhead> takeReadAhead()
+{
+    std::lock_guard<std::mutex> lock(rowsAheadMutex);
+    std::future<SqliteEngine::ReadAhead>& slot = rowsAheadSlot();
+    if (!slot.valid())
+        return nullptr;
+    auto read = std::make_unique<SqliteEngine::ReadAhead>(slot.get());
+    if (read->path.isEmpty())
+        return nullptr;
+    return read;
+}
+
+// On `db`, inside its read transaction: the table, the rows and the file's state before and
+// after them. False when anything failed or the file moved on meanwhile.
+bool readRowsOn(const QSqlDatabase& db, const QString& path, const struct stat& opened, const QString& table,
+                const std::function<QString(const Schema::Table&)>& statementFor, SqliteEngine::ReadAhead* read)
+{
+    read->table = Schema::readTable(db, table);   // its first statement takes the read lock
+    if (!read->table.exists)
+        return false;
+    read->file = fileState(db, path);
+    if (!read->file.known || read->file.device != quint64(opened.st_dev)
+        || read->file.inode != quint64(opened.st_ino))
+        return false;
+    read->statement = statementFor(read->table);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(read->statement) || !q.exec())
+        return false;
+    read->rows.columns = q.record();
+    const int count = read->rows.columns.count();
+    while (q.next()) {
+        QVector<QVariant> values(count);
+        for (int c = 0; c < count; ++c)
+            values[c] = q.value(c);
+        read->rows.rows.append(std::move(values));
+    }
+    if (q.lastError().isValid())
+        return false;
+    q.finish();
+    return fileState(db, path) == read->file;
+}
+
+// Runs `read(db, identity)` on a worker's read-only connection `name` to the file at `path`,
+// one that waits for no lock, opened and removed on the worker's thread; `identity` is the
+// file's as it was when the connection opened. Nothing is run when there is no such file.
+template <typename Read>
+void onReadOnlyConnection(const QString& name, const QString& path, const Read& read)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+        struct stat identity {};
+        if (statFile(path, &identity) && db.open())
+            read(db, identity);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The rows worker's whole read. Nothing leaves it but what was read: a failure of any kind
+// reads nothing.
+SqliteEngine::ReadAhead readAheadOnWorker(const QString& path, const QString& table,
+                                          const std::function<QString(const Schema::Table&)>& statementFor)
+{
+    SqliteEngine::ReadAhead read;
+    bool complete = false;
+    try {
+        const QString name = QStringLiteral("velora-rows-ahead");
+        onReadOnlyConnection(name, path, [&](QSqlDatabase& db, const struct stat& opened) {
+            if (!db.transaction())
+                return;
+            try {
+                complete = readRowsOn(db, path, opened, table, statementFor, &read);
+            } catch (...) {
+                complete = false;
+            }
+            db.rollback();
+        });
+    } catch (...) {
+        complete = false;
+    }
+    if (!complete)
+        return SqliteEngine::ReadAhead();
+    read.path = path;
+    return read;
+}
 
 // SQLite's "busy" and "locked": another program holds the file.
 bool isBusy(const QSqlError& error)
@@ -55,6 +236,14 @@ QString writeBlocker(const QString& path)
 
 } // namespace
 
+SqliteEngine::SqliteEngine(const QString& fileName, const QString& password, const QString& connectionName)
+    : Engine(connectionName), m_fileName(fileName), m_password(password),
+      m_path(QDir::current().absoluteFilePath(fileName))
+{
+}
+
+SqliteEngine::~SqliteEngine() = default;
+
 bool SqliteEngine::openDatabase(const QString& name, const QString& options, QString* error, bool* busy)
 {
     QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
@@ -78,6 +267,11 @@ bool SqliteEngine::openDatabase(const QString& name, const QString& options, QSt
 
 void SqliteEngine::open()
 {
+    // Rows being read ahead are read before anything here opens the file: the header check
+    // below closes a descriptor of its own, which would drop the worker's read lock (see
+    // fileState). They are kept only once the password check has passed.
+    std::unique_ptr<ReadAhead> ahead = takeReadAhead();
+    m_rowsAhead.reset();
     m_path = QDir::current().absoluteFilePath(m_fileName);
     const QFileInfo info(m_path);
     if (!info.exists() || info.isDir())
@@ -123,6 +317,8 @@ void SqliteEngine::open()
         throw;
     }
     opened();
+    if (ahead && ahead->path == m_path)
+        m_rowsAhead = std::move(ahead);
 }
 
 void SqliteEngine::openReadOnly(const QString& options)
@@ -232,25 +428,69 @@ void SqliteEngine::checkPasswordAhead(const QString& path, const QString& passwo
 {
     PasswordVerifier::deriveAhead(
         [path] {
-            const QString name = QStringLiteral("velora-password-ahead");
             PasswordVerifier stored;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(path);
-                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
-                if (QFileInfo(path).isFile() && db.open()) {
-                    QSqlQuery v(db);
-                    if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
-                                   .arg(QLatin1String(Connection::verifierTable)))
-                        && v.next())
-                        stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
+            const QString name = QStringLiteral("velora-password-ahead");
+            onReadOnlyConnection(name, path, [&](QSqlDatabase& db, const struct stat&) {
+                QSqlQuery v(db);
+                if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
+                               .arg(QLatin1String(Connection::verifierTable)))
+                    && v.next())
+                    stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
+            });
             return stored;
         },
         password);
+}
+
+void SqliteEngine::readRowsAhead(const QString& path, const QString& table,
+                                 std::function<QString(const Schema::Table&)> statementFor)
+{
+    std::lock_guard<std::mutex> lock(rowsAheadMutex);
+    std::future<ReadAhead>& slot = rowsAheadSlot();
+    if (slot.valid())
+        slot.wait();   // one at a time: the reader's connection has one name
+    try {
+        slot = std::async(std::launch::async, [path, table, statementFor = std::move(statementFor)] {
+            return readAheadOnWorker(path, table, statementFor);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rows are read as always.
+    }
+}
+
+void SqliteEngine::waitForRowsAhead()
+{
+    std::lock_guard<std::mutex> lock(rowsAheadMutex);
+    if (rowsAheadSlot().valid())
+        rowsAheadSlot().wait();
+}
+
+void SqliteEngine::forgetRowsAhead()
+{
+    takeReadAhead();
+}
+
+std::optional<RowsAhead> SqliteEngine::takeRowsAhead(const QString& statement, const Schema::Table& table)
+{
+    const std::unique_ptr<ReadAhead> ahead = std::move(m_rowsAhead);
+    if (!ahead || ahead->statement != statement || ahead->table != table || ahead->file.device != m_device
+        || ahead->file.inode != m_inode)
+        return std::nullopt;
+    // The file as this connection sees it now, under a read lock of its own: the same header
+    // (no commit since the rows were read) and the same last change (nothing else wrote it).
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return std::nullopt;
+    bool same = false;
+    {
+        QSqlQuery lock(db);
+        same = lock.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && lock.next()
+            && fileState(db, m_path) == ahead->file;
+    }
+    db.rollback();
+    if (!same)
+        return std::nullopt;
+    return std::move(ahead->rows);
 }
 
 void SqliteEngine::openForTools(bool creating)

@@ -14,6 +14,7 @@
 #include "SqliteShell.h"
 #include "Startup.h"
 #include "TForm1.h"
+#include "TSrDBGrid.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -38,6 +39,9 @@ private slots:
     void passwordIsCheckedBesideTheWindow();
     void fileReplacedAfterTheEarlyCheck_data();
     void fileReplacedAfterTheEarlyCheck();
+    void provincesReadBesideTheWindow();
+    void schemaErrorEndsStartupAsBefore_data();
+    void schemaErrorEndsStartupAsBefore();
     void closingStoresAChangedRow();
     void closingKeepsTheWindowWhenTheRowIsRefused();
 
@@ -299,6 +303,56 @@ void StartupTest::fileReplacedAfterTheEarlyCheck()
         QVERIFY2(!opens, qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("Not a valid password."));
     }
+}
+
+// The provinces are read on a worker while the window is built; the list shows them.
+void StartupTest::provincesReadBesideTheWindow()
+{
+    Fixture f = smallFixture();
+    int code = -1;
+    const std::unique_ptr<TForm1> form = createMainWindow(&code);
+    QCOMPARE(code, 0);
+    QVERIFY(form);
+    QVERIFY(form->data()->ADOConnection1->tookRowsAhead());
+    const QAbstractItemModel* list = form->SrDBGrid2->model();
+    QStringList shown;
+    for (int row = 0; row < list->rowCount(); ++row)
+        shown << list->index(row, 0).data().toString() + QLatin1Char(' ') + list->index(row, 1).data().toString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("1 Adana"), QStringLiteral("6 Ankara"), QStringLiteral("16 Bursa")}));
+    QCOMPARE(form->data()->Q_ilce->recordCount(), 2);
+    QCOMPARE(form->data()->Q_bucak->recordCount(), 2);
+}
+
+void StartupTest::schemaErrorEndsStartupAsBefore_data()
+{
+    QTest::addColumn<QString>("table");   // the provinces' table as the file declares it
+    QTest::newRow("no plate number") << "CREATE TABLE il (il_adi VARCHAR(15), bolge VARCHAR(30))";
+    QTest::newRow("a name that is a number") << "CREATE TABLE il (plaka INTEGER, il_adi INTEGER)";
+}
+
+// A file that the schema check refuses ends the start-up with the words an open without the
+// provinces read ahead gives.
+void StartupTest::schemaErrorEndsStartupAsBefore()
+{
+    QFETCH(QString, table);
+    Fixture f;
+    f.execute(QStringLiteral("DROP TABLE il"));
+    f.execute(table);
+    f.execute(QStringLiteral("INSERT INTO il (il_adi) VALUES (5)"));
+    QString expected;
+    try {
+        DataModule d;
+        d.open();
+    } catch (const AppError& e) {
+        expected = e.message();
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(runVelora(*qApp), 1);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
+    QVERIFY2(boxes[0].text.contains(expected + QLatin1Char('.')), qPrintable(boxes[0].text));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TForm1*>(w));
 }
 
 void StartupTest::closingStoresAChangedRow()
