@@ -354,8 +354,10 @@ void TForm1::buildDistrictView()
     if (m_subDistrictCount >= 0)
         m_districtView->setSubDistrictCount(m_subDistrictCount);
     finishView(Panel_ilce, {Yazi2}, {m_districtView->SrDBGrid8});
-    formattingIdle();
-    subDistrictListIdle();
+    if (m_idle->passes() > 0) {
+        formattingIdle();
+        subDistrictListIdle();
+    }
 }
 
 void TForm1::buildMaintenanceView()
@@ -366,7 +368,8 @@ void TForm1::buildMaintenanceView()
     m_readOnlyNotice->watch(k->DBNavigator2->button(DBNavigator::Insert), m_data->Q_ilce);
     m_readOnlyNotice->watch(k->DBNavigator4->button(DBNavigator::Insert), m_data->Q_bucak);
     finishView(Panel_kayit, {}, {k->SrDBGrid3, k->SrDBGrid4, k->SrDBGrid7});
-    maintenanceIdle();
+    if (m_idle->passes() > 0)
+        maintenanceIdle();
 }
 
 void TForm1::buildPrintView()
@@ -382,8 +385,8 @@ void TForm1::buildPrintView()
 
 // What the window's making gives the views made with it, given to one made later: the skin
 // in force (its fonts, opaque panels and colours; the sheet styles the controls as they are
-// made), the colour scheme last chosen, and, through the caller, the idle rules' states, all
-// before it first paints.
+// made) and the colour scheme last chosen. The callers then give it the states the idle
+// passes so far would have given it, all before it first paints.
 void TForm1::finishView(QFrame* panel, const QList<QWidget*>& boxes, const QList<QObject*>& grids)
 {
     m_skins->apply();
