@@ -128,6 +128,8 @@ private slots:
     void hiddenViewsWaitUntilShown();
     void aLateViewLooksAsOneBuiltAtTheStart_data();
     void aLateViewLooksAsOneBuiltAtTheStart();
+    void aLateViewKeepsTheTabOrder_data();
+    void aLateViewKeepsTheTabOrder();
     void aLateViewShowsTheCurrentRecord();
     void lateGridsTakeTypingAndPost();
     void aLateDescriptionTakesTypingAndSaves();
@@ -219,6 +221,44 @@ void LateViewsTest::aLateViewLooksAsOneBuiltAtTheStart()
         images[late] = form.grab().toImage();
     }
     QCOMPARE(images[1], images[0]);
+}
+
+void LateViewsTest::aLateViewKeepsTheTabOrder_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char* button : viewButtons)
+        QTest::newRow(button) << QString::fromLatin1(button);
+}
+
+// Tab walks a view built late in the order of one built with the window.
+void LateViewsTest::aLateViewKeepsTheTabOrder()
+{
+    QFETCH(QString, button);
+    Fixture f = fourProvinces();
+    QStringList walks[2];
+    for (bool late : {false, true}) {
+        TForm1 form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        settle(form);
+        if (!late) {
+            for (const char* other : viewButtons)
+                click(form, viewButton(form, QLatin1String(other)));
+        }
+        click(form, viewButton(form, button));
+        if (button == QLatin1String("sButton3")) {
+            click(form, form.maintenanceView()->CB2);
+            click(form, form.maintenanceView()->CB3);
+        }
+        // What Tab reaches, once round from the first view button (the grids keep Tab to
+        // move between their cells, so the chain is walked as Tab walks it).
+        for (QWidget* w = form.sButton1->nextInFocusChain(); w != form.sButton1; w = w->nextInFocusChain())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                walks[late] << w->objectName();
+    }
+    QVERIFY(walks[0].size() > 6);
+    QCOMPARE(walks[1], walks[0]);
 }
 
 // Moves made while the view did not exist: built, it shows where the record sets stand.
