@@ -2,7 +2,6 @@
 // before (skin switches, moves, idle passes), one built late looks and works as one built
 // with the window, and a window whose views were never built closes cleanly.
 #include "BoxRecorder.h"
-#include "Connection.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
@@ -26,7 +25,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
@@ -57,6 +55,17 @@ void settle(TForm1& form)
     form.idlePass()->run();
     for (int pass = 0; pass < 3; ++pass)
         QApplication::processEvents();
+}
+
+// Shows the window as the active one, through its first idle pass.
+bool showActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        return false;
+    settle(form);
+    return true;
 }
 
 void choose(TForm1& form, int skin)
@@ -90,22 +99,6 @@ bool built(TForm1& form, const QString& button)
     if (button == QLatin1String("BtnYazdir"))
         return form.findChild<PrintOptionsView*>() != nullptr;
     return form.findChild<MapView*>() != nullptr;
-}
-
-QVariant stored(TForm1& form, const QString& sql)
-{
-    // A connection of its own, so what is read is what the file holds.
-    QVariant v;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
-        db.setDatabaseName(form.data()->ADOConnection1->path());
-        db.open();
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next())
-            v = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
-    return v;
 }
 
 void clickCell(TSrDBGrid* grid, int row, int column)
@@ -144,9 +137,7 @@ void LateViewsTest::hiddenViewsWaitUntilShown()
 {
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    settle(form);
+    QVERIFY(showActive(form));
     for (const char* button : viewButtons)
         QVERIFY2(!built(form, QLatin1String(button)), button);
     // The general information shows no view.
@@ -193,9 +184,7 @@ void LateViewsTest::aLateViewLooksAsOneBuiltAtTheStart()
     QImage images[2];
     for (bool late : {false, true}) {
         TForm1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        settle(form);
+        QVERIFY(showActive(form));
         if (!late) {
             for (const char* other : viewButtons)
                 click(form, viewButton(form, QLatin1String(other)));
@@ -238,10 +227,7 @@ void LateViewsTest::aLateViewKeepsTheTabOrder()
     QStringList walks[2];
     for (bool late : {false, true}) {
         TForm1 form;
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        settle(form);
+        QVERIFY(showActive(form));
         if (!late) {
             for (const char* other : viewButtons)
                 click(form, viewButton(form, QLatin1String(other)));
@@ -266,9 +252,7 @@ void LateViewsTest::aLateViewShowsTheCurrentRecord()
 {
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    settle(form);
+    QVERIFY(showActive(form));
     click(form, form.provinceView()->ToolButton11);
     click(form, form.provinceView()->ToolButton11);   // Bursa
     QTest::mouseClick(form.SrDBGrid1->viewport(), Qt::LeftButton, {},
@@ -308,14 +292,12 @@ void LateViewsTest::aLateViewShowsTheCurrentRecord()
 }
 
 // The maintenance grids, first shown after a skin switch, take typing into each level and
-// store it; the insert button of a late bar works.
+// store it.
 void LateViewsTest::lateGridsTakeTypingAndPost()
 {
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     choose(form, 2);
     click(form, form.sButton3);
     MaintenanceView* k = form.maintenanceView();
@@ -341,7 +323,7 @@ void LateViewsTest::lateGridsTakeTypingAndPost()
         QVERIFY(c.bar->button(DBNavigator::Post)->isEnabled());
         click(form, c.bar->button(DBNavigator::Post));
         QCOMPARE(c.grid->recordSet()->state(), RecordSet::State::Browse);
-        QCOMPARE(stored(form, check).toString(), c.text);
+        QCOMPARE(f.stored(check).toString(), c.text);
     }
     // The district view, built after these, shows what was stored.
     click(form, form.sButton2);
@@ -357,9 +339,7 @@ void LateViewsTest::aLateDescriptionTakesTypingAndSaves()
 {
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showActive(form));
     choose(form, 0);
     click(form, form.sButton2);
     DescriptionEditor* e = form.districtDescription();
@@ -380,7 +360,7 @@ void LateViewsTest::aLateDescriptionTakesTypingAndSaves()
     click(form, e->saveButton);
     form.idlePass()->run();
     QCOMPARE(form.data()->Q_ilce->state(), RecordSet::State::Browse);
-    QVERIFY(stored(form, QStringLiteral("SELECT aciklama FROM ilce WHERE sira=1")).toString().contains(
+    QVERIFY(f.stored(QStringLiteral("SELECT aciklama FROM ilce WHERE sira=1")).toString().contains(
         QStringLiteral("tarlas")));
     QVERIFY(!e->boldButton->isEnabled());
     QVERIFY(boxes.isEmpty());
@@ -393,9 +373,7 @@ void LateViewsTest::aLateViewTakesTheIdleRulesInForce()
 {
     Fixture f = fourProvinces();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    settle(form);
+    QVERIFY(showActive(form));
     click(form, form.provinceView()->ToolButton11);   // Ankara: Çankaya has one sub-district
     click(form, form.provinceView()->ToolButton11);   // Bursa: Osmangazi has none
     QVERIFY(form.idlePass()->passes() > 0);
@@ -425,9 +403,7 @@ void LateViewsTest::lateButtonsTellWhyOnAReadOnlyFile()
     if (!readOnly.ok())
         QSKIP("files cannot be made read-only here");
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    settle(form);
+    QVERIFY(showActive(form));
     QWidget* disabled = nullptr;
     if (button == QLatin1String("BtnDuzen2")) {
         click(form, form.sButton2);
@@ -461,15 +437,10 @@ void LateViewsTest::closedWithoutOpeningAView()
     QFETCH(QString, before);
     Fixture f = fourProvinces();
     {
-        TForm1 form;
         if (before == QLatin1String("refused"))
-            QSqlQuery(form.data()->ADOConnection1->database())
-                .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il WHEN NEW.aciklama LIKE '%x%' "
-                                     "BEGIN SELECT RAISE(ABORT, 'no x here'); END"));
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        settle(form);
+            f.refuseUpdates(QStringLiteral("il"), QStringLiteral("NEW.aciklama LIKE '%x%'"), QStringLiteral("no x here"));
+        TForm1 form;
+        QVERIFY(showActive(form));
         if (before == QLatin1String("skin"))
             choose(form, 2);
         if (before == QLatin1String("typing") || before == QLatin1String("refused")) {
@@ -495,7 +466,7 @@ void LateViewsTest::closedWithoutOpeningAView()
         for (const char* button : viewButtons)
             QVERIFY2(!built(form, QLatin1String(button)), button);
         if (before == QLatin1String("typing"))
-            QCOMPARE(stored(form, QStringLiteral("SELECT aciklama FROM il WHERE plaka=1")).toString().contains(
+            QCOMPARE(f.stored(QStringLiteral("SELECT aciklama FROM il WHERE plaka=1")).toString().contains(
                          QStringLiteral(" x")),
                      true);
         // The idle pass runs on after the close, the views still unbuilt.
