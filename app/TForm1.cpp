@@ -318,7 +318,7 @@ void TForm1::buildMapView()
     connect(BtnHarita, &QPushButton::clicked, this, [this] { guarded([this] { BtnHaritaClick(); }, this); });
 }
 
-void TForm1::buildMapPanel()
+void TForm1::buildMap()
 {
     m_mapView = new MapView(Panel_harita, m_data);
     m_mapView->setGeometry(Panel_harita->contentsRect());
@@ -448,7 +448,7 @@ PrintOptionsView* TForm1::printView()
 MapView* TForm1::mapView()
 {
     if (!m_mapView)
-        buildMapPanel();
+        buildMap();
     return m_mapView;
 }
 

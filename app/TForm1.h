@@ -147,7 +147,7 @@ private:
     void buildDistrictView();
     void buildMaintenanceView();
     void buildPrintView();
-    void buildMapPanel();
+    void buildMap();
     void finishView(QFrame* panel, const QList<QWidget*>& boxes, const QList<QObject*>& grids);
     void buildViewOf(QObject* panel);
     QList<QWidget*> schemeBoxes() const;
