@@ -135,7 +135,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
         // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
         // grids; the window's own brush keeps the button-face colour until a skin is chosen.
         m_skins->apply();
-        skins::applyScheme(*skins::schemeFor(1), schemeBoxes(), schemeGrids());
+        skins::applyScheme(*skins::schemeFor(m_scheme), schemeBoxes(), schemeGrids());
 
         m_data->open();
         FormCreate();
@@ -297,16 +297,12 @@ void TForm1::buildContentArea()
     Panel_kayit->setAccessibleName(QStringLiteral("Kayıt Düzeni"));
     Panel_yazdir->setAccessibleName(QStringLiteral("Yazdır"));
     m_provinceView = new ProvinceView(Panel_il, m_data, ActionList1);
-    m_districtView = new DistrictView(Panel_ilce, m_data);
-    m_maintenanceView = new MaintenanceView(Panel_kayit, m_data);
+    ColorDialog1 = new ColourChooser(this);
     buildDescriptions();
-    // The selected province's report prints what the province view's boxes show.
-    m_printView = new PrintOptionsView(Panel_yazdir, m_data, ImageList1, [this] {
-        const ProvinceView* v = m_provinceView;
-        return QStringList{v->DBEdit1->text(), v->DBEdit3->text(), v->DBEdit10->text(), v->DBEdit4->text(),
-                           v->DBEdit5->text(), v->DBEdit6->text(), v->DBEdit7->text()};
-    });
     buildMapView();
+    // The other views are built when first shown, whatever shows their panel.
+    for (QFrame* later : {Panel_ilce, Panel_kayit, Panel_yazdir, Panel_harita})
+        later->installEventFilter(this);
 }
 
 void TForm1::buildMapView()
@@ -319,48 +315,157 @@ void TForm1::buildMapView()
     Panel_harita = panel(sPanel3, "Panel_harita", 1, 30, 675, 384);
     Panel_harita->setAccessibleName(QStringLiteral("Harita"));
     Panel_harita->hide();
+    connect(BtnHarita, &QPushButton::clicked, this, [this] { guarded([this] { BtnHaritaClick(); }, this); });
+}
+
+void TForm1::buildMap()
+{
     m_mapView = new MapView(Panel_harita, m_data);
     m_mapView->setGeometry(Panel_harita->contentsRect());
     m_mapView->setColourSource(SrDBGrid2);
-    connect(BtnHarita, &QPushButton::clicked, this, [this] { guarded([this] { BtnHaritaClick(); }, this); });
     connect(m_mapView, &MapView::detailsRequested, this, [this] { guarded([this] { sButton1Click(); }, this); });
+    finishView(Panel_harita, {}, {});
 }
 
 void TForm1::buildDescriptions()
 {
-    ColorDialog1 = new ColourChooser(this);
     const DescriptionEditor::Names province{"ToolBar1", "Yazi1", "BtnDuzen", "BtnKalin", "BtnItalic", "BtnCizgi",
                                             "BtnMadde", "BtnRenk", "ToolButton4",
                                             {"ToolButton2", "ToolButton6", "ToolButton13", "ToolButton1"}};
     m_yazi1 = new DescriptionEditor(m_provinceView->sPanel9, province, m_data->DS_il, ActionList1->DataSetEdit1,
                                     ActionList1->DataSetPost1, ImageList1, ColorDialog1);
+    Yazi1 = m_yazi1->editor;
+    // Tab reaches the province description where its panel stands in the view's order.
+    setTabOrder(m_provinceView->sPanel9, Yazi1);
+}
+
+void TForm1::buildDistrictView()
+{
+    m_districtView = new DistrictView(Panel_ilce, m_data);
     const DescriptionEditor::Names district{"ToolBar2", "Yazi2", "BtnDuzen2", "BtnKalin2", "BtnItalic2", "BtnCizgi2",
                                             nullptr, "BtnRenk2", "ToolButton7",
                                             {"ToolButton3", "ToolButton8", "ToolButton5", nullptr}};
     m_yazi2 = new DescriptionEditor(m_districtView->sPanel10, district, m_data->DS_ilce, ActionList1->DataSetEdit2,
                                     ActionList1->DataSetPost2, ImageList1, ColorDialog1);
-    Yazi1 = m_yazi1->editor;
     Yazi2 = m_yazi2->editor;
-    // Tab reaches the province description where its panel stands in the view's order.
-    setTabOrder(m_provinceView->sPanel9, Yazi1);
+    connectDistrictDescription();
+    m_readOnlyNotice->watch(m_yazi2->editButton, m_data->Q_ilce);
+    // The count as the district list last wrote it, ".." until it first drew.
+    if (m_subDistrictCount >= 0)
+        m_districtView->setSubDistrictCount(m_subDistrictCount);
+    finishView(Panel_ilce, {Yazi2}, {m_districtView->SrDBGrid8});
+    if (m_idle->passes() > 0) {
+        formattingIdle();
+        subDistrictListIdle();
+    }
+}
+
+void TForm1::buildMaintenanceView()
+{
+    m_maintenanceView = new MaintenanceView(Panel_kayit, m_data);
+    const MaintenanceView* k = m_maintenanceView;
+    m_readOnlyNotice->watch(k->DBNavigator1->button(DBNavigator::Insert), m_data->Q_il);
+    m_readOnlyNotice->watch(k->DBNavigator2->button(DBNavigator::Insert), m_data->Q_ilce);
+    m_readOnlyNotice->watch(k->DBNavigator4->button(DBNavigator::Insert), m_data->Q_bucak);
+    finishView(Panel_kayit, {}, {k->SrDBGrid3, k->SrDBGrid4, k->SrDBGrid7});
+    if (m_idle->passes() > 0)
+        maintenanceIdle();
+}
+
+void TForm1::buildPrintView()
+{
+    // The selected province's report prints what the province view's boxes show.
+    m_printView = new PrintOptionsView(Panel_yazdir, m_data, ImageList1, [this] {
+        const ProvinceView* v = m_provinceView;
+        return QStringList{v->DBEdit1->text(), v->DBEdit3->text(), v->DBEdit10->text(), v->DBEdit4->text(),
+                           v->DBEdit5->text(), v->DBEdit6->text(), v->DBEdit7->text()};
+    });
+    finishView(Panel_yazdir, {}, {});
+}
+
+// What the window's making gives the views made with it, given to one made later: the skin
+// in force (its fonts, opaque panels and colours; the sheet styles the controls as they are
+// made) and the colour scheme last chosen. The callers then give it the states the idle
+// passes so far would have given it, all before it first paints.
+void TForm1::finishView(QFrame* panel, const QList<QWidget*>& boxes, const QList<QObject*>& grids)
+{
+    m_skins->apply();
+    skins::applyScheme(*skins::schemeFor(m_scheme), boxes, grids);
+    // Made into a panel already shown, the controls show only when told.
+    if (panel->isVisible())
+        for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+}
+
+void TForm1::buildViewOf(QObject* panel)
+{
+    if (panel == Panel_ilce)
+        districtView();
+    else if (panel == Panel_kayit)
+        maintenanceView();
+    else if (panel == Panel_yazdir)
+        printView();
+    else if (panel == Panel_harita)
+        mapView();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's own showing shows every panel for a moment, before FormShow hides them.
+    if (event->type() == QEvent::Show && m_shown)
+        guarded([&] { buildViewOf(watched); }, this);
+    return QWidget::eventFilter(watched, event);
+}
+
+DistrictView* TForm1::districtView()
+{
+    if (!m_districtView)
+        buildDistrictView();
+    return m_districtView;
+}
+
+DescriptionEditor* TForm1::districtDescription()
+{
+    districtView();
+    return m_yazi2;
+}
+
+MaintenanceView* TForm1::maintenanceView()
+{
+    if (!m_maintenanceView)
+        buildMaintenanceView();
+    return m_maintenanceView;
+}
+
+PrintOptionsView* TForm1::printView()
+{
+    if (!m_printView)
+        buildPrintView();
+    return m_printView;
+}
+
+MapView* TForm1::mapView()
+{
+    if (!m_mapView)
+        buildMap();
+    return m_mapView;
 }
 
 void TForm1::watchReadOnlyButtons()
 {
-    auto* notice = new ReadOnlyNotice(this);
-    notice->watch(m_yazi1->editButton, m_data->Q_il);
-    notice->watch(m_yazi2->editButton, m_data->Q_ilce);
-    const MaintenanceView* k = m_maintenanceView;
-    notice->watch(k->DBNavigator1->button(DBNavigator::Insert), m_data->Q_il);
-    notice->watch(k->DBNavigator2->button(DBNavigator::Insert), m_data->Q_ilce);
-    notice->watch(k->DBNavigator4->button(DBNavigator::Insert), m_data->Q_bucak);
+    // The views built later have their buttons watched as they are built.
+    m_readOnlyNotice = new ReadOnlyNotice(this);
+    m_readOnlyNotice->watch(m_yazi1->editButton, m_data->Q_il);
+}
+
+std::function<void()> TForm1::guard(void (TForm1::*handler)())
+{
+    return [this, handler] { guarded([&] { (this->*handler)(); }, this); };
 }
 
 void TForm1::connectHandlers()
 {
-    auto guard = [this](void (TForm1::*handler)()) {
-        return [this, handler] { guarded([&] { (this->*handler)(); }, this); };
-    };
     connect(sSpeedButton1, &QToolButton::clicked, this, guard(&TForm1::sSpeedButton1Click));
     sPanel1->setOnMouseDown([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& at) {
         guarded([&] { sPanel1MouseDown(button, shift, at.x(), at.y()); }, this);
@@ -402,19 +507,23 @@ void TForm1::connectHandlers()
     connect(m_yazi1->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgiClick));
     connect(m_yazi1->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenkClick));
     connect(m_yazi1->bulletsButton, &QToolButton::clicked, this, guard(&TForm1::BtnMaddeClick));
+    // `activated`, not a change of index: choosing the skin in force again re-applies its colours.
+    connect(cbSkinList, &QComboBox::activated, this, guard(&TForm1::cbSkinListClick));
+    // Every change of selection or caret sets the style buttons' down states.
+    connect(Yazi1, &QTextEdit::cursorPositionChanged, this, guard(&TForm1::Yazi1SelectionChange));
+    connect(Yazi1, &QTextEdit::selectionChanged, this, guard(&TForm1::Yazi1SelectionChange));
+    for (DataSetAction* action : ActionList1->actions())
+        connect(action, &QAction::triggered, this, [this, action] { guarded([action] { action->execute(); }, this); });
+}
+
+void TForm1::connectDistrictDescription()
+{
     connect(m_yazi2->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalin2Click));
     connect(m_yazi2->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalic2Click));
     connect(m_yazi2->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgi2Click));
     connect(m_yazi2->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenk2Click));
-    // `activated`, not a change of index: choosing the skin in force again re-applies its colours.
-    connect(cbSkinList, &QComboBox::activated, this, guard(&TForm1::cbSkinListClick));
-    // Every change of selection or caret sets the style buttons' down states.
-    for (auto [editor, handler] : {std::pair{Yazi1, &TForm1::Yazi1SelectionChange}, {Yazi2, &TForm1::Yazi2SelectionChange}}) {
-        connect(editor, &QTextEdit::cursorPositionChanged, this, guard(handler));
-        connect(editor, &QTextEdit::selectionChanged, this, guard(handler));
-    }
-    for (DataSetAction* action : ActionList1->actions())
-        connect(action, &QAction::triggered, this, [this, action] { guarded([action] { action->execute(); }, this); });
+    connect(Yazi2, &QTextEdit::cursorPositionChanged, this, guard(&TForm1::Yazi2SelectionChange));
+    connect(Yazi2, &QTextEdit::selectionChanged, this, guard(&TForm1::Yazi2SelectionChange));
 }
 
 void TForm1::FormCreate()
@@ -497,6 +606,15 @@ void TForm1::Edit1Change()
 
 void TForm1::showViews(bool il, bool ilce, bool kayit, bool yazdir, bool harita)
 {
+    // Built before its panel shows, a view shows with it as one made with the window does.
+    if (ilce)
+        districtView();
+    if (kayit)
+        maintenanceView();
+    if (yazdir)
+        printView();
+    if (harita)
+        mapView();
     Panel_il->setVisible(il);
     Panel_ilce->setVisible(ilce);
     Panel_kayit->setVisible(kayit);
@@ -559,7 +677,9 @@ void TForm1::SrDBGrid2DrawColumnCell()
 
 void TForm1::SrDBGrid1DrawColumnCell()
 {
-    m_districtView->setSubDistrictCount(m_data->Q_bucak->recordCount());
+    m_subDistrictCount = m_data->Q_bucak->recordCount();
+    if (m_districtView)
+        m_districtView->setSubDistrictCount(m_subDistrictCount);
 }
 
 namespace {
@@ -591,7 +711,17 @@ void setHeight(QWidget* w, int height)
 }
 } // namespace
 
+// The rules of the views not yet built wait for them: each view runs its own when built.
 void TForm1::AppIdle()
+{
+    formattingIdle();
+    if (m_maintenanceView)
+        maintenanceIdle();
+    if (m_districtView)
+        subDistrictListIdle();
+}
+
+void TForm1::formattingIdle()
 {
     // The formatting buttons work while the description is being edited, that is while its
     // edit button is disabled.
@@ -599,10 +729,16 @@ void TForm1::AppIdle()
     for (QWidget* w : std::initializer_list<QWidget*>{m_yazi1->boldButton, m_yazi1->italicButton, m_yazi1->underlineButton,
                                                       m_yazi1->colourButton, m_yazi1->bulletsButton})
         setEnabledTo(w, provinceFormatting);
+    if (!m_yazi2)
+        return;
     const bool districtFormatting = !m_yazi2->editButton->isEnabled();
     for (QWidget* w : std::initializer_list<QWidget*>{m_yazi2->boldButton, m_yazi2->italicButton, m_yazi2->underlineButton,
                                                       m_yazi2->colourButton})
         setEnabledTo(w, districtFormatting);
+}
+
+void TForm1::maintenanceIdle()
+{
     MaintenanceView* k = m_maintenanceView;
     // The district level of the maintenance view follows CB2; the sub-district level CB3,
     // which only CB2's level offers.
@@ -620,6 +756,10 @@ void TForm1::AppIdle()
     }
     setShown(k->DBNavigator4, k->CB3->isChecked());
     setShown(k->SrDBGrid7, k->CB3->isChecked());
+}
+
+void TForm1::subDistrictListIdle()
+{
     // The sub-district list shows while the district has sub-districts.
     setShown(m_districtView->SrDBGrid8, m_districtView->Label_bucak->text() != QLatin1String("0"));
 }
@@ -636,6 +776,7 @@ void TForm1::BtnMaddeClick() { m_yazi1->bullets(); }
 void TForm1::Yazi1SelectionChange() { m_yazi1->selectionChanged(); }
 void TForm1::Yazi2SelectionChange() { m_yazi2->selectionChanged(); }
 
+// The boxes and grids of the views built so far; a view built later takes the scheme then.
 QList<QWidget*> TForm1::schemeBoxes() const
 {
     return {Yazi1, Yazi2, cbSkinList, Edit1};
@@ -643,8 +784,12 @@ QList<QWidget*> TForm1::schemeBoxes() const
 
 QList<QObject*> TForm1::schemeGrids() const
 {
-    return {SrDBGrid1, SrDBGrid2, m_districtView->SrDBGrid8, m_maintenanceView->SrDBGrid3,
-            m_maintenanceView->SrDBGrid4, m_maintenanceView->SrDBGrid7};
+    QList<QObject*> grids{SrDBGrid1, SrDBGrid2};
+    if (m_districtView)
+        grids << m_districtView->SrDBGrid8;
+    if (const MaintenanceView* k = m_maintenanceView)
+        grids << k->SrDBGrid3 << k->SrDBGrid4 << k->SrDBGrid7;
+    return grids;
 }
 
 void TForm1::cbSkinListClick()
@@ -655,6 +800,7 @@ void TForm1::cbSkinListClick()
     const std::optional<skins::ColourScheme> scheme = skins::schemeFor(cbSkinList->currentIndex());
     if (!scheme)
         return;
+    m_scheme = cbSkinList->currentIndex();
     if (m_windowBrush != scheme->windowBrush) {
         m_windowBrush = scheme->windowBrush;
         update();

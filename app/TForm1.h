@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class ActionList;
 class ColourChooser;
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class ReadOnlyNotice;
 class TitleBar;
 class TSrDBGrid;
 class WebLabel;
@@ -39,10 +41,12 @@ public:
 
     DataModule* data() const { return m_data; }
     ProvinceView* provinceView() const { return m_provinceView; }
-    DistrictView* districtView() const { return m_districtView; }
-    MaintenanceView* maintenanceView() const { return m_maintenanceView; }
-    PrintOptionsView* printView() const { return m_printView; }
-    MapView* mapView() const { return m_mapView; }
+    // The views hidden at the start are built when first needed: when their panel is first
+    // shown, or when asked for here.
+    DistrictView* districtView();
+    MaintenanceView* maintenanceView();
+    PrintOptionsView* printView();
+    MapView* mapView();
     skins::SkinManager* sknMngr() const { return m_skins; }
     QColor windowBrush() const { return m_windowBrush; }
     IdlePass* idlePass() const { return m_idle; }
@@ -50,9 +54,9 @@ public:
     ImageList* ImageList1;
     ColourChooser* ColorDialog1;
     DescriptionEditor* provinceDescription() const { return m_yazi1; }
-    DescriptionEditor* districtDescription() const { return m_yazi2; }
+    DescriptionEditor* districtDescription();   // built with the district view
     DBRichEdit* Yazi1;
-    DBRichEdit* Yazi2;
+    DBRichEdit* Yazi2 = nullptr;   // until the district view is built
 
     // Title bar
     TitleBar* sPanel1;
@@ -128,6 +132,7 @@ public:
     Sound* authorSound() const { return m_author; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -139,10 +144,21 @@ private:
     void buildContentArea();
     void buildMapView();
     void buildDescriptions();
+    void buildDistrictView();
+    void buildMaintenanceView();
+    void buildPrintView();
+    void buildMap();
+    void finishView(QFrame* panel, const QList<QWidget*>& boxes, const QList<QObject*>& grids);
+    void buildViewOf(QObject* panel);
     QList<QWidget*> schemeBoxes() const;
     QList<QObject*> schemeGrids() const;
+    std::function<void()> guard(void (TForm1::*handler)());
     void connectHandlers();
+    void connectDistrictDescription();
     void watchReadOnlyButtons();
+    void formattingIdle();
+    void maintenanceIdle();
+    void subDistrictListIdle();
     void tearDown();
     void showViews(bool il, bool ilce, bool kayit, bool yazdir, bool harita = false);
     void playAuthor();
@@ -158,6 +174,9 @@ private:
     DescriptionEditor* m_yazi1 = nullptr;
     DescriptionEditor* m_yazi2 = nullptr;
     IdlePass* m_idle = nullptr;
+    ReadOnlyNotice* m_readOnlyNotice = nullptr;
+    int m_scheme = 1;                // the skin chooser's item whose colour scheme is in force
+    int m_subDistrictCount = -1;     // as last written for the district view; -1: not yet
     Sound* m_author = nullptr;
     bool m_shown = false;
     int m_countedProvince = -1;   // the province whose districts the count was last written for early

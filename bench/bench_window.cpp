@@ -1,7 +1,7 @@
 // The window on the sample data and on a file a hundred times larger: start-up to the
 // first pass of an empty event queue, one search keystroke, one wheel notch on the list,
-// one idle pass, one step through the province view's bar, and a skin switch; and the
-// description editor with descriptions of 1 MB and 10 MB.
+// one idle pass, one step through the province view's bar, a skin switch and the first
+// showing of each view; and the description editor with descriptions of 1 MB and 10 MB.
 #include "BenchFiles.h"
 #include "DBRichEdit.h"
 #include "DataModule.h"
@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -513,8 +514,47 @@ void BM_SkinSwitch(benchmark::State& state)
     }
 }
 
+// The first click on a view's button in a window just shown, from the click to the repainted
+// window, against a second click on the same button after going back to the province view
+// in the same window: "x_second" is what the view's first showing costs over a plain switch.
+void BM_FirstViewClick(benchmark::State& state)
+{
+    WorkingCopy copy(int(state.range(1)));
+    double first = 0;
+    double second = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TForm1 form;
+        showWindow(form);
+        QPushButton* button = QList<QPushButton*>{form.sButton2, form.sButton3, form.BtnYazdir, form.BtnHarita}
+                                  .at(int(state.range(0)));
+        state.ResumeTiming();
+        auto start = Clock::now();
+        button->click();
+        settle(form);
+        const double once = secondsSince(start);
+        form.sButton1->click();
+        settle(form);
+        start = Clock::now();
+        button->click();
+        settle(form);
+        const double again = secondsSince(start);
+        state.SetIterationTime(once);
+        first += once;
+        second += again;
+    }
+    const double n = double(qMax<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["second_ms"] = second * 1e3 / n;
+    state.counters["x_second"] = second > 0 ? first / second : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_FirstViewClick)
+    ->ArgNames({"button", "x"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 100}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportRunInWindow)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongDescription)

@@ -109,6 +109,7 @@ void LookTest::captionsEndAtTheirBoxes()
     Fixture f = smallFixture();
     TForm1 form;
     form.show();
+    form.districtView();   // the district view's captions are among those checked
     auto* label = form.findChild<EffectLabel*>(caption);
     QVERIFY(label);
     QCOMPARE(label->geometry().right() + 1, rightEdge);

@@ -1,5 +1,6 @@
 // Choosing a skin: the skin, its colour scheme, and what the controls show.
 #include "DBRichEdit.h"
+#include "DescriptionEditor.h"
 #include "DistrictView.h"
 #include "EffectLabel.h"
 #include "Fixture.h"
@@ -57,7 +58,7 @@ void SkinsTest::startState()
     QCOMPARE(form.sknMngr()->skinName(), QStringLiteral("Mavi Plastik"));
     QCOMPARE(form.sknMngr()->loadCount(), 1);
     QCOMPARE(form.cbSkinList->currentText(), QStringLiteral("Mavi Plastik"));
-    for (QWidget* box : QList<QWidget*>{form.Yazi1, form.Yazi2, form.cbSkinList, form.Edit1})
+    for (QWidget* box : QList<QWidget*>{form.Yazi1, form.districtDescription()->editor, form.cbSkinList, form.Edit1})
         QCOMPARE(box->palette().color(QPalette::Base), tcolor(15722459));
     for (TSrDBGrid* grid : grids(form))
         QCOMPARE(grid->colorAlternative(), tcolor(16378595));
