@@ -11,9 +11,32 @@
 
 #include <libpq-fe.h>
 
+#include <QLibrary>
+
 #include <thread>
 
 namespace {
+
+// libpq's own calls, for watching the connection Qt's driver holds. The library is looked up
+// when a server is first used, not linked: linked, it and what it links (Kerberos, LDAP, TLS)
+// would be loaded and set up at every start of the program, file or server. Qt's driver has
+// it loaded already by then.
+struct ClientLibrary {
+    decltype(&::PQstatus) status = nullptr;
+    decltype(&::PQping) ping = nullptr;
+
+    static const ClientLibrary& get()
+    {
+        static const ClientLibrary library = [] {
+            ClientLibrary l;
+            QLibrary pq(QStringLiteral("pq"), 5);
+            l.status = reinterpret_cast<decltype(&::PQstatus)>(pq.resolve("PQstatus"));
+            l.ping = reinterpret_cast<decltype(&::PQping)>(pq.resolve("PQping"));
+            return l;
+        }();
+        return library;
+    }
+};
 
 // The libpq settings an address may carry in its query. A password is not among them.
 const QStringList allowedOptions = {
@@ -188,7 +211,9 @@ void PostgresEngine::check()
         return;
     }
     PGconn* connection = handle();
-    if (connection && PQstatus(connection) == CONNECTION_OK)
+    const ClientLibrary& pq = ClientLibrary::get();
+    // Without libpq's calls the connection cannot be watched: a lost one is met by the next step.
+    if (!pq.status || (connection && pq.status(connection) == CONNECTION_OK))
         return;
     // Closed at once, so that nothing watches the broken socket any more.
     database().close();
@@ -227,8 +252,13 @@ void PostgresEngine::probe()
         }
     }
     m_probeAnswer = std::make_shared<std::atomic<int>>(-1);
-    std::thread([answer = m_probeAnswer, info = connectionInfo().toUtf8()] {
-        answer->store(PQping(info.constData()));
+    const auto ping = ClientLibrary::get().ping;
+    if (!ping) {
+        m_probeAnswer->store(PQPING_NO_ATTEMPT);
+        return;
+    }
+    std::thread([answer = m_probeAnswer, ping, info = connectionInfo().toUtf8()] {
+        answer->store(ping(info.constData()));
     }).detach();
 }
 
