@@ -12,8 +12,11 @@
 #include "BenchFiles.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <openssl/evp.h>
 
 #include <QProcess>
 
@@ -229,12 +232,31 @@ void BM_ConcurrentWriters(benchmark::State& state)
     state.counters["refused_and_retried"] = double(refused);
 }
 
-// The password check's share of opening.
+// The password check's share of opening, against OpenSSL's own PBKDF2 over the same verifier
+// in the same iteration (`x_openssl`).
 void BM_PasswordCheck(benchmark::State& state)
 {
     const PasswordVerifier v = PasswordVerifier::create(QStringLiteral("ok-tava"));
-    for (auto _ : state)
+    const QByteArray secret = QByteArrayLiteral("ok-tava");
+    QByteArray key(v.key.size(), '\0');
+    double check = 0, openssl = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         benchmark::DoNotOptimize(v.matches(QStringLiteral("ok-tava")));
+        check += clock.nsecsElapsed();
+        state.PauseTiming();
+        clock.restart();
+        PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(v.salt.constData()),
+                          int(v.salt.size()), v.iterations, EVP_sha256(), int(key.size()),
+                          reinterpret_cast<unsigned char*>(key.data()));
+        openssl += clock.nsecsElapsed();
+        state.ResumeTiming();
+        if (key != v.key)
+            state.SkipWithError("OpenSSL derives another key");
+    }
+    state.counters["openssl_ms"] = openssl / 1e6 / double(state.iterations());
+    state.counters["x_openssl"] = check / openssl;
 }
 
 } // namespace

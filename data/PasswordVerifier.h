@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// A salted key-derivation verifier of the database password (PBKDF2-HMAC-SHA256, OpenSSL's).
+// A salted key-derivation verifier of the database password (PBKDF2-HMAC-SHA256 over OpenSSL's SHA-256).
 // The data file keeps only salt, iteration count and derived key, never the password.
 // This is an access check, not encryption: whoever can read the file can read its data.
 struct PasswordVerifier {

@@ -245,6 +245,17 @@ void SchemaTest::verifierBytes_data()
     QTest::addColumn<QByteArray>("key");
     QTest::newRow("published vector") << "password" << QByteArray("salt") << 4096
                                       << QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+    QTest::newRow("published vector, two blocks of key")
+        << "passwordPASSWORDpassword" << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096
+        << QByteArray::fromHex("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
+    // HMAC hashes a key longer than its block first; one of exactly a block is used as it is.
+    QTest::newRow("password longer than a hash block")
+        << QString(QStringLiteral("uzun-parola-")).repeated(8) << QByteArray("0123456789abcdef") << 1000
+        << QByteArray::fromHex("3130c7f9d1dfffa4a2fd3cd24764afee4ffc343501676f16e7b68231fd0e07bd");
+    QTest::newRow("password of one hash block, no salt")
+        << QString(64, QLatin1Char('x')) << QByteArray() << 100
+        << QByteArray::fromHex("f4067df3a67c4feab39afac6b47efad62168f2d994a7fdc2d7c562d85c874dfa"
+                               "7a10ea46d1a764169ded0c7ec35979185f2e8277d78275ccafe1aa172823d961");
     QTest::newRow("fixture file") << "ok-tava" << QByteArray("0123456789abcdef") << 500
                                   << QByteArray::fromHex("9eed3ad27e8ca062b718a73f9e06be2c088af781540f14b0b92e2ed6d174b747");
     QTest::newRow("Turkish password, default count")
