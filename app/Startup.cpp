@@ -12,7 +12,25 @@
 #include <QDir>
 #include <QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
 #include <future>
+
+namespace {
+
+std::shared_future<void>& fontconfigRead()
+{
+    static std::shared_future<void> read;
+    return read;
+}
+
+} // namespace
+
+void startReadingFonts()
+{
+    // Fontconfig may be set up from any thread; Qt's font database then finds it done.
+    fontconfigRead() = std::async(std::launch::async, [] { FcInit(); }).share();
+}
 
 std::unique_ptr<TForm1> createMainWindow(int* exitCode)
 {
@@ -45,7 +63,11 @@ int runVelora(QApplication& app)
     // Fontconfig takes some milliseconds to list the system's fonts: a worker lists them while
     // the window is being built, so its first text finds them ready (Qt's font database may be
     // used from any thread). The window waits for the worker before it shows.
-    std::future<void> fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    std::future<void> fonts = std::async(std::launch::async, [read = fontconfigRead()] {
+        if (read.valid())
+            read.wait();
+        QFontDatabase::families();
+    });
     int exitCode = 0;
     const std::unique_ptr<TForm1> form = createMainWindow(&exitCode);
     fonts.wait();

@@ -5,6 +5,11 @@
 class QApplication;
 class TForm1;
 
+// Starts fontconfig reading its configuration and font caches on a thread of its own, to be
+// called before the application object is made: it is then done, or nearly, by the time the
+// window's first text needs the system's fonts, instead of starting only then.
+void startReadingFonts();
+
 // Builds the main window: offers to convert a data.dat in Access's format first, then opens
 // the data. On failure the box has been shown, `exitCode` is 1 and nothing is returned.
 std::unique_ptr<TForm1> createMainWindow(int* exitCode);

@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     if (early == CommandLine::Request::Usage && !mayBeQtOption(raw))
         return wrongUsage();
 
+    startReadingFonts();
     QApplication app(argc, argv);
     installTranslations(app);
     switch (CommandLine::parse(app.arguments().mid(1))) {
