@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 qt6-svg-dev
   qt6-multimedia-dev libgl-dev
-  libbenchmark-dev libssl-dev libxcb1-dev
+  libbenchmark-dev libssl-dev libxcb1-dev libfontconfig-dev
   fonts-liberation2
   xvfb xauth xdotool imagemagick poppler-utils
   sqlite3 libsqlite3-dev
