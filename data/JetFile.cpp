@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibrary>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,6 +30,72 @@
 #include <glib.h>
 #include <iconv.h>
 #include <mdbtools.h>
+
+namespace {
+
+// libmdb's calls, looked up when an Access file is first opened instead of linked: linked, it
+// and glib would be loaded and set up at every start of the program, for a reader that most
+// starts never use. Looked up before the reader's child process is forked, which uses them.
+struct LibMdb {
+    decltype(&::mdb_bind_column_by_name) bind_column_by_name = nullptr;
+    decltype(&::mdb_rewind_table) rewind_table = nullptr;
+    decltype(&::mdb_fetch_row) fetch_row = nullptr;
+    decltype(&::mdb_read_table) read_table = nullptr;
+    decltype(&::mdb_read_pg) read_pg = nullptr;
+    decltype(&::mdb_read_columns) read_columns = nullptr;
+    decltype(&::mdb_open) open = nullptr;
+    decltype(&::mdb_iconv_close) iconv_close = nullptr;
+    decltype(&::mdb_find_row) find_row = nullptr;
+    decltype(&::mdb_find_pg_row) find_pg_row = nullptr;
+    decltype(&::mdb_crack_row) crack_row = nullptr;
+    decltype(&::mdb_close) close = nullptr;
+
+    bool complete() const
+    {
+        return bind_column_by_name && rewind_table && fetch_row && read_table && read_pg && read_columns && open
+            && iconv_close && find_row && find_pg_row && crack_row && close;
+    }
+};
+
+const LibMdb& libmdb()
+{
+    static const LibMdb library = [] {
+        LibMdb l;
+        QLibrary mdb(QStringLiteral("mdb"), 3);
+        auto take = [&mdb](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(mdb.resolve(name));
+        };
+        take(l.bind_column_by_name, "mdb_bind_column_by_name");
+        take(l.rewind_table, "mdb_rewind_table");
+        take(l.fetch_row, "mdb_fetch_row");
+        take(l.read_table, "mdb_read_table");
+        take(l.read_pg, "mdb_read_pg");
+        take(l.read_columns, "mdb_read_columns");
+        take(l.open, "mdb_open");
+        take(l.iconv_close, "mdb_iconv_close");
+        take(l.find_row, "mdb_find_row");
+        take(l.find_pg_row, "mdb_find_pg_row");
+        take(l.crack_row, "mdb_crack_row");
+        take(l.close, "mdb_close");
+        return l;
+    }();
+    if (!library.complete())
+        throw AppError::engine(QStringLiteral("Access files cannot be read here: libmdb (mdbtools) is not installed."));
+    return library;
+}
+
+// Object names as Access compares them: letter case aside in ASCII only.
+bool sameAsciiName(const char* a, const char* b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b)
+        if (lower(*a) != lower(*b))
+            return false;
+    return *a == *b;
+}
+
+} // namespace
+
 
 using Jet::detail::SourceColumn;
 using Jet::detail::SourceTable;
@@ -312,14 +379,14 @@ private:
         MdbTableDef* table = definition(&objects);
         const size_t size = m_mdb->bind_size;
         std::vector<char> name(size), type(size), id(size), flags(size);
-        if (mdb_bind_column_by_name(table, const_cast<gchar*>("Name"), name.data(), nullptr) < 0
-            || mdb_bind_column_by_name(table, const_cast<gchar*>("Type"), type.data(), nullptr) < 0
-            || mdb_bind_column_by_name(table, const_cast<gchar*>("Id"), id.data(), nullptr) < 0
-            || mdb_bind_column_by_name(table, const_cast<gchar*>("Flags"), flags.data(), nullptr) < 0)
+        if (libmdb().bind_column_by_name(table, const_cast<gchar*>("Name"), name.data(), nullptr) < 0
+            || libmdb().bind_column_by_name(table, const_cast<gchar*>("Type"), type.data(), nullptr) < 0
+            || libmdb().bind_column_by_name(table, const_cast<gchar*>("Id"), id.data(), nullptr) < 0
+            || libmdb().bind_column_by_name(table, const_cast<gchar*>("Flags"), flags.data(), nullptr) < 0)
             fail("its catalog cannot be read");
-        mdb_rewind_table(table);
+        libmdb().rewind_table(table);
         unsigned rows = 0;
-        while (mdb_fetch_row(table)) {
+        while (libmdb().fetch_row(table)) {
             ++rows;
             const long objectFlags = std::strtol(flags.data(), nullptr, 10);
             if (std::atoi(type.data()) != 1 || (objectFlags & 0x80000002))
@@ -327,7 +394,7 @@ private:
             auto entry = std::make_unique<MdbCatalogEntry>();
             std::memset(entry.get(), 0, sizeof(MdbCatalogEntry));
             entry->mdb = m_mdb;
-            g_strlcpy(entry->object_name, name.data(), sizeof(entry->object_name));
+            qstrncpy(entry->object_name, name.data(), sizeof(entry->object_name));
             entry->object_type = MDB_TABLE;
             entry->table_pg = std::strtoul(id.data(), nullptr, 10) & 0x00ffffff;
             entry->flags = int(objectFlags);
@@ -348,8 +415,8 @@ private:
         const quint32 indexes = le32(m_mdb->pg_buf + m_mdb->fmt->tab_num_ridxs_offset);
         if (columns > MDB_MAX_COLS || indexes > 1000)
             fail(what + " is unreadable");
-        MdbTableDef* table = mdb_read_table(entry);
-        if (!table || !mdb_read_columns(table) || table->num_cols > MDB_MAX_COLS)
+        MdbTableDef* table = libmdb().read_table(entry);
+        if (!table || !libmdb().read_columns(table) || table->num_cols > MDB_MAX_COLS)
             fail(what + " is unreadable");
         return table;
     }
@@ -363,7 +430,7 @@ private:
 
     bool isTableDefinition(unsigned long page)
     {
-        return page < static_cast<unsigned long>(m_pageCount) && mdb_read_pg(m_mdb, page) == m_mdb->fmt->pg_size
+        return page < static_cast<unsigned long>(m_pageCount) && libmdb().read_pg(m_mdb, page) == m_mdb->fmt->pg_size
                && m_mdb->pg_buf[0] == MDB_PAGE_TABLE;
     }
 
@@ -371,7 +438,7 @@ private:
     {
         MdbCatalogEntry* entry = nullptr;
         for (const auto& e : m_catalog)
-            if (g_ascii_strcasecmp(e->object_name, name.c_str()) == 0)
+            if (sameAsciiName(e->object_name, name.c_str()))
                 entry = e.get();
         std::string info;
         if (!entry) {
@@ -401,14 +468,14 @@ private:
         std::vector<const MdbField*> byColumn(table->num_cols);
         quint32 count = 0;
         const int pageSize = int(m_mdb->fmt->pg_size);
-        mdb_rewind_table(table);
-        while (mdb_fetch_row(table)) {
+        libmdb().rewind_table(table);
+        while (libmdb().fetch_row(table)) {
             int start = 0;
             size_t size = 0;
-            if (mdb_find_row(m_mdb, int(table->cur_row) - 1, &start, &size) != 0)
+            if (libmdb().find_row(m_mdb, int(table->cur_row) - 1, &start, &size) != 0)
                 fail("a row of table '" + std::string(table->name) + "' cannot be found");
             start &= 0x1fff;
-            const int cracked = mdb_crack_row(table, start, size, fields.data());
+            const int cracked = libmdb().crack_row(table, start, size, fields.data());
             if (cracked < 0 || unsigned(cracked) < table->num_cols)
                 fail("a row of table '" + std::string(table->name) + "' is unreadable");
             std::fill(byColumn.begin(), byColumn.end(), nullptr);
@@ -501,7 +568,7 @@ private:
             fail(where + " points past the end of the file");
         void* buffer = nullptr;
         int start = 0;
-        if (mdb_find_pg_row(m_mdb, pageRow, &buffer, &start, size) != 0)
+        if (libmdb().find_pg_row(m_mdb, pageRow, &buffer, &start, size) != 0)
             fail(where + " points to a missing row");
         const auto* page_ = static_cast<const unsigned char*>(buffer);
         if (page_[0] != MDB_PAGE_DATA || start < 0 || size_t(start) + *size > size_t(m_mdb->fmt->pg_size))
@@ -650,15 +717,15 @@ public:
         // opens with any.
         if (!stored.isEmpty() && stored != password)
             throw AppError::engine(QStringLiteral("Not a valid password."));
-        m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        m_mdb = libmdb().open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
         if (!m_mdb)
             throw AppError::engine(unrecognized(path));
         // Names come through libmdb's own conversion: make that UTF-8 from the file's text.
-        mdb_iconv_close(m_mdb);
+        libmdb().iconv_close(m_mdb);
         m_mdb->iconv_in = iconv_open("UTF-8", m_codec.iconvName().constData());
         m_mdb->iconv_out = iconv_open(m_codec.iconvName().constData(), "UTF-8");
     }
-    ~Source() { mdb_close(m_mdb); }
+    ~Source() { libmdb().close(m_mdb); }
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 

@@ -19,9 +19,11 @@ done
 "$prefix/bin/velora" --version | grep -qxF "velora $version" || fail "the installed velora gives another version"
 # The sound module, where the installed velora looks for it (lib/velora/modules beside bin).
 [ -f "$prefix/lib/velora/modules/libvelora_sound.so" ] || fail "the sound module is not installed in lib/velora/modules"
-# The server's client library is looked up when a server is used: linked, it and its Kerberos,
-# LDAP and TLS libraries would be loaded and set up at every start.
-readelf -d "$prefix/bin/velora" | grep -q 'NEEDED.*libpq' && fail "velora links libpq, which loads at every start"
+# The server's client library and the Access reader are looked up when used: linked, they (and
+# libpq's Kerberos, LDAP and TLS libraries) would be loaded and set up at every start.
+for lib in libpq libmdb; do
+  readelf -d "$prefix/bin/velora" | grep -q "NEEDED.*$lib" && fail "velora links $lib, which loads at every start"
+done
 
 desktop=$prefix/share/applications/tr.com.velora.Velora.desktop
 if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then :; else fail "desktop-file-validate: $out"; fi
