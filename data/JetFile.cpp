@@ -1,12 +1,12 @@
 #include "JetFile.h"
 #include "JetFileReader.h"
+#include "LibraryCalls.h"
 
 #include "AppError.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLibrary>
 #include <QUuid>
 
 #include <algorithm>
@@ -33,9 +33,8 @@
 
 namespace {
 
-// libmdb's calls, looked up when an Access file is first opened instead of linked: linked, it
-// and glib would be loaded and set up at every start of the program, for a reader that most
-// starts never use. Looked up before the reader's child process is forked, which uses them.
+// libmdb's calls, looked up when an Access file is first opened (see LibraryCalls): most
+// starts never read one. Looked up before the reader's child process is forked, which uses them.
 struct LibMdb {
     decltype(&::mdb_bind_column_by_name) bind_column_by_name = nullptr;
     decltype(&::mdb_rewind_table) rewind_table = nullptr;
@@ -49,37 +48,30 @@ struct LibMdb {
     decltype(&::mdb_find_pg_row) find_pg_row = nullptr;
     decltype(&::mdb_crack_row) crack_row = nullptr;
     decltype(&::mdb_close) close = nullptr;
-
-    bool complete() const
-    {
-        return bind_column_by_name && rewind_table && fetch_row && read_table && read_pg && read_columns && open
-            && iconv_close && find_row && find_pg_row && crack_row && close;
-    }
+    bool complete = false;
 };
 
 const LibMdb& libmdb()
 {
     static const LibMdb library = [] {
         LibMdb l;
-        QLibrary mdb(QStringLiteral("mdb"), 3);
-        auto take = [&mdb](auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(mdb.resolve(name));
-        };
-        take(l.bind_column_by_name, "mdb_bind_column_by_name");
-        take(l.rewind_table, "mdb_rewind_table");
-        take(l.fetch_row, "mdb_fetch_row");
-        take(l.read_table, "mdb_read_table");
-        take(l.read_pg, "mdb_read_pg");
-        take(l.read_columns, "mdb_read_columns");
-        take(l.open, "mdb_open");
-        take(l.iconv_close, "mdb_iconv_close");
-        take(l.find_row, "mdb_find_row");
-        take(l.find_pg_row, "mdb_find_pg_row");
-        take(l.crack_row, "mdb_crack_row");
-        take(l.close, "mdb_close");
+        LibraryCalls mdb(QStringLiteral("mdb"), 3);
+        mdb.take(l.bind_column_by_name, "mdb_bind_column_by_name");
+        mdb.take(l.rewind_table, "mdb_rewind_table");
+        mdb.take(l.fetch_row, "mdb_fetch_row");
+        mdb.take(l.read_table, "mdb_read_table");
+        mdb.take(l.read_pg, "mdb_read_pg");
+        mdb.take(l.read_columns, "mdb_read_columns");
+        mdb.take(l.open, "mdb_open");
+        mdb.take(l.iconv_close, "mdb_iconv_close");
+        mdb.take(l.find_row, "mdb_find_row");
+        mdb.take(l.find_pg_row, "mdb_find_pg_row");
+        mdb.take(l.crack_row, "mdb_crack_row");
+        mdb.take(l.close, "mdb_close");
+        l.complete = mdb.complete();
         return l;
     }();
-    if (!library.complete())
+    if (!library.complete)
         throw AppError::engine(QStringLiteral("Access files cannot be read here: libmdb (mdbtools) is not installed."));
     return library;
 }

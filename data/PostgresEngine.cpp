@@ -1,6 +1,7 @@
 #include "PostgresEngine.h"
 
 #include "Connection.h"
+#include "LibraryCalls.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -11,16 +12,14 @@
 
 #include <libpq-fe.h>
 
-#include <QLibrary>
 
 #include <thread>
 
 namespace {
 
-// libpq's own calls, for watching the connection Qt's driver holds. The library is looked up
-// when a server is first used, not linked: linked, it and what it links (Kerberos, LDAP, TLS)
-// would be loaded and set up at every start of the program, file or server. Qt's driver has
-// it loaded already by then.
+// libpq's own calls, for watching the connection Qt's driver holds, looked up when a server is
+// first used (see LibraryCalls; libpq links Kerberos, LDAP and TLS). Qt's driver has it loaded
+// already by then.
 struct ClientLibrary {
     decltype(&::PQstatus) status = nullptr;
     decltype(&::PQping) ping = nullptr;
@@ -29,9 +28,9 @@ struct ClientLibrary {
     {
         static const ClientLibrary library = [] {
             ClientLibrary l;
-            QLibrary pq(QStringLiteral("pq"), 5);
-            l.status = reinterpret_cast<decltype(&::PQstatus)>(pq.resolve("PQstatus"));
-            l.ping = reinterpret_cast<decltype(&::PQping)>(pq.resolve("PQping"));
+            LibraryCalls pq(QStringLiteral("pq"), 5);
+            pq.take(l.status, "PQstatus");
+            pq.take(l.ping, "PQping");
             return l;
         }();
         return library;
