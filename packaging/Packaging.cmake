@@ -6,6 +6,7 @@
 #   share/metainfo/              AppStream metainfo
 #   share/icons/hicolor/         the icon as SVG and as PNG in every usual size
 #   share/man/man1/              the manual pages
+#   share/doc/velora/            the copyright file and the package's changelog (Debian's names)
 
 include(GNUInstallDirs)
 
@@ -30,7 +31,7 @@ install(FILES ${VELORA_PACKAGING_OUT}/${VELORA_APP_ID}.metainfo.xml
 # Debian keeps manual pages compressed; -n leaves the time out, so builds stay identical.
 find_program(VELORA_GZIP gzip REQUIRED)
 set(velora_man_pages)
-foreach(page velora velora-db velora-report)
+foreach(page velora velora-db velora-report velora-launcher)
   configure_file(${VELORA_PACKAGING_DIR}/man/${page}.1 ${VELORA_PACKAGING_OUT}/man/${page}.1 @ONLY)
   add_custom_command(OUTPUT ${VELORA_PACKAGING_OUT}/man/${page}.1.gz
                      COMMAND ${VELORA_GZIP} -9nkf ${VELORA_PACKAGING_OUT}/man/${page}.1
@@ -57,7 +58,32 @@ if(VELORA_RSVG_CONVERT)
 else()
   message(WARNING "rsvg-convert (Debian: librsvg2-bin) not found: the PNG icons are not made; run setup.sh")
 endif()
-add_custom_target(velora_packaging ALL DEPENDS ${velora_man_pages} ${velora_icons})
+
+# Debian's names and forms: the copyright file in its machine-readable format, the changelog
+# compressed as the manual pages are. The package's version is the changelog's latest entry,
+# so the two cannot disagree.
+set(VELORA_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/velora)
+set(velora_changelog ${VELORA_PACKAGING_DIR}/changelog.Debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velora_changelog})
+file(STRINGS ${velora_changelog} velora_changelog_top LIMIT_COUNT 1)
+if(NOT velora_changelog_top MATCHES "^velora \\(([^)]+)-([^)-]+)\\) ")
+  message(FATAL_ERROR "${velora_changelog}: the first line is no entry 'velora (VERSION-REVISION) ...'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${velora_changelog}: the latest entry is for ${CMAKE_MATCH_1}, the project is "
+                      "${PROJECT_VERSION}: add an entry for this version")
+endif()
+set(VELORA_DEBIAN_REVISION ${CMAKE_MATCH_2})
+add_custom_command(OUTPUT ${VELORA_PACKAGING_OUT}/changelog.Debian.gz
+                   COMMAND ${VELORA_GZIP} -9nc ${velora_changelog} > ${VELORA_PACKAGING_OUT}/changelog.Debian.gz
+                   DEPENDS ${velora_changelog})
+install(FILES ${VELORA_PACKAGING_DIR}/copyright ${VELORA_PACKAGING_OUT}/changelog.Debian.gz
+        DESTINATION ${VELORA_DOC_DIR})
+install(FILES ${VELORA_PACKAGING_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME velora)
+
+add_custom_target(velora_packaging ALL
+                  DEPENDS ${velora_man_pages} ${velora_icons} ${VELORA_PACKAGING_OUT}/changelog.Debian.gz)
 
 # The Debian package. dpkg-shlibdeps finds the libraries the programs link; what Qt loads as
 # plugins it cannot see, so those packages are named here.
@@ -66,11 +92,13 @@ set(CPACK_PACKAGE_NAME velora)
 set(CPACK_PACKAGE_VENDOR "Velora")
 set(CPACK_PACKAGE_CONTACT "Velora <info@velora.com.tr>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "browse, annotate and print Turkey's administrative divisions")
+# Debian wants the description's lines within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Velora shows Turkey's provinces, districts and sub-districts in one window with Turkish\ntexts: lists and a search box, details with formatted descriptions, editable grids,\nprinted reports with a preview and three colour skins. velora-db makes and imports the\ndata file, velora-report writes or prints the reports without a window.")
+    "Velora shows Turkey's provinces, districts and sub-districts in one window\nwith Turkish texts: lists and a search box, details with formatted\ndescriptions, editable grids, printed reports with a preview and three\ncolour skins. velora-db makes and imports the data file, velora-report\nwrites or prints the reports without a window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VELORA_DEBIAN_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velora.com.tr")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

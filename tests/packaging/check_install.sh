@@ -36,7 +36,15 @@ appstreamcli validate --no-net "$metainfo" >"$work/as.log" 2>&1 || { fail "appst
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo names another release"
 grep -qF '<launchable type="desktop-id">tr.com.velora.Velora.desktop</launchable>' "$metainfo" || fail "the metainfo launches another desktop entry"
 
-for page in velora velora-db velora-report; do
+# page | the environment variables its ENVIRONMENT section names (as the program's --help does)
+man_cases=(
+  "velora|VELORA_DATABASE VELORA_DB_PASSWORD VELORA_LINK1 VELORA_LINK2"
+  "velora-db|VELORA_DATABASE VELORA_DB_PASSWORD PGPASSWORD"
+  "velora-report|VELORA_DATABASE VELORA_DB_PASSWORD"
+  "velora-launcher|XDG_DATA_HOME HOME"
+)
+for c in "${man_cases[@]}"; do
+  IFS='|' read -r page variables <<<"$c"
   file=$prefix/share/man/man1/$page.1.gz
   [ -f "$file" ] || { fail "no manual page $page.1.gz"; continue; }
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>"$work/man.err") || fail "man -l $page"
@@ -46,6 +54,10 @@ for page in velora velora-db velora-report; do
   done
   grep -qF "$page" <<<"$(head -1 <<<"$text" | tr 'A-Z' 'a-z')" || fail "man $page is titled otherwise"
   grep -q "Velora $version" <<<"$text" || fail "man $page names another version"
+  environment=$(sed -n '/^ENVIRONMENT$/,/^[A-Z]/p' <<<"$text")
+  for variable in $variables; do
+    grep -qw -- "$variable" <<<"$environment" || fail "man $page: ENVIRONMENT does not name $variable"
+  done
 done
 
 icons=$prefix/share/icons/hicolor

@@ -8,6 +8,7 @@ failures=0
 # exit code | stream | text it contains | program and arguments
 cases=(
   "0|out|usage: velora [--first-run|velora --help"
+  "0|out|VELORA_DATABASE|velora --help"
   "0|out|VELORA_DB_PASSWORD|velora --help"
   "0|out|VELORA_LINK2 ... VELORA_LINK5|velora --help"
   "0|out|Exit codes: 0|velora --help"
@@ -18,11 +19,13 @@ cases=(
   "2|err|usage: velora|velora --first-run extra"
   "2|err|usage: velora|velora -x"
   "0|out|usage: velora-db create [DATA]|velora-db --help"
+  "0|out|VELORA_DATABASE|velora-db --help"
   "0|out|VELORA_DB_PASSWORD|velora-db --help"
   "0|out|Exit codes: 0|velora-db --help"
   "2|err|usage: velora-db|velora-db"
   "2|err|usage: velora-db|velora-db --bogus x"
   "0|out|usage: velora-report Rp_il|velora-report --help"
+  "0|out|VELORA_DATABASE|velora-report --help"
   "0|out|VELORA_DB_PASSWORD|velora-report --help"
   "0|out|Exit codes: 0|velora-report --help"
   "2|err|usage: velora-report|velora-report"
