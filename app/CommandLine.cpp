@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include "Dialogs.h"
+#include "Guard.h"
+#include "JetOffer.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -46,7 +48,8 @@ QString CommandLine::helpText()
         "another folder, run velora from that folder.\n"
         "\n"
         "  --first-run   ask what a new data folder's data.dat should hold and print the\n"
-        "                answer: sample, import:FILE or quit (nothing is created)\n"
+        "                answer: sample, import:FILE (FILE has been converted into\n"
+        "                data.dat) or quit\n"
         "  --help        show this text\n"
         "  --version     show the version\n"
         "\n"
@@ -83,10 +86,14 @@ QString CommandLine::askFirstRun(const std::function<QString()>& chooseAccessFil
         const QString file = chooseAccessFile
             ? chooseAccessFile()
             : QFileDialog::getOpenFileName(nullptr, QStringLiteral("Access Dosyası Seç"), QDir::homePath(),
-                                           QStringLiteral("Access dosyaları (*.mdb *.dat);;Tüm dosyalar (*)"));
-        // Cancelling the file dialog goes back to the question rather than quitting.
-        if (!file.isEmpty())
-            return QLatin1String(kImportPrefix) + QDir(QDir::currentPath()).absoluteFilePath(file);
+                                           QStringLiteral("Access dosyaları (*.mdb *.accdb *.dat);;Tüm dosyalar (*)"));
+        // Cancelling the file dialog goes back to the question rather than quitting, and so does
+        // a file that cannot be converted, once its reason has been shown.
+        if (file.isEmpty())
+            continue;
+        const QString source = QDir::current().absoluteFilePath(file);
+        if (guarded([&] { JetOffer::importInto(source, QDir::current().absoluteFilePath(QStringLiteral("data.dat"))); }))
+            return QLatin1String(kImportPrefix) + source;
     }
 }
 

@@ -27,7 +27,9 @@ inline const char* const kQuit = "quit";
 // Asks in the program's box what the data folder's new data.dat should hold, and returns
 // the answer as printed: "sample", "import:FILE" or "quit". `chooseAccessFile` picks the
 // Access file (empty when cancelled: the question is asked again); by default Qt's file
-// dialog. Nothing is created here; the launcher runs velora-db.
+// dialog. The Access file is converted here into data.dat in the working folder, and
+// "import:FILE" returned only when that succeeded: a failure shows its reason in the error box
+// and asks again. The sample is left to the launcher, which runs velora-db.
 QString askFirstRun(const std::function<QString()>& chooseAccessFile = {});
 
 // --first-run: asks, prints the answer and gives its exit code (0, or 1 for "quit").

@@ -42,7 +42,12 @@ private:
 
 void run(const QString& path)
 {
-    if (!QFileInfo(path).isFile() || !Jet::isJetFile(path))
+    if (!QFileInfo(path).isFile())
+        return;
+    // Otherwise taken for a data file in an unknown format, with a message that says nothing
+    // of what to do.
+    Jet::refuseAccdbFile(path);
+    if (!Jet::isJetFile(path))
         return;
     const int answer = Dialogs::show({QMessageBox::Question, QStringLiteral("Velora"), question,
                                       {QStringLiteral("Evet"), QStringLiteral("Hayır")}});
@@ -51,6 +56,13 @@ void run(const QString& path)
     ConversionProgress progress;
     Jet::convertInPlace(path, Settings::databasePassword(), 1254,
                         [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+}
+
+void importInto(const QString& source, const QString& target)
+{
+    ConversionProgress progress;
+    Jet::import(source, target, Settings::databasePassword(), 1254,
+                [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
 }
 
 } // namespace JetOffer

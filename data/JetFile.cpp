@@ -102,6 +102,12 @@ QString unrecognized(const QString& path)
     return QStringLiteral("Unrecognized database format '%1'.").arg(path);
 }
 
+QString accdb(const QString& path)
+{
+    return QStringLiteral("The file '%1' is an Access 2007 or later (ACCDB) database, which cannot be read here: "
+                          "open it in Access and save it as an Access 2000 database (.mdb).").arg(path);
+}
+
 QString damaged(const QString& path, const QString& why)
 {
     return QStringLiteral("The Jet file '%1' is damaged or truncated: %2.").arg(path, why);
@@ -252,10 +258,24 @@ void unmaskHeader(unsigned char* data, int size)
     }
 }
 
+// The first page names the engine ("Standard Jet DB" or, from Access 2007 on, "Standard ACE DB")
+// and its version: 0 Jet 3, 1 Jet 4, 2 and later ACE.
+constexpr int versionOffset = 0x14;
+const QByteArray fileStart = QByteArray("\x00\x01\x00\x00", 4);
+
 bool startsLikeJet(const QByteArray& head)
 {
-    static const QByteArray magic = QByteArray("\x00\x01\x00\x00", 4) + QByteArray("Standard Jet DB", 16);
-    return head.size() > 0x14 && head.startsWith(magic) && (head[0x14] == 0 || head[0x14] == 1);
+    static const QByteArray magic = fileStart + QByteArray("Standard Jet DB", 16);
+    return head.size() > versionOffset && head.startsWith(magic)
+           && (head[versionOffset] == 0 || head[versionOffset] == 1);
+}
+
+bool startsLikeAccdb(const QByteArray& head)
+{
+    static const QByteArray jet = fileStart + QByteArray("Standard Jet DB", 16);
+    static const QByteArray ace = fileStart + QByteArray("Standard ACE DB", 16);
+    return head.size() > versionOffset
+           && (head.startsWith(ace) || (head.startsWith(jet) && uchar(head[versionOffset]) >= 2));
 }
 
 struct Header {
@@ -274,16 +294,16 @@ Header readHeader(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::engine(QStringLiteral("Could not open '%1': %2").arg(path, file.errorString()));
     const QByteArray head = file.read(jet4PageSize);
+    if (startsLikeAccdb(head))
+        throw AppError::engine(accdb(path));
     if (!startsLikeJet(head))
         throw AppError::engine(unrecognized(path));
     Header h;
-    h.jet4 = head[0x14] == 1;
+    h.jet4 = head[versionOffset] == 1;
     h.pageSize = h.jet4 ? jet4PageSize : jet3PageSize;
-    const qint64 size = file.size();
-    if (size % h.pageSize != 0)
-        throw AppError::engine(damaged(path, QStringLiteral("its %1 bytes are no whole number of %2-byte pages")
-                                                 .arg(size).arg(h.pageSize)));
-    h.pageCount = size / h.pageSize;
+    // Bytes after the last whole page are no part of the database (some copies carry a few);
+    // a page cut off there is missing, and refused as such where the file needs it.
+    h.pageCount = file.size() / h.pageSize;
     if (h.pageCount <= catalogPage)
         throw AppError::engine(damaged(path, QStringLiteral("it ends before its catalog")));
 
@@ -1058,6 +1078,13 @@ bool Jet::isJetFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && startsLikeJet(file.read(0x20));
+}
+
+void Jet::refuseAccdbFile(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && startsLikeAccdb(file.read(0x20)))
+        throw AppError::engine(accdb(path));
 }
 
 Jet::TableRows Jet::readTable(const QString& path, const QString& table, const QString& password, int codePage)

@@ -15,6 +15,10 @@ namespace Jet {
 // True when the file starts like a Jet 3 or Jet 4 database.
 bool isJetFile(const QString& path);
 
+// Throws AppError, saying what the file is and what to do with it, when it is an Access 2007 or
+// later (ACCDB) database: libmdb reads only the older Jet files.
+void refuseAccdbFile(const QString& path);
+
 struct ImportResult {
     int provinces = 0;
     int districts = 0;

@@ -7,6 +7,7 @@
 #include "BoxRecorder.h"
 #include "PgServer.h"
 #include "Fixture.h"
+#include "FileBytes.h"
 #include "JetFile.h"
 #include "JetSchema.h"
 #include "Settings.h"
@@ -34,6 +35,7 @@ private slots:
     void serverFailureEndsStartup();
     void jetFileIsOfferedForConversion_data();
     void jetFileIsOfferedForConversion();
+    void accdbDataFileEndsStartup();
     void windowOpensTheData();
     void passwordIsCheckedBesideTheWindow_data();
     void passwordIsCheckedBesideTheWindow();
@@ -224,6 +226,31 @@ void StartupTest::jetFileIsOfferedForConversion()
         QCOMPARE(source.readAll(), original);   // untouched under its own name
         QCOMPARE(QFile::exists(mdb), mdbExists);
     }
+}
+
+// A data.dat from Access 2007 or later cannot be converted: the start-up ends saying what it is
+// and what to do, instead of calling it a file of an unknown format; nothing is asked or touched.
+void StartupTest::accdbDataFileEndsStartup()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString path = dir.filePath(QStringLiteral("data.dat"));
+    JetWriter::write(path, {JetSchema::il({}), JetSchema::ilce({}), JetSchema::bucak({})});
+    const QByteArray accdb = asAccdb(contents(path));
+    store(path, accdb);
+
+    const int code = runVelora(*qApp);
+    QDir::setCurrent(previous);
+    QCOMPARE(code, 1);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
+    QVERIFY2(boxes[0].text.contains(QStringLiteral("The file '%1' is an Access 2007 or later (ACCDB) database, which "
+                                                   "cannot be read here: open it in Access and save it as an Access "
+                                                   "2000 database (.mdb).").arg(path)),
+             qPrintable(boxes[0].text));
+    QCOMPARE(contents(path), accdb);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("data.mdb"))));
 }
 
 void StartupTest::windowOpensTheData()

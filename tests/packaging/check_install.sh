@@ -68,14 +68,18 @@ for size in 16 24 32 48 64 128 256; do
 done
 
 # The launcher, beside a stand-in velora that logs how it was started and gives the answer of
-# --first-run from STUB_ANSWER, and a velora-db that logs its calls and runs the real one.
+# --first-run from STUB_ANSWER (for import:FILE, copying FILE to data.dat when it exists, as the
+# real one converts it), and a velora-db that logs its calls and runs the real one.
 stub=$work/stub
 mkdir -p "$stub"
 cp "$prefix/bin/velora-launcher" "$stub/"
 cat >"$stub/velora" <<'STUB'
 #!/bin/sh
 echo "velora $PWD${*:+ $*}" >>"$STUB_LOG"
-if [ "${1:-}" = --first-run ]; then echo "$STUB_ANSWER"; [ "$STUB_ANSWER" = quit ] && exit 1; fi
+if [ "${1:-}" = --first-run ]; then
+  case $STUB_ANSWER in import:*) [ ! -e "${STUB_ANSWER#import:}" ] || cp "${STUB_ANSWER#import:}" data.dat ;; esac
+  echo "$STUB_ANSWER"; [ "$STUB_ANSWER" = quit ] && exit 1
+fi
 exit 0
 STUB
 cat >"$stub/velora-db" <<STUB
@@ -84,13 +88,14 @@ echo "velora-db \$PWD \$*" >>"\$STUB_LOG"
 exec "$prefix/bin/velora-db" "\$@"
 STUB
 chmod +x "$stub/velora" "$stub/velora-db"
-printf 'not an Access file\n' >"$work/notjet.mdb"
+printf 'converted\n' >"$work/converted.mdb"
 
 # name | answer | XDG_DATA_HOME set? | data.dat there already? | exit code | data.dat after? | calls, in order
 launcher_cases=(
   "sample data|sample|yes|no|0|yes|velora @ --first-run;velora-db @ create data.dat;velora-db @ seed data.dat;velora @"
   "sample data under HOME|sample|no|no|0|yes|velora @ --first-run;velora-db @ create data.dat;velora-db @ seed data.dat;velora @"
-  "an Access file that is refused|import:$work/notjet.mdb|yes|no|1|no|velora @ --first-run;velora-db @ import $work/notjet.mdb data.dat"
+  "an Access file converted|import:$work/converted.mdb|yes|no|0|yes|velora @ --first-run;velora @"
+  "an Access file answered but no data.dat|import:$work/missing.mdb|yes|no|1|no|velora @ --first-run"
   "quit|quit|yes|no|0|no|velora @ --first-run"
   "a data file there already|sample|yes|yes|0|yes|velora @"
 )

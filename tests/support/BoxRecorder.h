@@ -8,7 +8,8 @@
 #include <QtTest>
 
 // Stands in for the user at the program's message boxes: keeps each box shown and answers
-// it with the button `answer` (the first, OK, unless a test says otherwise).
+// it with the button `answer` (the first, OK, unless a test says otherwise), or, while there
+// are some, with the next of `answers`.
 // With `boxesTakeFocus`, each box also does to the focus what a real one does: while it is
 // open it is the active window with the focus on its button, and closing it gives both back.
 class BoxRecorder {
@@ -20,13 +21,14 @@ protected:
             boxes << b;
             if (boxesTakeFocus)
                 holdFocusWhileOpen();
-            return answer;
+            return boxes.size() <= answers.size() ? answers[boxes.size() - 1] : answer;
         });
     }
     static void stopRecordingBoxes() { Dialogs::setResponder(nullptr); }
 
     QList<Dialogs::Box> boxes;
     int answer = 0;
+    QList<int> answers;
     bool boxesTakeFocus = false;
 
 private:

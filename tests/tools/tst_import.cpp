@@ -1,6 +1,7 @@
 // The Jet reader on files written by Access, and velora-db import on what it refuses.
 #include "AppError.h"
 #include "Failure.h"
+#include "FileBytes.h"
 #include "JetFile.h"
 #include "VeloraDb.h"
 
@@ -33,19 +34,6 @@ private:
     QTemporaryDir m_dir;
     int m_count = 0;
 };
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void store(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
 
 // Jet masks the start of its first page with a fixed key stream, so a byte there changes from
 // `was` to `now` by xor-ing the stored byte with both.
@@ -95,9 +83,12 @@ private slots:
     void passwords();
     void badFilesRefused_data();
     void badFilesRefused();
+    void strayBytesAfterTheLastPage_data();
+    void strayBytesAfterTheLastPage();
     void damagedPagesNeverCrash_data();
     void damagedPagesNeverCrash();
     void toolRefusesWithoutWriting();
+    void toolNamesAnAccdbFile();
     void toolUsage_data();
     void toolUsage();
 
@@ -248,9 +239,13 @@ void ImportTest::badFilesRefused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("text") << QStringLiteral("text") << QStringLiteral("Unrecognized database format");
     QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("Unrecognized database format");
-    QTest::newRow("ACE header") << QStringLiteral("version 2") << QStringLiteral("Unrecognized database format");
-    QTest::newRow("cut in a page") << QStringLiteral("cut 1000")
-                                   << QStringLiteral("damaged or truncated: its 336872 bytes are no whole number of 4096-byte pages");
+    const QString accdb = QStringLiteral(
+        "is an Access 2007 or later (ACCDB) database, which cannot be read here: open it in Access and save it "
+        "as an Access 2000 database (.mdb).");
+    QTest::newRow("ACE version") << QStringLiteral("version 2") << accdb;
+    QTest::newRow("ACE name and version") << QStringLiteral("ACE 3") << accdb;
+    QTest::newRow("cut inside a page it needs") << QStringLiteral("cut in Three")
+                                                << QStringLiteral("damaged or truncated: a row of table 'Table1' is unreadable");
     QTest::newRow("cut at a page") << QStringLiteral("pages 40") << QStringLiteral("damaged or truncated");
     QTest::newRow("cut before the catalog") << QStringLiteral("pages 2")
                                             << QStringLiteral("damaged or truncated: it ends before its catalog");
@@ -270,8 +265,10 @@ void ImportTest::badFilesRefused()
         file.clear();
     else if (change == QLatin1String("version 2"))
         file[0x14] = 2;
-    else if (change.startsWith(QLatin1String("cut ")))
-        file.append(QByteArray(change.mid(4).toInt(), '\0'));
+    else if (change == QLatin1String("ACE 3"))
+        file = asAccdb(file, 3);
+    else if (change == QLatin1String("cut in Three"))
+        file.truncate(int(file.indexOf("\xff\xfeThree")) / pageSize * pageSize + 1000);
     else if (change.startsWith(QLatin1String("pages ")))
         file.truncate(change.mid(6).toInt() * pageSize);
     else if (change == QLatin1String("zero Three")) {
@@ -282,7 +279,56 @@ void ImportTest::badFilesRefused()
     store(path, file);
     const QString refused = failure([&] { Jet::readTable(path, QStringLiteral("Table1"), QStringLiteral("password")); });
     QVERIFY2(refused.contains(message), qPrintable(refused));
-    QCOMPARE(Jet::isJetFile(path), !message.startsWith(QLatin1String("Unrecognized")));
+    QCOMPARE(Jet::isJetFile(path), message.contains(QLatin1String("damaged")));
+}
+
+// Some copies carry a few bytes after their last whole page, which mdbtools reads past: the
+// whole pages are the database, and the rows are those of the file without the tail.
+void ImportTest::strayBytesAfterTheLastPage_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("tail");
+    QTest::newRow("Jet 3, a few bytes") << QStringLiteral("jet3-1997-types.mdb") << noPassword << 5;
+    QTest::newRow("Jet 3, a page but one byte") << QStringLiteral("jet3-1997-types.mdb") << noPassword << 2047;
+    QTest::newRow("Jet 4, one byte") << QStringLiteral("jet4-2000-no-password.mdb") << noPassword << 1;
+    QTest::newRow("Jet 4 with a password, 1000 bytes") << QStringLiteral("jet4-2000-password.mdb")
+                                                       << QStringLiteral("password") << 1000;
+}
+
+void ImportTest::strayBytesAfterTheLastPage()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, password);
+    QFETCH(int, tail);
+    const QString whole = m_files.copy(fixture);
+    const QString tailed = m_files.copy(fixture);
+    QRandomGenerator random(2027);
+    QByteArray bytes(tail, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    store(tailed, contents(whole) + bytes);
+
+    const Jet::TableRows expected = Jet::readTable(whole, QStringLiteral("Table1"), password);
+    const Jet::TableRows got = Jet::readTable(tailed, QStringLiteral("Table1"), password);
+    QVERIFY(!expected.rows.isEmpty());
+    QCOMPARE(got.rows, expected.rows);
+    QCOMPARE(got.columns.size(), expected.columns.size());
+
+    // mdbtools, the other reader, gives the same first column in the same order.
+    QProcess exported;
+    exported.start(QStringLiteral("mdb-export"), {tailed, QStringLiteral("Table1")});
+    QVERIFY(exported.waitForFinished(30000));
+    QCOMPARE(exported.exitCode(), 0);
+    QStringList lines = QString::fromUtf8(exported.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeFirst();   // the column names
+    QStringList firstColumn;
+    for (const QString& line : lines)
+        firstColumn << line.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"'));
+    QStringList ours;
+    for (const QVector<QVariant>& row : got.rows)
+        ours << row[0].toString();
+    QCOMPARE(ours, firstColumn);
 }
 
 // Whatever page is damaged, the reader answers with rows or a message, and the program goes on.
@@ -332,6 +378,21 @@ void ImportTest::toolRefusesWithoutWriting()
     QCOMPARE(contents(source), before);
     QCOMPARE(QDir(m_files.dir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("data")),
              QStringList{QStringLiteral("data.dat")});
+}
+
+// velora-db says what an Access 2007 file is and what to do with it, and writes nothing.
+void ImportTest::toolNamesAnAccdbFile()
+{
+    const QString source = m_files.copy(QStringLiteral("jet4-2000-no-password.mdb"), QStringLiteral("yeni.accdb"));
+    store(source, asAccdb(contents(source)));
+    const QString target = m_files.dir() + QStringLiteral("/yeni.dat");
+    const Run r = velora_db({QStringLiteral("import"), source, target});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("The file '%1' is an Access 2007 or later (ACCDB) database, which cannot be "
+                                           "read here: open it in Access and save it as an Access 2000 database (.mdb).")
+                                .arg(source)),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(target));
 }
 
 void ImportTest::toolUsage_data()

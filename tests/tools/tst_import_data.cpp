@@ -5,6 +5,7 @@
 #include "DataFile.h"
 #include "DataModule.h"
 #include "Failure.h"
+#include "FileBytes.h"
 #include "JetFile.h"
 #include "JetSchema.h"
 #include "JetWriter.h"
@@ -93,12 +94,6 @@ QString written(const QString& path, const QVector<JetWriter::Table>& tables, co
 {
     JetWriter::write(path, tables, password);
     return path;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A connection of the test's own to a data file.
