@@ -6,6 +6,9 @@
 #include "DescriptionEditor.h"
 #include "Dialogs.h"
 #include "Fixture.h"
+#include "PreviewWindow.h"
+#include "PrintOptionsView.h"
+#include "ReportUi.h"
 #include "RtfCodec.h"
 #include "SkinColour.h"
 #include "SqliteShell.h"
@@ -55,6 +58,19 @@ QList<QPair<QString, QImage>> grabViews(TForm1& form)
             grabs.append({QStringLiteral("%1-%2").arg(skin).arg(name), form.grab().toImage()});
         }
     }
+    // The preview window of the first report, as shown.
+    ReportUi::setDialogResponder([&grabs](QDialog& d) {
+        if (qobject_cast<PreviewWindow*>(&d)) {
+            d.show();
+            if (QTest::qWaitForWindowExposed(&d)) {
+                QCoreApplication::processEvents();
+                grabs.append({QStringLiteral("preview"), d.grab().toImage()});
+            }
+        }
+        return int(QDialog::Rejected);
+    });
+    form.printView()->BtnYazdir1->click();
+    ReportUi::setDialogResponder(nullptr);
     return grabs;
 }
 
@@ -273,11 +289,13 @@ void DesktopThemeTest::lightDarkAndNoThemeLookTheSame()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QList<QPair<QString, QImage>> dark = grabViews(form);
+    QCOMPARE(dark.last().first, QStringLiteral("preview"));
     for (const char* theme : {"Adwaita", "none"}) {
         QTemporaryDir dir;
         QProcess copy;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (qstrcmp(theme, "none") == 0) {
+        const bool noTheme = qstrcmp(theme, "none") == 0;
+        if (noTheme) {   // Qt's own palette and fonts
             env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
             env.remove(QStringLiteral("GTK_THEME"));
         } else {
@@ -289,6 +307,10 @@ void DesktopThemeTest::lightDarkAndNoThemeLookTheSame()
         QVERIFY(copy.waitForFinished(120000));
         QCOMPARE(copy.exitCode(), 0);
         for (const auto& [name, image] : dark) {
+            // The preview writes in the desktop's font, which only the gtk3 theme gives: its
+            // colours are compared between the light and the dark theme.
+            if (noTheme && name == QLatin1String("preview"))
+                continue;
             const QImage other(dir.filePath(name + QStringLiteral(".png")));
             QCOMPARE(other.size(), image.size());
             int differing = 0;
