@@ -15,6 +15,7 @@ packages=(
   mdbtools-dev mdbtools
   cups printer-driver-cups-pdf qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream dpkg-dev man-db lintian
+  qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

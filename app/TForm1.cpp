@@ -2,6 +2,7 @@
 
 #include "CloseGlyph.h"
 #include "ColourScheme.h"
+#include "ControlPalette.h"
 #include "DataModule.h"
 #include "DataSource.h"
 #include "DBControls.h"
@@ -110,6 +111,9 @@ QString TForm1::generalInformation()
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 {
+    // The controls take their colours from the skins, never from the desktop: under a dark
+    // desktop theme the window, its boxes and pop-ups read as under any other.
+    skins::useControlPalette();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velora"));
     setFont(windowFont(11));

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "ControlPalette.h"
 #include "Startup.h"
 #include "Translations.h"
 
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
     startReadingFonts();
     QApplication app(argc, argv);
     installTranslations(app);
+    // The program's boxes (the first-run question, the start-up's error box) are light under
+    // a dark desktop theme too, as the window is.
+    skins::useControlPalette();
     switch (CommandLine::parse(app.arguments().mid(1))) {
     case CommandLine::Request::Run:
         return runVelora(app);

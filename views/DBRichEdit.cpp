@@ -156,9 +156,11 @@ void DBRichEdit::showDocument(std::unique_ptr<QTextDocument> document)
         delete old;
     if (tall)
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // New text has the window's font and no colour of its own: it shows in the editor's text
+    // colour and is stored with the default colour, so it reads the same for every user of the
+    // file, whatever their desktop's colours.
     QTextCharFormat plain;
     plain.setFont(font);
-    plain.setForeground(palette().color(QPalette::Text));
     if (this->document()->isEmpty())
         setCurrentCharFormat(plain);
     this->document()->setModified(false);
