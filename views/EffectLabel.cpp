@@ -58,8 +58,10 @@ SoftShadow::Look SoftShadow::lookOf(const QRect& area, qreal dpr) const
 void SoftShadow::draw(QPainter* painter)
 {
     const QTransform restore = painter->worldTransform();
-    // Where the drawing goes: the label's rectangle in device pixels, grown by the shadow
-    // (as the padded source pixmap is placed).
+    // Where the drawing goes: the label's rectangle grown by the shadow (as the padded source
+    // pixmap is placed), in the painter's coordinates without its transform. These are still
+    // logical pixels: a screen's pixel ratio lies under the world transform, and the source
+    // pixmap and the shadow carry it.
     const QRect area = boundingRectFor(restore.mapRect(QRectF(m_label->rect()))).toAlignedRect();
     const Look look = lookOf(area, painter->device()->devicePixelRatio());
     if (m_source.isNull() || !(look == m_look)) {
@@ -77,20 +79,26 @@ void SoftShadow::draw(QPainter* painter)
             for (int x = 0; x < w; ++x)
                 cover[qsizetype(y) * w + x] = char(qAlpha(line[x]));
         }
-        if (cover != m_cover || m_shadow.size() != image.size()) {
+        if (cover != m_cover || m_shadow.size() != image.size() || m_shadow.devicePixelRatio() != look.dpr) {
             m_cover = cover;
-            m_shadow = shadowOf(cover, w, h);
+            m_shadow = shadowOf(cover, w, h, look.dpr);
         }
     }
     painter->setWorldTransform(QTransform());
-    painter->drawImage(area.topLeft() + QPoint(offset, offset), m_shadow);
+    // The shadow lies a whole number of device pixels from the text, the offset scaled by the
+    // ratio and rounded down, as its blur is: it stays as crisp as at ratio 1 and inside the
+    // effect's bounds.
+    const qreal shift = qMax(1, int(offset * look.dpr)) / look.dpr;
+    painter->drawImage(QPointF(area.topLeft()) + QPointF(shift, shift), m_shadow);
     painter->drawPixmap(area.topLeft(), m_source);
     painter->setWorldTransform(restore);
 }
 
-QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h)
+QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr)
 {
+    // The cover is in device pixels: the image says so, and is drawn at the drawing's size.
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(dpr);
     shadow.fill(0);
     // The blur reaches only so far from the text's ink: the rest of the label stays clear,
     // and only the ink's bounds, grown by that reach, are blurred.
@@ -107,8 +115,11 @@ QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h)
     }
     if (right < 0)
         return shadow;
-    // Two passes of radius blur / 2 each way come close to a Gaussian blur of 4.
-    constexpr int passes = 2, radius = blur / 2, reach = passes * radius;
+    // Two passes of radius blur / 2 each way come close to a Gaussian blur of 4, in logical
+    // pixels: on a denser screen the radius grows with the ratio, rounded down so that the blur
+    // stays inside the effect's bounds.
+    constexpr int passes = 2;
+    const int radius = qMax(1, int(blur / 2 * dpr)), reach = passes * radius;
     left = qMax(0, left - reach);
     top = qMax(0, top - reach);
     right = qMin(w - 1, right + reach);

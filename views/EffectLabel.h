@@ -3,7 +3,8 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 
-// A soft black shadow, offset 1 px down and right with a blur of 4, kept at full strength:
+// A soft black shadow, offset 1 px down and right with a blur of 4 (logical pixels, as many
+// more device pixels as the screen's ratio gives, rounded down), kept at full strength:
 // the blurred edge would otherwise fade to almost nothing, and pale text needs the dark halo
 // to stand on a light panel.
 //
@@ -36,12 +37,12 @@ private:
         QMargins contents;
         Qt::TextFormat format = Qt::AutoText;
         const QStyle* style = nullptr;
-        QSize area;   // of the drawing, shadow included, in device pixels
+        QSize area;   // of the drawing, shadow included, in logical pixels
         qreal dpr = 1;
         bool operator==(const Look& other) const;
     };
     Look lookOf(const QRect& area, qreal dpr) const;
-    static QImage shadowOf(const QByteArray& cover, int width, int height);
+    static QImage shadowOf(const QByteArray& cover, int width, int height, qreal dpr);
 
     QLabel* m_label;
     Look m_look;          // what m_source shows; m_source is null until the first draw
