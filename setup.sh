@@ -14,7 +14,9 @@ packages=(
   postgresql libqt6sql6-psql libpq-dev
   mdbtools-dev mdbtools
   cups printer-driver-cups-pdf qt6-translations-l10n
-  librsvg2-bin desktop-file-utils appstream dpkg-dev man-db
+  librsvg2-bin desktop-file-utils appstream dpkg-dev man-db file
+  x11-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
