@@ -59,9 +59,14 @@ security="$(source_uri "$suite-security" | head -n1)"
 
 # --- Cleaning up: everything a run made, in reverse order, also on a failure or a signal. ---
 work=""
+child=""
 cleanup() {
     local rc=$? m
     trap - EXIT INT TERM HUP
+    if [ -n "$child" ]; then
+        kill -s TERM "$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    fi
     if [ -n "$work" ] && [ -d "$work" ]; then
         # Programs still running in the chroot (a server a test left behind) hold its mounts.
         for sig in TERM KILL; do
@@ -71,8 +76,8 @@ cleanup() {
             done
             [ "$sig" = TERM ] && sleep 1
         done
-        # The deepest mounts first; a lazy unmount when one stays busy.
-        for m in $(findmnt -rn -o TARGET | grep -F "$work/" | sort -r); do
+        # In reverse order of mounting, the inner ones first; a lazy unmount when one stays busy.
+        for m in $(findmnt -rn -o TARGET | grep -F "$work/" | tac); do
             umount "$m" 2>/dev/null || umount -l "$m" || true
         done
         if findmnt -rn -o TARGET | grep -qF "$work/"; then
@@ -88,7 +93,21 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+# Runs a long step in the background and waits for it: bash runs a trap only once the
+# foreground command has ended, but it breaks off a wait at once.
+in_background() {
+    local rc=0
+    "$@" &
+    child=$!
+    wait "$child" || rc=$?
+    child=""
+    return "$rc"
+}
+
 mkdir -p "$cache" "$packages/partial"
+# One run at a time: the base tree is made once, and apt locks the package cache they share.
+exec 9>"$cache/lock"
+flock 9
 
 # --- The bare base tree, made once. Made under another name and renamed when complete. ---
 if [ ! -x "$base/bin/bash" ]; then
@@ -97,7 +116,7 @@ if [ ! -x "$base/bin/bash" ]; then
     work="$base.new"
     mkdir -p "$work"
     # debootstrap's own mounts end up below $work/root, where the clean-up looks for them.
-    debootstrap --variant="$variant" --keyring="$keyring" "$suite" "$work/root" "$mirror" >&2 \
+    in_background debootstrap --variant="$variant" --keyring="$keyring" "$suite" "$work/root" "$mirror" >&2 \
         || die "debootstrap failed"
     mv "$work/root" "$base"
     rm -rf "$work"
@@ -136,11 +155,13 @@ mount --bind "$packages" "$root/var/cache/apt/archives"
 # --- The README's command, with a clean environment. ---
 log="$work/test.log"
 started=$SECONDS
-set +e
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    TERM="${TERM:-dumb}" /bin/bash -c 'cd /root/velora && ./test.sh' 2>&1 | tee "$log"
-status=${PIPESTATUS[0]}
-set -e
+readme_test() {
+    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        TERM="${TERM:-dumb}" /bin/bash -c 'cd /root/velora && ./test.sh' 2>&1 | tee "$log"
+    return "${PIPESTATUS[0]}"
+}
+status=0
+in_background readme_test || status=$?
 say "./test.sh ended with exit code $status after $((SECONDS - started)) s"
 
 # --- What ran and what skipped, from every test's own output (ctest keeps it all). ---
@@ -150,7 +171,7 @@ if [ -r "$last" ]; then
         /^[0-9]+\/[0-9]+ Testing: / { test = $3; next }
         /^Test Passed\./ { passed[++np] = test; next }
         /^Test Failed\./ { failed[++nf] = test; next }
-        /^SKIP   : / { sub(/^SKIP   : /, ""); skips[++ns] = test ": " $0; skipped[test] = 1 }
+        /^SKIP   : / { sub(/^SKIP   : /, ""); skips[++ns] = test ": " $0 }
         END {
             printf "Tests that ran: %d (%d passed, %d failed)\n", np + nf, np, nf
             for (i = 1; i <= nf; i++) printf "  FAILED  %s\n", failed[i]
