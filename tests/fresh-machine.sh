@@ -38,12 +38,13 @@ source_uri() {
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -r "$f" ] || continue
         awk -v want="$wanted" '
-            function flush() { if (deb && hit && uri != "") { print uri; found = 1; exit } deb = hit = 0; uri = "" }
+            function flush() { if (deb && hit && !off && uri != "") { print uri; found = 1; exit } deb = hit = off = 0; uri = "" }
             /^[ \t]*#/ { next }
             /^[ \t]*$/ { flush(); next }
             tolower($1) == "types:"  { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
             tolower($1) == "uris:"   { uri = $2 }
             tolower($1) == "suites:" { for (i = 2; i <= NF; i++) if ($i == want) hit = 1 }
+            tolower($1) == "enabled:" && tolower($2) == "no" { off = 1 }
             END { if (!found) flush() }' "$f"
     done
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
