@@ -14,8 +14,9 @@ packages=(
   postgresql libqt6sql6-psql libpq-dev
   mdbtools-dev mdbtools
   cups printer-driver-cups-pdf qt6-translations-l10n
-  librsvg2-bin desktop-file-utils appstream dpkg-dev man-db lintian
-  qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
+  librsvg2-bin desktop-file-utils appstream dpkg-dev man-db file lintian
+  x11-utils qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
+  clang libclang-rt-14-dev
 )
 
 missing=()

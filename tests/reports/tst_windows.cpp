@@ -33,6 +33,11 @@ QString shownTitle(QWidget* window)
         return window->windowTitle();
     QGuiApplication::sync();
     QProcess p;
+    // xprop writes the UTF-8 title as it is only in a UTF-8 locale; in "C" (a machine with no
+    // locale set) it writes octal escapes.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_NAME")});
     p.waitForFinished(10000);
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();

@@ -107,6 +107,10 @@ public:
 private:
     PgServer()
     {
+        // Every client names 127.0.0.1 and this server's port; libpq's own settings could still
+        // send it elsewhere (PGHOSTADDR wins over the host named), or to a service's server.
+        for (const char* setting : {"PGHOST", "PGHOSTADDR", "PGPORT", "PGSERVICE"})
+            qunsetenv(setting);
         m_bin = binaries();
         if (m_bin.isEmpty()) {
             fail(QStringLiteral("no PostgreSQL server programs under /usr/lib/postgresql"));

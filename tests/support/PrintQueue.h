@@ -1,10 +1,11 @@
 #pragma once
 
 // A real print queue for tests: a cups-pdf printer, made the default, that writes each job
-// as a PDF into a folder of the test's own. It uses the CUPS scheduler that runs on the
-// machine, or starts a private one (its own configuration, spool and socket in a temporary
-// folder) when none runs, and stops what it started, also when the test dies (the scheduler
-// gets SIGTERM with its parent). Each queue has a name of its own, so tests run side by side.
+// as a PDF into a folder of the test's own. It always starts a private CUPS scheduler (its own
+// configuration, spool and Unix socket in a temporary folder, no network port) and talks only
+// to that one, whatever scheduler the machine runs: a system one may refuse lpadmin or hold
+// other queues. The scheduler is stopped at the end, also when the test dies (it gets SIGTERM
+// with its parent). Each queue has a name of its own, so tests run side by side.
 //
 // Make it before anything in the process asks for printers: libcups reads CUPS_SERVER once.
 
@@ -36,9 +37,11 @@ public:
         QDir(m_dir.path()).mkpath(QStringLiteral("etc"));
         QDir(m_dir.path()).mkpath(QStringLiteral("out"));
         QDir(m_dir.path()).mkpath(QStringLiteral("log"));
-        // The client side reads its defaults (lpoptions) from here, never from /etc/cups.
+        // The client side reads its defaults (lpoptions) from here, never from /etc/cups, and
+        // every client (this process, its tools, velora-report) reaches only the private socket.
         qputenv("CUPS_SERVERROOT", path(QStringLiteral("etc")).toLocal8Bit());
-        if (!schedulerRuns() && !startScheduler())
+        qputenv("CUPS_SERVER", path(QStringLiteral("cups.sock")).toLocal8Bit());
+        if (!startScheduler())
             return;
         if (!addQueue())
             return;
@@ -168,7 +171,6 @@ private:
         m_scheduler.start();
         if (!m_scheduler.waitForStarted(10000))
             return fail(QStringLiteral("cupsd did not start"));
-        qputenv("CUPS_SERVER", socket.toLocal8Bit());
         QDeadlineTimer deadline(20000);
         while (!schedulerRuns()) {
             if (deadline.hasExpired() || m_scheduler.state() == QProcess::NotRunning)
