@@ -8,6 +8,7 @@
 #include "RecordSet.h"
 #include "IdlePass.h"
 #include "RecordActions.h"
+#include "ProvinceView.h"
 #include "Sound.h"
 #include "TForm1.h"
 #include "Typing.h"
@@ -272,27 +273,44 @@ void WindowTest::keyboardMovesSwitchNoView()
 
 void WindowTest::keyboardMovesSetTheEndFlags_data()
 {
+    QTest::addColumn<int>("provinces");   // 3: the small fixture; more: Adana ... Amasya, "İl 06" ...
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("enabled");   // of first, prior, next, last
-    QTest::newRow("Ctrl+End") << "Ctrl+End" << "first prior";
-    QTest::newRow("Down past the last row") << "Down Down Down" << "first prior";
-    QTest::newRow("Page Down on the last row") << "Ctrl+End Up PgDown PgDown" << "first prior";
-    QTest::newRow("Ctrl+Home") << "Down Ctrl+Home" << "next last";
-    QTest::newRow("Up on the first row") << "Down Up Up" << "next last";
-    QTest::newRow("Page Up on the first row") << "Down PgUp PgUp" << "next last";
-    QTest::newRow("stepping back onto the first row") << "Down Up" << "first prior next last";
+    QTest::addColumn<int>("plate");         // of the province the keys end on; 0: not checked
+    QTest::newRow("Ctrl+End") << 3 << "Ctrl+End" << "first prior" << 0;
+    QTest::newRow("Down past the last row") << 3 << "Down Down Down" << "first prior" << 0;
+    QTest::newRow("Page Down on the last row") << 3 << "Ctrl+End Up PgDown PgDown" << "first prior" << 0;
+    QTest::newRow("Ctrl+Home") << 3 << "Down Ctrl+Home" << "next last" << 0;
+    QTest::newRow("Up on the first row") << 3 << "Down Up Up" << "next last" << 0;
+    QTest::newRow("Page Up on the first row") << 3 << "Down PgUp PgUp" << "next last" << 0;
+    QTest::newRow("stepping back onto the first row") << 3 << "Down Up" << "first prior next last" << 0;
+    // A page that runs into an end part way stops on its end row and sets its flag.
+    QTest::newRow("Page Up from Amasya") << 81 << "Down Down Down Down PgUp" << "next last" << 1;
+    QTest::newRow("Page Down near the end") << 81 << "Ctrl+End Up Up Up PgDown" << "first prior" << 81;
+    QTest::newRow("Page Down, then Page Up to the top") << 81 << "PgDown PgUp" << "next last" << 1;
+    // A whole page that does not reach an end moves a page and leaves both flags clear.
+    QTest::newRow("Page Down from the top") << 81 << "PgDown" << "first prior next last" << -1;
+    QTest::newRow("Page Up from the end") << 81 << "Ctrl+End PgUp" << "first prior next last" << -1;
 }
 
 // Keyboard moves in a list leave the record set's end flags as its own moves do.
 void WindowTest::keyboardMovesSetTheEndFlags()
 {
+    QFETCH(int, provinces);
     QFETCH(QString, keys);
     QFETCH(QString, enabled);
-    Fixture f = smallFixture();
+    QFETCH(int, plate);
+    QString csv = QStringLiteral("plaka,il_adi\n1,Adana\n2,Adıyaman\n3,Afyonkarahisar\n4,Ağrı\n5,Amasya\n");
+    for (int i = 6; i <= provinces; ++i)
+        csv += QStringLiteral("%1,İl %1\n").arg(i, 2, 10, QLatin1Char('0'));
+    Fixture f = provinces == 3 ? smallFixture() : Fixture(csv);
     TForm1 form;
     form.show();
     form.SrDBGrid2->setFocus();
+    const RecordSet* il = form.data()->Q_il;
+    int before = il->recNo();
     for (const QString& word : keys.split(QLatin1Char(' '))) {
+        before = il->recNo();
         const QKeyCombination k = QKeySequence::fromString(word)[0];
         QTest::keyClick(form.SrDBGrid2, k.key(), k.keyboardModifiers());
     }
@@ -302,6 +320,23 @@ void WindowTest::keyboardMovesSetTheEndFlags()
         {"first", a->DataSetFirst1}, {"prior", a->DataSetPrior1}, {"next", a->DataSetNext1}, {"last", a->DataSetLast1}};
     for (const auto& [name, action] : actions)
         QVERIFY2(action->isEnabled() == enabled.split(QLatin1Char(' ')).contains(name), qPrintable(name));
+    QCOMPARE(il->bof(), !enabled.contains(QLatin1String("first")));
+    QCOMPARE(il->eof(), !enabled.contains(QLatin1String("last")));
+    // The province view's buttons ("İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt") follow them.
+    const ProvinceView* view = form.provinceView();
+    QCOMPARE(view->ToolButton9->isEnabled(), a->DataSetFirst1->isEnabled());
+    QCOMPARE(view->ToolButton10->isEnabled(), a->DataSetPrior1->isEnabled());
+    QCOMPARE(view->ToolButton11->isEnabled(), a->DataSetNext1->isEnabled());
+    QCOMPARE(view->ToolButton12->isEnabled(), a->DataSetLast1->isEnabled());
+    if (plate > 0)
+        QCOMPARE(form.data()->Q_ilplaka->value().toInt(), plate);
+    if (plate < 0) {
+        // A whole page: as many rows as the list shows, give or take the row cut at its edge.
+        const int page = form.SrDBGrid2->viewport()->height() / form.SrDBGrid2->rowHeight(0);
+        QVERIFY2(std::abs(std::abs(il->recNo() - before) - page) <= 1, qPrintable(QString::number(il->recNo() - before)));
+    }
+    // The list shows the current row selected.
+    QCOMPARE(form.SrDBGrid2->currentIndex().row(), il->currentIndex());
 }
 
 void WindowTest::search()
