@@ -17,6 +17,7 @@
 #include "WebLabel.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -55,6 +56,8 @@ private slots:
     void keyboardMovesSetTheEndFlags();
     void search();
     void searchEndsAPendingEdit();
+    void pastedSearch_data();
+    void pastedSearch();
     void titleBarMovesForAnyButton_data();
     void titleBarMovesForAnyButton();
     void pressOnChildControlsDoesNotMove();
@@ -390,6 +393,55 @@ void WindowTest::searchEndsAPendingEdit()
     QCOMPARE(d->Q_ilil_adi->displayText(), QStringLiteral("Bursa"));
     d->Q_il->first();
     QCOMPARE(d->Q_ilbolge->displayText(), QStringLiteral("Değişti"));
+}
+
+void WindowTest::pastedSearch_data()
+{
+    QTest::addColumn<QString>("clipboard");   // null: an empty clipboard
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");        // in the box afterwards
+    QTest::addColumn<QString>("province");
+    QTest::newRow("a cell of a spreadsheet") << "Ankara\n" << "Ctrl+V" << "Ankara" << "Ankara";
+    QTest::newRow("a line of a text file") << "Ankara\r\n" << "Shift+Ins" << "Ankara" << "Ankara";
+    QTest::newRow("a tab inside") << "An\tkara" << "Ctrl+V" << "Ankara" << "Ankara";
+    QTest::newRow("two lines") << "Bu\nrsa\n" << "Ctrl+V" << "Bursa" << "Bursa";
+    QTest::newRow("into the typing") << "ka\n" << "An Ctrl+V r" << "Ankar" << "Ankara";
+    QTest::newRow("only line breaks") << "\n\t\r\n" << "Ctrl+V" << "" << "Adana";
+    QTest::newRow("an empty clipboard") << QString() << "Ctrl+V" << "" << "Adana";
+}
+
+// Text pasted into the search box loses its line breaks and tabs, and the search goes on with
+// what is left, as after typing it.
+void WindowTest::pastedSearch()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, province);
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    if (clipboard.isNull())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+    form.Edit1->setFocus();
+    // "Ctrl+V" is pressed, "An" typed.
+    for (const QString& word : keys.split(QLatin1Char(' '))) {
+        const QKeyCombination k = QKeySequence::fromString(word)[0];
+        if (word.contains(QLatin1Char('+')))
+            QTest::keyClick(form.Edit1, k.key(), k.keyboardModifiers());
+        else
+            QTest::keyClicks(form.Edit1, word);
+    }
+    QCOMPARE(form.Edit1->text(), text);
+    QCOMPARE(form.Edit1->displayText(), text);
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), province);
+    QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+    // The caret stands after the pasted text, and the box is still one to type on in.
+    QCOMPARE(form.Edit1->cursorPosition(), text.size());
+    QTest::keyClicks(form.Edit1, QStringLiteral("zz"));
+    QCOMPARE(form.Edit1->text(), text + QStringLiteral("zz"));
 }
 
 void WindowTest::titleBarMovesForAnyButton_data()
