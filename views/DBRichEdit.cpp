@@ -212,6 +212,13 @@ void DBRichEdit::writeToField()
     }
 }
 
+// Ctrl+Y redoes on every desktop, beside the desktop's own redo key (GNOME's key bindings, for
+// one, have only Ctrl+Shift+Z).
+bool DBRichEdit::isRedo(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Y && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 bool DBRichEdit::isPaste(const QKeyEvent* event)
 {
     return event->matches(QKeySequence::Paste)
@@ -252,6 +259,13 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
     }
     if (changesText(event))
         finishLoading();
+    if (isRedo(event)) {
+        // As the text control's own redo: nothing while browsing, when the editor is read-only.
+        event->accept();
+        if (!isReadOnly())
+            redo();
+        return;
+    }
     if (isPaste(event)) {
         // Pasted here, never by the text control: it fails on a clipboard without content.
         event->accept();
@@ -406,6 +420,11 @@ void DBRichEdit::focusInEvent(QFocusEvent* event)
 // own lines: the sign shows in browse state too, and the editor keeps its geometry.
 bool DBRichEdit::event(QEvent* event)
 {
+    // Ctrl+Y is the editor's, not a shortcut's of the window.
+    if (event->type() == QEvent::ShortcutOverride && isRedo(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     const bool handled = QTextEdit::event(event);
     if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
         QPainter painter(this);

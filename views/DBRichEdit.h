@@ -55,6 +55,7 @@ protected:
 private:
     static bool changesText(const QKeyEvent* event);
     static bool isPaste(const QKeyEvent* event);
+    static bool isRedo(const QKeyEvent* event);
     void read(bool evenHidden);
     bool keyAtPieceJoin(QKeyEvent* event);
     void stepOverPieceJoin(const QKeyEvent* event, int before);

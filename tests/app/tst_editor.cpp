@@ -13,6 +13,7 @@
 #include "ReadOnlyFile.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
+#include "SqliteShell.h"
 #include "TForm1.h"
 #include "Typing.h"
 
@@ -102,6 +103,8 @@ private slots:
     void typingEntersEditState_data();
     void typingEntersEditState();
     void escapeReloads();
+    void undoAndRedo_data();
+    void undoAndRedo();
     void saveAndReadBack();
     void plainTextField();
     void styleButtons();
@@ -235,6 +238,59 @@ void EditorTest::escapeReloads()
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova"));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+}
+
+void EditorTest::undoAndRedo_data()
+{
+    QTest::addColumn<bool>("district");
+    QTest::addColumn<QString>("redo");
+    for (bool district : {false, true}) {
+        for (const char* redo : {"Ctrl+Y", "Ctrl+Shift+Z"})
+            QTest::addRow("%s, %s", district ? "district" : "province", redo) << district << redo;
+    }
+}
+
+// Typing enters edit state; Ctrl+Z takes the typing back and either redo key gives it again,
+// and what is saved is what the editor shows.
+void EditorTest::undoAndRedo()
+{
+    QFETCH(bool, district);
+    QFETCH(QString, redo);
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
+              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+    TForm1 form;
+    form.show();
+    if (district)
+        QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    DBRichEdit* editor = district ? form.Yazi2 : form.Yazi1;
+    RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
+    editor->setFocus();
+    press(editor, QStringLiteral("Ctrl+End"));
+    typeText(editor, QStringLiteral(" ve dağ"));
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+    QVERIFY(!editor->isReadOnly());
+    press(editor, QStringLiteral("Ctrl+Z"));
+    const QString undone = editor->toPlainText();
+    QVERIFY2(undone != QStringLiteral("Ova ve dağ"), qPrintable(undone));
+    press(editor, redo);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova ve dağ"));
+    // Nothing more to redo: the key changes nothing.
+    press(editor, redo);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova ve dağ"));
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+    QTest::mouseClick(district ? form.districtDescription()->saveButton : form.provinceDescription()->saveButton,
+                      Qt::LeftButton);
+    QCOMPARE(rs->state(), RecordSet::State::Browse);
+    const QString table = district ? QStringLiteral("ilce") : QStringLiteral("il");
+    QTextDocument stored;
+    Rtf::read(SqliteShell::run(f.path(), QStringLiteral("SELECT aciklama FROM %1").arg(table)), &stored, QFont());
+    QCOMPARE(stored.toPlainText(), QStringLiteral("Ova ve dağ"));
+    // Browsing, the editor is read-only: neither undo nor redo changes the text or the state.
+    press(editor, QStringLiteral("Ctrl+Z"));
+    press(editor, redo);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova ve dağ"));
+    QCOMPARE(rs->state(), RecordSet::State::Browse);
+    QVERIFY(boxes.isEmpty());
 }
 
 void EditorTest::saveAndReadBack()
