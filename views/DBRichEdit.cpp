@@ -4,6 +4,7 @@
 #include "DescriptionLoader.h"
 #include "Field.h"
 #include "Guard.h"
+#include "HeldPictures.h"
 #include "ListMarkers.h"
 #include "PastedContent.h"
 #include "RecordSet.h"
@@ -358,9 +359,10 @@ QMimeData* DBRichEdit::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     for (const QString& format : qt->formats())
         data->setData(format, qt->data(format));
-    QTextDocument piece;
+    HeldPictures::PieceDocument piece;
     piece.setDefaultFont(document()->defaultFont());
     QTextCursor(&piece).insertFragment(textCursor().selection());
+    HeldPictures::carry(&piece, document(), &piece);   // the copy's RTF holds its pictures
     if (piece.blockCount() > 1) {
         // A long paragraph shown in pieces is copied as the one paragraph it is.
         const int blocks = piece.blockCount();
@@ -373,6 +375,13 @@ QMimeData* DBRichEdit::createMimeDataFromSelection() const
     }
     data->setData(QStringLiteral("text/rtf"), Rtf::write(&piece).toLatin1());
     return data;
+}
+
+// A description shows the pictures its document holds, and nothing else: a name it does not
+// hold is never looked up on the disk.
+QVariant DBRichEdit::loadResource(int, const QUrl&)
+{
+    return HeldPictures::none();
 }
 
 bool DBRichEdit::canInsertFromMimeData(const QMimeData* source) const

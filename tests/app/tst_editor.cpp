@@ -17,6 +17,7 @@
 #include "TForm1.h"
 #include "Typing.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -24,6 +25,11 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 
 namespace {
@@ -60,13 +66,20 @@ void press(QWidget* w, const QString& keys)
     }
 }
 
+QImage redPicture()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 40));
+    return image;
+}
+
 // The clipboard's content by kind: nothing at all, formats without content, a picture alone,
 // or one of the three kinds of text a description takes.
 void fillClipboard(const QString& kind)
 {
     auto* data = new QMimeData;
     if (kind == QLatin1String("image"))
-        data->setImageData(QImage(8, 8, QImage::Format_RGB32));
+        data->setImageData(redPicture());
     else if (kind == QLatin1String("html"))
         data->setHtml(QStringLiteral("<b>kalın</b>"));
     else if (kind == QLatin1String("rtf"))
@@ -113,9 +126,11 @@ private slots:
     void descriptionStoredBeforeAMove();
     void readOnlyFile_data();
     void readOnlyFile();
-    void pasteTakesOnlyText_data();
-    void pasteTakesOnlyText();
+    void pasteTakesTextAndPictures_data();
+    void pasteTakesTextAndPictures();
     void dropsAndContextMenu();
+    void pastedPicturesComeWithTheClipboard_data();
+    void pastedPicturesComeWithTheClipboard();
     void copyKeepsTheFormatting();
     void toolBarKeepsTheFocus_data();
     void toolBarKeepsTheFocus();
@@ -506,7 +521,7 @@ void EditorTest::readOnlyFile()
     QCOMPARE(p->editor->toPlainText(), QStringLiteral("Metin"));
 }
 
-void EditorTest::pasteTakesOnlyText_data()
+void EditorTest::pasteTakesTextAndPictures_data()
 {
     QTest::addColumn<bool>("district");
     QTest::addColumn<bool>("editing");
@@ -518,8 +533,10 @@ void EditorTest::pasteTakesOnlyText_data()
         for (bool editing : {false, true}) {
             const QString name = QString::fromLatin1(district ? "district" : "province") + (editing ? ", editing" : ", browsing");
             for (const char* keys : {"Ctrl+V", "Shift+Ins"}) {
-                for (const char* kind : {"empty", "cleared", "image"})
+                for (const char* kind : {"empty", "cleared"})
                     QTest::addRow("%s, %s, %s", qPrintable(name), keys, kind) << district << editing << kind << keys << "" << 0;
+                QTest::addRow("%s, %s, image", qPrintable(name), keys)
+                    << district << editing << "image" << keys << QString(QChar::ObjectReplacementCharacter) << 0;
             }
             QTest::addRow("%s, html", qPrintable(name)) << district << editing << "html" << "Ctrl+V" << "kalın" << 1;
             QTest::addRow("%s, rtf", qPrintable(name)) << district << editing << "rtf" << "Shift+Ins" << "eğik" << 2;
@@ -528,7 +545,7 @@ void EditorTest::pasteTakesOnlyText_data()
     }
 }
 
-void EditorTest::pasteTakesOnlyText()
+void EditorTest::pasteTakesTextAndPictures()
 {
     QFETCH(bool, district);
     QFETCH(bool, editing);
@@ -567,6 +584,18 @@ void EditorTest::pasteTakesOnlyText()
         rs->refresh();
         QCOMPARE(editor->toPlainText(), before + pasted);
         QCOMPARE(formatAt(editor, before.size()).fontItalic(), bool(style & 2));
+        // A picture is in the file, in the RTF, and reads back as it was copied.
+        const QString stored = SqliteShell::run(f.path(), QStringLiteral("SELECT aciklama FROM %1")
+                                                              .arg(district ? QStringLiteral("ilce") : QStringLiteral("il")));
+        QCOMPARE(stored.contains(QLatin1String("{\\pict\\pngblip")), clipboard == QLatin1String("image"));
+        if (clipboard == QLatin1String("image")) {
+            const QTextImageFormat picture = formatAt(editor, before.size()).toImageFormat();
+            QVERIFY(picture.isValid());
+            const QImage shown = QImage::fromData(
+                editor->document()->resource(QTextDocument::ImageResource, QUrl(picture.name())).toByteArray());
+            QCOMPARE(shown.size(), QSize(8, 6));
+            QCOMPARE(shown.pixelColor(3, 3), QColor(200, 30, 40));
+        }
     }
     QVERIFY(boxes.isEmpty());
 }
@@ -593,22 +622,113 @@ void EditorTest::dropsAndContextMenu()
     QVERIFY(paste->isEnabled());
     paste->trigger();
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz"));
-    // Drops: a drop without content is refused, one with text lands where it is dropped.
+    // Drops: a drop without content is refused, one with text or a picture lands where it is
+    // dropped.
     const QPoint at = editor->cursorRect(editor->textCursor()).center();
-    for (const QString& kind : {QStringLiteral("empty"), QStringLiteral("image"), QStringLiteral("text")}) {
+    for (const QString& kind : {QStringLiteral("empty"), QStringLiteral("text"), QStringLiteral("image")}) {
         QMimeData data;
         if (kind == QLatin1String("image"))
-            data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+            data.setImageData(redPicture());
         if (kind == QLatin1String("text"))
             data.setText(QStringLiteral("!"));
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(editor->viewport(), &enter);
-        QCOMPARE(enter.isAccepted(), kind == QLatin1String("text"));
+        QCOMPARE(enter.isAccepted(), kind != QLatin1String("empty"));
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(editor->viewport(), &drop);
     }
-    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz!"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz") + QChar::ObjectReplacementCharacter + QLatin1Char('!'));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+}
+
+void EditorTest::pastedPicturesComeWithTheClipboard_data()
+{
+    // In the HTML, FILE stands for the folder of a real picture file, harita.png, and DATA for
+    // a PNG of its own as a data: URL; RTF is a paragraph with that PNG as its \pict.
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("rtf");
+    QTest::addColumn<bool>("withPicture");   // the clipboard carries a picture too
+    QTest::addColumn<QString>("pasted");      // @ for each picture
+    QTest::newRow("files named by HTML") << "<html><head><link rel=\"stylesheet\" href=\"file://FILE/harita.png\"></head>"
+                                            "<body style=\"background-image: url(file://FILE/harita.png)\">"
+                                            "<p>Harita: <img src=\"file://FILE/harita.png\"><img src=\"harita.png\">"
+                                            "<img src=\"FILE/harita.png\"> ve <img src=\"DATA\"></p></body></html>"
+                                         << false << false << "Harita:  ve @";
+    QTest::newRow("a web page's picture with its own bytes") << "<img src=\"https://velora.invalid/harita.png\">"
+                                                             << false << true << "@";
+    QTest::newRow("a web page's picture without them") << "<p>Harita <img src=\"https://velora.invalid/harita.png\"></p>"
+                                                       << false << false << "Harita ";
+    QTest::newRow("RTF with its picture") << "" << true << false << "Harita @";
+}
+
+// Pictures are pasted only with the bytes the clipboard itself carries: a picture that HTML
+// names by a local file is left out, and that file is never opened, neither while pasting nor
+// while the description is shown, saved or copied.
+void EditorTest::pastedPicturesComeWithTheClipboard()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, rtf);
+    QFETCH(bool, withPicture);
+    QFETCH(QString, pasted);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("harita.png"));
+    QVERIFY(redPicture().save(file));
+    // Relative names would be looked up from here.
+    const QString was = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(was); });
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([&] { ::close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+    QImage own(5, 4, QImage::Format_RGB32);
+    own.fill(QColor(20, 160, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    own.save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    if (rtf)
+        data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi Harita {\\pict\\pngblip\\picw5\\pich4 " + png.toHex() + "}}");
+    else
+        data->setHtml(QString(html).replace(QLatin1String("FILE"), folder.path())
+                          .replace(QLatin1String("DATA"), QLatin1String("data:image/png;base64,") + QLatin1String(png.toBase64())));
+    if (withPicture)
+        data->setImageData(own);
+    QApplication::clipboard()->setMimeData(data);
+
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,\n"));
+    TForm1 form;
+    form.show();
+    DBRichEdit* editor = form.Yazi1;
+    editor->setFocus();
+    press(editor, QStringLiteral("Ctrl+V"));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(editor->toPlainText(), QString(pasted).replace(QLatin1Char('@'), QChar::ObjectReplacementCharacter));
+    // Shown, saved, copied, read back and shown again.
+    editor->grab();
+    QTest::mouseClick(form.provinceDescription()->saveButton, Qt::LeftButton);
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
+    const QString stored = SqliteShell::run(f.path(), QStringLiteral("SELECT aciklama FROM il"));
+    const int pictures = int(pasted.count(QLatin1Char('@')));
+    QCOMPARE(int(stored.count(QLatin1String("{\\pict"))), pictures);
+    press(editor, QStringLiteral("Ctrl+A Ctrl+C"));
+    const QString copied = QString::fromLatin1(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")));
+    QCOMPARE(int(copied.count(QLatin1String("{\\pict"))), pictures);
+    form.data()->Q_il->refresh();
+    editor->grab();
+    if (pictures > 0) {
+        const QTextImageFormat picture = formatAt(editor, int(editor->toPlainText().indexOf(QChar::ObjectReplacementCharacter))).toImageFormat();
+        const QImage shown = QImage::fromData(
+            editor->document()->resource(QTextDocument::ImageResource, QUrl(picture.name())).toByteArray());
+        QCOMPARE(shown.size(), QSize(5, 4));
+        QCOMPARE(shown.pixelColor(2, 2), QColor(20, 160, 60));
+    }
+    char events[4096];
+    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));   // nothing opened or read the file
+    QCOMPARE(errno, EAGAIN);
+    QVERIFY(boxes.isEmpty());
 }
 
 // Copied from one description and pasted into the other, text keeps its styles and its list
