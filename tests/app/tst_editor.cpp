@@ -66,6 +66,29 @@ void press(QWidget* w, const QString& keys)
     }
 }
 
+// Adana and its district Ceyhan, both described as "Ova".
+Fixture ovaDescriptions()
+{
+    return Fixture(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
+                   QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+}
+
+// The province view's description editor, or the district view's after its view button, with
+// the focus.
+DBRichEdit* openEditor(TForm1& form, bool district)
+{
+    if (district)
+        QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    DBRichEdit* editor = district ? form.Yazi2 : form.Yazi1;
+    editor->setFocus();
+    return editor;
+}
+
+QToolButton* saveButton(TForm1& form, bool district)
+{
+    return (district ? form.districtDescription() : form.provinceDescription())->saveButton;
+}
+
 QImage redPicture()
 {
     QImage image(8, 6, QImage::Format_RGB32);
@@ -271,15 +294,11 @@ void EditorTest::undoAndRedo()
 {
     QFETCH(bool, district);
     QFETCH(QString, redo);
-    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
-              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+    Fixture f = ovaDescriptions();
     TForm1 form;
     form.show();
-    if (district)
-        QTest::mouseClick(form.sButton2, Qt::LeftButton);
-    DBRichEdit* editor = district ? form.Yazi2 : form.Yazi1;
+    DBRichEdit* editor = openEditor(form, district);
     RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
-    editor->setFocus();
     press(editor, QStringLiteral("Ctrl+End"));
     typeText(editor, QStringLiteral(" ve dağ"));
     QCOMPARE(rs->state(), RecordSet::State::Edit);
@@ -293,8 +312,7 @@ void EditorTest::undoAndRedo()
     press(editor, redo);
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova ve dağ"));
     QCOMPARE(rs->state(), RecordSet::State::Edit);
-    QTest::mouseClick(district ? form.districtDescription()->saveButton : form.provinceDescription()->saveButton,
-                      Qt::LeftButton);
+    QTest::mouseClick(saveButton(form, district), Qt::LeftButton);
     QCOMPARE(rs->state(), RecordSet::State::Browse);
     const QString table = district ? QStringLiteral("ilce") : QStringLiteral("il");
     QTextDocument stored;
@@ -553,15 +571,11 @@ void EditorTest::pasteTakesTextAndPictures()
     QFETCH(QString, keys);
     QFETCH(QString, pasted);
     QFETCH(int, style);
-    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
-              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+    Fixture f = ovaDescriptions();
     TForm1 form;
     form.show();
-    if (district)
-        QTest::mouseClick(form.sButton2, Qt::LeftButton);
-    DBRichEdit* editor = district ? form.Yazi2 : form.Yazi1;
+    DBRichEdit* editor = openEditor(form, district);
     RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
-    editor->setFocus();
     if (editing) {
         press(editor, QStringLiteral("End Backspace"));   // unsaved typing that must survive
         QCOMPARE(rs->state(), RecordSet::State::Edit);
@@ -579,8 +593,7 @@ void EditorTest::pasteTakesTextAndPictures()
         QCOMPARE(first.fontItalic(), bool(style & 2));
         QCOMPARE(editor->textCursor().position(), editor->toPlainText().size());   // the caret after it
         // Stored as the description's own RTF, and read back the same.
-        QTest::mouseClick(district ? form.districtDescription()->saveButton : form.provinceDescription()->saveButton,
-                          Qt::LeftButton);
+        QTest::mouseClick(saveButton(form, district), Qt::LeftButton);
         rs->refresh();
         QCOMPARE(editor->toPlainText(), before + pasted);
         QCOMPARE(formatAt(editor, before.size()).fontItalic(), bool(style & 2));
