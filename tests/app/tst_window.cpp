@@ -279,7 +279,7 @@ void WindowTest::keyboardMovesSetTheEndFlags_data()
     QTest::addColumn<int>("provinces");   // 3: the small fixture; more: Adana ... Amasya, "İl 06" ...
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("enabled");   // of first, prior, next, last
-    QTest::addColumn<int>("plate");         // of the province the keys end on; 0: not checked
+    QTest::addColumn<int>("plate");         // of the province the keys end on; 0: any; -1: a page on
     QTest::newRow("Ctrl+End") << 3 << "Ctrl+End" << "first prior" << 0;
     QTest::newRow("Down past the last row") << 3 << "Down Down Down" << "first prior" << 0;
     QTest::newRow("Page Down on the last row") << 3 << "Ctrl+End Up PgDown PgDown" << "first prior" << 0;
@@ -438,7 +438,7 @@ void WindowTest::pastedSearch()
     QCOMPARE(form.Edit1->displayText(), text);
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), province);
     QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
-    // The caret stands after the pasted text, and the box is still one to type on in.
+    // The caret stands after the pasted text, and typing goes on there.
     QCOMPARE(form.Edit1->cursorPosition(), text.size());
     QTest::keyClicks(form.Edit1, QStringLiteral("zz"));
     QCOMPARE(form.Edit1->text(), text + QStringLiteral("zz"));
