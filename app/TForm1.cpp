@@ -19,6 +19,7 @@
 #include "ImageList.h"
 #include "MaintenanceView.h"
 #include "MapView.h"
+#include "OneLineText.h"
 #include "PrintOptionsView.h"
 #include "ProvinceView.h"
 #include "RecordActions.h"
@@ -240,6 +241,7 @@ void TForm1::buildListPanel()
     sPanel8 = panel(Panel_sol, "sPanel8", 6, 6, 171, 27);
     sPanel8->setFrameShape(QFrame::Box);
     Edit1 = place(new QLineEdit(sPanel8), "Edit1", 4, 3, 117, 17);
+    Edit1->setValidator(new OneLineText(Edit1));
     setBackground(Edit1, tcolor(editBackground), QPalette::Base);
     sLabelFX17 = place(new EffectLabel(QStringLiteral("Ara"), sPanel8), "sLabelFX17", 128, 1, 24, 21);
     sLabelFX17->setBuddy(Edit1);

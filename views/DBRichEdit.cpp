@@ -4,6 +4,7 @@
 #include "DescriptionLoader.h"
 #include "Field.h"
 #include "Guard.h"
+#include "HeldPictures.h"
 #include "ListMarkers.h"
 #include "PastedContent.h"
 #include "RecordSet.h"
@@ -212,6 +213,13 @@ void DBRichEdit::writeToField()
     }
 }
 
+// Ctrl+Y redoes on every desktop, beside the desktop's own redo key (GNOME's key bindings, for
+// one, have only Ctrl+Shift+Z).
+bool DBRichEdit::isRedo(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Y && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 bool DBRichEdit::isPaste(const QKeyEvent* event)
 {
     return event->matches(QKeySequence::Paste)
@@ -252,6 +260,13 @@ void DBRichEdit::keyPressEvent(QKeyEvent* event)
     }
     if (changesText(event))
         finishLoading();
+    if (isRedo(event)) {
+        // As the text control's own redo: nothing while browsing, when the editor is read-only.
+        event->accept();
+        if (!isReadOnly())
+            redo();
+        return;
+    }
     if (isPaste(event)) {
         // Pasted here, never by the text control: it fails on a clipboard without content.
         event->accept();
@@ -344,9 +359,10 @@ QMimeData* DBRichEdit::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     for (const QString& format : qt->formats())
         data->setData(format, qt->data(format));
-    QTextDocument piece;
+    HeldPictures::PieceDocument piece;
     piece.setDefaultFont(document()->defaultFont());
     QTextCursor(&piece).insertFragment(textCursor().selection());
+    HeldPictures::carry(&piece, document(), &piece);   // the copy's RTF holds its pictures
     if (piece.blockCount() > 1) {
         // A long paragraph shown in pieces is copied as the one paragraph it is.
         const int blocks = piece.blockCount();
@@ -359,6 +375,13 @@ QMimeData* DBRichEdit::createMimeDataFromSelection() const
     }
     data->setData(QStringLiteral("text/rtf"), Rtf::write(&piece).toLatin1());
     return data;
+}
+
+// A description shows the pictures its document holds, and nothing else: a name it does not
+// hold is never looked up on the disk.
+QVariant DBRichEdit::loadResource(int, const QUrl&)
+{
+    return HeldPictures::none();
 }
 
 bool DBRichEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -406,6 +429,11 @@ void DBRichEdit::focusInEvent(QFocusEvent* event)
 // own lines: the sign shows in browse state too, and the editor keeps its geometry.
 bool DBRichEdit::event(QEvent* event)
 {
+    // Ctrl+Y is the editor's, not a shortcut's of the window.
+    if (event->type() == QEvent::ShortcutOverride && isRedo(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     const bool handled = QTextEdit::event(event);
     if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
         QPainter painter(this);

@@ -17,7 +17,8 @@ class Field;
 // ends the edit (the data source asks before every post or move). Esc reloads it.
 // While browsing it behaves as a read-only rich-edit control: the caret moves and text can be
 // selected and copied with the keyboard and the mouse, and the first key that changes text
-// acts at that caret and selection. Pasting takes RTF, HTML or plain text only.
+// acts at that caret and selection. Pasting takes RTF, HTML, plain text or a picture
+// (PastedContent); pictures are only those the document holds (HeldPictures).
 // A long description is read on a worker thread (DescriptionLoader) while the window goes on;
 // until it is in, the editor is empty and read-only, and nothing of it is written back.
 // A hidden editor reads the current record's description only once it is shown.
@@ -50,11 +51,13 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QVariant loadResource(int type, const QUrl& name) override;
     void paintEvent(QPaintEvent* event) override; // adds the list markers (ListMarkers)
 
 private:
     static bool changesText(const QKeyEvent* event);
     static bool isPaste(const QKeyEvent* event);
+    static bool isRedo(const QKeyEvent* event);
     void read(bool evenHidden);
     bool keyAtPieceJoin(QKeyEvent* event);
     void stepOverPieceJoin(const QKeyEvent* event, int before);

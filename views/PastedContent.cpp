@@ -1,7 +1,9 @@
 #include "PastedContent.h"
 
+#include "HeldPictures.h"
 #include "RtfCodec.h"
 
+#include <QImage>
 #include <QMimeData>
 #include <QStringList>
 #include <QTextCursor>
@@ -34,6 +36,12 @@ QString rtfOf(const QMimeData* source)
     return QString();
 }
 
+// A picture on its own, as a screenshot tool or an image viewer copies it.
+QImage pictureOf(const QMimeData* source)
+{
+    return source->hasImage() ? qvariant_cast<QImage>(source->imageData()) : QImage();
+}
+
 } // namespace
 
 bool usable(const QMimeData* source)
@@ -41,7 +49,7 @@ bool usable(const QMimeData* source)
     if (!source)
         return false;
     return !rtfOf(source).isEmpty() || (source->hasHtml() && !source->html().isEmpty())
-           || (source->hasText() && !source->text().isEmpty());
+           || (source->hasText() && !source->text().isEmpty()) || !pictureOf(source).isNull();
 }
 
 bool insert(QTextCursor& cursor, const QMimeData* source, const QFont& font)
@@ -49,15 +57,27 @@ bool insert(QTextCursor& cursor, const QMimeData* source, const QFont& font)
     if (!usable(source))
         return false;
     const QString rtf = rtfOf(source);
-    if (!rtf.isEmpty()) {
-        QTextDocument document;
-        Rtf::read(rtf, &document, font);
-        cursor.insertFragment(QTextDocumentFragment(&document));
-    } else if (source->hasHtml() && !source->html().isEmpty()) {
-        cursor.insertFragment(QTextDocumentFragment::fromHtml(source->html()));
-    } else {
-        cursor.insertText(source->text());
+    const bool html = source->hasHtml() && !source->html().isEmpty();
+    if (rtf.isEmpty() && !html) {
+        if (source->hasText() && !source->text().isEmpty()) {
+            cursor.insertText(source->text());
+            return true;
+        }
+        cursor.insertImage(HeldPictures::add(pictureOf(source), cursor.document()));
+        return true;
     }
+    HeldPictures::PieceDocument piece;
+    if (!rtf.isEmpty())
+        Rtf::read(rtf, &piece, font);
+    else   // a style sheet the HTML links to is not read either
+        QTextCursor(&piece).insertFragment(QTextDocumentFragment::fromHtml(source->html(), &piece));
+    HeldPictures::carry(&piece, &piece, cursor.document());
+    // A web page's picture copied with its address only: the picture that comes with it.
+    if (piece.isEmpty() && !pictureOf(source).isNull()) {
+        cursor.insertImage(HeldPictures::add(pictureOf(source), cursor.document()));
+        return true;
+    }
+    cursor.insertFragment(QTextDocumentFragment(&piece));
     return true;
 }
 

@@ -682,7 +682,8 @@ void TSrDBGrid::keyPressEvent(QKeyEvent* event)
 
 // The keys that go to an end, or try to go past one, move the record set itself, so its end
 // flags (and the navigation actions that follow them) come out as its own first, last, prior
-// and next leave them: the grid alone would just stay on the row.
+// and next leave them: the grid alone would just stay on the row, or stop on the end row as
+// if a whole page had been moved.
 bool TSrDBGrid::moveToEnd(QKeyEvent* event)
 {
     RecordSet* rs = recordSet();
@@ -695,16 +696,32 @@ bool TSrDBGrid::moveToEnd(QKeyEvent* event)
         move = [rs] { rs->first(); };
     else if (mods == Qt::ControlModifier && event->key() == Qt::Key_End)
         move = [rs] { rs->last(); };
-    else if (mods == Qt::NoModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp)
-             && rs->currentIndex() == 0)
+    else if (mods == Qt::NoModifier && event->key() == Qt::Key_Up && rs->currentIndex() == 0)
         move = [rs] { rs->prior(); };
-    else if (mods == Qt::NoModifier && (event->key() == Qt::Key_Down || event->key() == Qt::Key_PageDown)
-             && rs->currentIndex() == last)
+    else if (mods == Qt::NoModifier && event->key() == Qt::Key_Down && rs->currentIndex() == last)
         move = [rs] { rs->next(); };
+    else if (mods == Qt::NoModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)
+             && pageRunsIntoEnd(event->key() == Qt::Key_PageDown)) {
+        // Asked for more rows than there are before that end, the record set stops there and
+        // says it ran into it.
+        const int beyond = event->key() == Qt::Key_PageDown ? last - rs->currentIndex() + 1 : -(rs->currentIndex() + 1);
+        move = [rs, beyond] { rs->moveBy(beyond); };
+    }
     if (!move)
         return false;
     guarded(move, this);
     return true;
+}
+
+// A page is the list's height, from the current row's top (up) or bottom (down), as the table
+// view itself pages; it runs into an end when no row stands where it would stop.
+bool TSrDBGrid::pageRunsIntoEnd(bool down) const
+{
+    const QRect row = visualRect(m_model->index(recordSet()->currentIndex(), 0));
+    if (!row.isValid())
+        return false;
+    const int height = viewport()->height();
+    return rowAt(down ? row.bottom() + height : row.top() - height) < 0;
 }
 
 void TSrDBGrid::mouseReleaseEvent(QMouseEvent* event)

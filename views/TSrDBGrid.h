@@ -122,6 +122,7 @@ private:
     void restorePlace(int row);
     void stepColumn(bool forward);
     bool moveToEnd(QKeyEvent* event);
+    bool pageRunsIntoEnd(bool down) const;
     void deleteCurrentRow();
     bool wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool* failed);
     void setGridColor(QColor& member, const QColor& color);

@@ -13,9 +13,11 @@
 #include "ReadOnlyFile.h"
 #include "RecordSet.h"
 #include "RtfCodec.h"
+#include "SqliteShell.h"
 #include "TForm1.h"
 #include "Typing.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -23,6 +25,11 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 
 namespace {
@@ -59,13 +66,43 @@ void press(QWidget* w, const QString& keys)
     }
 }
 
+// Adana and its district Ceyhan, both described as "Ova".
+Fixture ovaDescriptions()
+{
+    return Fixture(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
+                   QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+}
+
+// The province view's description editor, or the district view's after its view button, with
+// the focus.
+DBRichEdit* openEditor(TForm1& form, bool district)
+{
+    if (district)
+        QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    DBRichEdit* editor = district ? form.Yazi2 : form.Yazi1;
+    editor->setFocus();
+    return editor;
+}
+
+QToolButton* saveButton(TForm1& form, bool district)
+{
+    return (district ? form.districtDescription() : form.provinceDescription())->saveButton;
+}
+
+QImage redPicture()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 40));
+    return image;
+}
+
 // The clipboard's content by kind: nothing at all, formats without content, a picture alone,
 // or one of the three kinds of text a description takes.
 void fillClipboard(const QString& kind)
 {
     auto* data = new QMimeData;
     if (kind == QLatin1String("image"))
-        data->setImageData(QImage(8, 8, QImage::Format_RGB32));
+        data->setImageData(redPicture());
     else if (kind == QLatin1String("html"))
         data->setHtml(QStringLiteral("<b>kalın</b>"));
     else if (kind == QLatin1String("rtf"))
@@ -102,6 +139,8 @@ private slots:
     void typingEntersEditState_data();
     void typingEntersEditState();
     void escapeReloads();
+    void undoAndRedo_data();
+    void undoAndRedo();
     void saveAndReadBack();
     void plainTextField();
     void styleButtons();
@@ -110,9 +149,11 @@ private slots:
     void descriptionStoredBeforeAMove();
     void readOnlyFile_data();
     void readOnlyFile();
-    void pasteTakesOnlyText_data();
-    void pasteTakesOnlyText();
+    void pasteTakesTextAndPictures_data();
+    void pasteTakesTextAndPictures();
     void dropsAndContextMenu();
+    void pastedPicturesComeWithTheClipboard_data();
+    void pastedPicturesComeWithTheClipboard();
     void copyKeepsTheFormatting();
     void toolBarKeepsTheFocus_data();
     void toolBarKeepsTheFocus();
@@ -235,6 +276,54 @@ void EditorTest::escapeReloads()
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova"));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+}
+
+void EditorTest::undoAndRedo_data()
+{
+    QTest::addColumn<bool>("district");
+    QTest::addColumn<QString>("redo");
+    for (bool district : {false, true}) {
+        for (const char* redo : {"Ctrl+Y", "Ctrl+Shift+Z"})
+            QTest::addRow("%s, %s", district ? "district" : "province", redo) << district << redo;
+    }
+}
+
+// Typing enters edit state; Ctrl+Z takes the typing back and either redo key gives it again,
+// and what is saved is what the editor shows.
+void EditorTest::undoAndRedo()
+{
+    QFETCH(bool, district);
+    QFETCH(QString, redo);
+    Fixture f = ovaDescriptions();
+    TForm1 form;
+    form.show();
+    DBRichEdit* editor = openEditor(form, district);
+    RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
+    press(editor, QStringLiteral("Ctrl+End"));
+    typeText(editor, QStringLiteral(" ve dağ"));
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+    QVERIFY(!editor->isReadOnly());
+    press(editor, QStringLiteral("Ctrl+Z"));
+    const QString undone = editor->toPlainText();
+    QVERIFY2(undone != QStringLiteral("Ova ve dağ"), qPrintable(undone));
+    press(editor, redo);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova ve dağ"));
+    // Nothing more to redo: the key changes nothing.
+    press(editor, redo);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova ve dağ"));
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+    QTest::mouseClick(saveButton(form, district), Qt::LeftButton);
+    QCOMPARE(rs->state(), RecordSet::State::Browse);
+    const QString table = district ? QStringLiteral("ilce") : QStringLiteral("il");
+    QTextDocument stored;
+    Rtf::read(SqliteShell::run(f.path(), QStringLiteral("SELECT aciklama FROM %1").arg(table)), &stored, QFont());
+    QCOMPARE(stored.toPlainText(), QStringLiteral("Ova ve dağ"));
+    // Browsing, the editor is read-only: neither undo nor redo changes the text or the state.
+    press(editor, QStringLiteral("Ctrl+Z"));
+    press(editor, redo);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova ve dağ"));
+    QCOMPARE(rs->state(), RecordSet::State::Browse);
+    QVERIFY(boxes.isEmpty());
 }
 
 void EditorTest::saveAndReadBack()
@@ -450,7 +539,7 @@ void EditorTest::readOnlyFile()
     QCOMPARE(p->editor->toPlainText(), QStringLiteral("Metin"));
 }
 
-void EditorTest::pasteTakesOnlyText_data()
+void EditorTest::pasteTakesTextAndPictures_data()
 {
     QTest::addColumn<bool>("district");
     QTest::addColumn<bool>("editing");
@@ -462,8 +551,10 @@ void EditorTest::pasteTakesOnlyText_data()
         for (bool editing : {false, true}) {
             const QString name = QString::fromLatin1(district ? "district" : "province") + (editing ? ", editing" : ", browsing");
             for (const char* keys : {"Ctrl+V", "Shift+Ins"}) {
-                for (const char* kind : {"empty", "cleared", "image"})
+                for (const char* kind : {"empty", "cleared"})
                     QTest::addRow("%s, %s, %s", qPrintable(name), keys, kind) << district << editing << kind << keys << "" << 0;
+                QTest::addRow("%s, %s, image", qPrintable(name), keys)
+                    << district << editing << "image" << keys << QString(QChar::ObjectReplacementCharacter) << 0;
             }
             QTest::addRow("%s, html", qPrintable(name)) << district << editing << "html" << "Ctrl+V" << "kalın" << 1;
             QTest::addRow("%s, rtf", qPrintable(name)) << district << editing << "rtf" << "Shift+Ins" << "eğik" << 2;
@@ -472,7 +563,7 @@ void EditorTest::pasteTakesOnlyText_data()
     }
 }
 
-void EditorTest::pasteTakesOnlyText()
+void EditorTest::pasteTakesTextAndPictures()
 {
     QFETCH(bool, district);
     QFETCH(bool, editing);
@@ -480,15 +571,11 @@ void EditorTest::pasteTakesOnlyText()
     QFETCH(QString, keys);
     QFETCH(QString, pasted);
     QFETCH(int, style);
-    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
-              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
+    Fixture f = ovaDescriptions();
     TForm1 form;
     form.show();
-    if (district)
-        QTest::mouseClick(form.sButton2, Qt::LeftButton);
-    DBRichEdit* editor = district ? form.Yazi2 : form.Yazi1;
+    DBRichEdit* editor = openEditor(form, district);
     RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
-    editor->setFocus();
     if (editing) {
         press(editor, QStringLiteral("End Backspace"));   // unsaved typing that must survive
         QCOMPARE(rs->state(), RecordSet::State::Edit);
@@ -506,11 +593,22 @@ void EditorTest::pasteTakesOnlyText()
         QCOMPARE(first.fontItalic(), bool(style & 2));
         QCOMPARE(editor->textCursor().position(), editor->toPlainText().size());   // the caret after it
         // Stored as the description's own RTF, and read back the same.
-        QTest::mouseClick(district ? form.districtDescription()->saveButton : form.provinceDescription()->saveButton,
-                          Qt::LeftButton);
+        QTest::mouseClick(saveButton(form, district), Qt::LeftButton);
         rs->refresh();
         QCOMPARE(editor->toPlainText(), before + pasted);
         QCOMPARE(formatAt(editor, before.size()).fontItalic(), bool(style & 2));
+        // A picture is in the file, in the RTF, and reads back as it was copied.
+        const QString stored = SqliteShell::run(f.path(), QStringLiteral("SELECT aciklama FROM %1")
+                                                              .arg(district ? QStringLiteral("ilce") : QStringLiteral("il")));
+        QCOMPARE(stored.contains(QLatin1String("{\\pict\\pngblip")), clipboard == QLatin1String("image"));
+        if (clipboard == QLatin1String("image")) {
+            const QTextImageFormat picture = formatAt(editor, before.size()).toImageFormat();
+            QVERIFY(picture.isValid());
+            const QImage shown = QImage::fromData(
+                editor->document()->resource(QTextDocument::ImageResource, QUrl(picture.name())).toByteArray());
+            QCOMPARE(shown.size(), QSize(8, 6));
+            QCOMPARE(shown.pixelColor(3, 3), QColor(200, 30, 40));
+        }
     }
     QVERIFY(boxes.isEmpty());
 }
@@ -537,22 +635,113 @@ void EditorTest::dropsAndContextMenu()
     QVERIFY(paste->isEnabled());
     paste->trigger();
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz"));
-    // Drops: a drop without content is refused, one with text lands where it is dropped.
+    // Drops: a drop without content is refused, one with text or a picture lands where it is
+    // dropped.
     const QPoint at = editor->cursorRect(editor->textCursor()).center();
-    for (const QString& kind : {QStringLiteral("empty"), QStringLiteral("image"), QStringLiteral("text")}) {
+    for (const QString& kind : {QStringLiteral("empty"), QStringLiteral("text"), QStringLiteral("image")}) {
         QMimeData data;
         if (kind == QLatin1String("image"))
-            data.setImageData(QImage(8, 8, QImage::Format_RGB32));
+            data.setImageData(redPicture());
         if (kind == QLatin1String("text"))
             data.setText(QStringLiteral("!"));
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(editor->viewport(), &enter);
-        QCOMPARE(enter.isAccepted(), kind == QLatin1String("text"));
+        QCOMPARE(enter.isAccepted(), kind != QLatin1String("empty"));
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(editor->viewport(), &drop);
     }
-    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz!"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova düz") + QChar::ObjectReplacementCharacter + QLatin1Char('!'));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+}
+
+void EditorTest::pastedPicturesComeWithTheClipboard_data()
+{
+    // In the HTML, FILE stands for the folder of a real picture file, harita.png, and DATA for
+    // a PNG of its own as a data: URL; RTF is a paragraph with that PNG as its \pict.
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("rtf");
+    QTest::addColumn<bool>("withPicture");   // the clipboard carries a picture too
+    QTest::addColumn<QString>("pasted");      // @ for each picture
+    QTest::newRow("files named by HTML") << "<html><head><link rel=\"stylesheet\" href=\"file://FILE/harita.png\"></head>"
+                                            "<body style=\"background-image: url(file://FILE/harita.png)\">"
+                                            "<p>Harita: <img src=\"file://FILE/harita.png\"><img src=\"harita.png\">"
+                                            "<img src=\"FILE/harita.png\"> ve <img src=\"DATA\"></p></body></html>"
+                                         << false << false << "Harita:  ve @";
+    QTest::newRow("a web page's picture with its own bytes") << "<img src=\"https://velora.invalid/harita.png\">"
+                                                             << false << true << "@";
+    QTest::newRow("a web page's picture without them") << "<p>Harita <img src=\"https://velora.invalid/harita.png\"></p>"
+                                                       << false << false << "Harita ";
+    QTest::newRow("RTF with its picture") << "" << true << false << "Harita @";
+}
+
+// Pictures are pasted only with the bytes the clipboard itself carries: a picture that HTML
+// names by a local file is left out, and that file is never opened, neither while pasting nor
+// while the description is shown, saved or copied.
+void EditorTest::pastedPicturesComeWithTheClipboard()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, rtf);
+    QFETCH(bool, withPicture);
+    QFETCH(QString, pasted);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("harita.png"));
+    QVERIFY(redPicture().save(file));
+    // Relative names would be looked up from here.
+    const QString was = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(was); });
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([&] { ::close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+    QImage own(5, 4, QImage::Format_RGB32);
+    own.fill(QColor(20, 160, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    own.save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    if (rtf)
+        data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi Harita {\\pict\\pngblip\\picw5\\pich4 " + png.toHex() + "}}");
+    else
+        data->setHtml(QString(html).replace(QLatin1String("FILE"), folder.path())
+                          .replace(QLatin1String("DATA"), QLatin1String("data:image/png;base64,") + QLatin1String(png.toBase64())));
+    if (withPicture)
+        data->setImageData(own);
+    QApplication::clipboard()->setMimeData(data);
+
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,\n"));
+    TForm1 form;
+    form.show();
+    DBRichEdit* editor = form.Yazi1;
+    editor->setFocus();
+    press(editor, QStringLiteral("Ctrl+V"));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(editor->toPlainText(), QString(pasted).replace(QLatin1Char('@'), QChar::ObjectReplacementCharacter));
+    // Shown, saved, copied, read back and shown again.
+    editor->grab();
+    QTest::mouseClick(form.provinceDescription()->saveButton, Qt::LeftButton);
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
+    const QString stored = SqliteShell::run(f.path(), QStringLiteral("SELECT aciklama FROM il"));
+    const int pictures = int(pasted.count(QLatin1Char('@')));
+    QCOMPARE(int(stored.count(QLatin1String("{\\pict"))), pictures);
+    press(editor, QStringLiteral("Ctrl+A Ctrl+C"));
+    const QString copied = QString::fromLatin1(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")));
+    QCOMPARE(int(copied.count(QLatin1String("{\\pict"))), pictures);
+    form.data()->Q_il->refresh();
+    editor->grab();
+    if (pictures > 0) {
+        const QTextImageFormat picture = formatAt(editor, int(editor->toPlainText().indexOf(QChar::ObjectReplacementCharacter))).toImageFormat();
+        const QImage shown = QImage::fromData(
+            editor->document()->resource(QTextDocument::ImageResource, QUrl(picture.name())).toByteArray());
+        QCOMPARE(shown.size(), QSize(5, 4));
+        QCOMPARE(shown.pixelColor(2, 2), QColor(20, 160, 60));
+    }
+    char events[4096];
+    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));   // nothing opened or read the file
+    QCOMPARE(errno, EAGAIN);
+    QVERIFY(boxes.isEmpty());
 }
 
 // Copied from one description and pasted into the other, text keeps its styles and its list

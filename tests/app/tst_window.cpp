@@ -8,6 +8,7 @@
 #include "RecordSet.h"
 #include "IdlePass.h"
 #include "RecordActions.h"
+#include "ProvinceView.h"
 #include "Sound.h"
 #include "TForm1.h"
 #include "Typing.h"
@@ -16,6 +17,7 @@
 #include "WebLabel.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -54,6 +56,8 @@ private slots:
     void keyboardMovesSetTheEndFlags();
     void search();
     void searchEndsAPendingEdit();
+    void pastedSearch_data();
+    void pastedSearch();
     void titleBarMovesForAnyButton_data();
     void titleBarMovesForAnyButton();
     void pressOnChildControlsDoesNotMove();
@@ -272,27 +276,44 @@ void WindowTest::keyboardMovesSwitchNoView()
 
 void WindowTest::keyboardMovesSetTheEndFlags_data()
 {
+    QTest::addColumn<int>("provinces");   // 3: the small fixture; more: Adana ... Amasya, "İl 06" ...
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("enabled");   // of first, prior, next, last
-    QTest::newRow("Ctrl+End") << "Ctrl+End" << "first prior";
-    QTest::newRow("Down past the last row") << "Down Down Down" << "first prior";
-    QTest::newRow("Page Down on the last row") << "Ctrl+End Up PgDown PgDown" << "first prior";
-    QTest::newRow("Ctrl+Home") << "Down Ctrl+Home" << "next last";
-    QTest::newRow("Up on the first row") << "Down Up Up" << "next last";
-    QTest::newRow("Page Up on the first row") << "Down PgUp PgUp" << "next last";
-    QTest::newRow("stepping back onto the first row") << "Down Up" << "first prior next last";
+    QTest::addColumn<int>("plate");         // of the province the keys end on; 0: any; -1: a page on
+    QTest::newRow("Ctrl+End") << 3 << "Ctrl+End" << "first prior" << 0;
+    QTest::newRow("Down past the last row") << 3 << "Down Down Down" << "first prior" << 0;
+    QTest::newRow("Page Down on the last row") << 3 << "Ctrl+End Up PgDown PgDown" << "first prior" << 0;
+    QTest::newRow("Ctrl+Home") << 3 << "Down Ctrl+Home" << "next last" << 0;
+    QTest::newRow("Up on the first row") << 3 << "Down Up Up" << "next last" << 0;
+    QTest::newRow("Page Up on the first row") << 3 << "Down PgUp PgUp" << "next last" << 0;
+    QTest::newRow("stepping back onto the first row") << 3 << "Down Up" << "first prior next last" << 0;
+    // A page that runs into an end part way stops on its end row and sets its flag.
+    QTest::newRow("Page Up from Amasya") << 81 << "Down Down Down Down PgUp" << "next last" << 1;
+    QTest::newRow("Page Down near the end") << 81 << "Ctrl+End Up Up Up PgDown" << "first prior" << 81;
+    QTest::newRow("Page Down, then Page Up to the top") << 81 << "PgDown PgUp" << "next last" << 1;
+    // A whole page that does not reach an end moves a page and leaves both flags clear.
+    QTest::newRow("Page Down from the top") << 81 << "PgDown" << "first prior next last" << -1;
+    QTest::newRow("Page Up from the end") << 81 << "Ctrl+End PgUp" << "first prior next last" << -1;
 }
 
 // Keyboard moves in a list leave the record set's end flags as its own moves do.
 void WindowTest::keyboardMovesSetTheEndFlags()
 {
+    QFETCH(int, provinces);
     QFETCH(QString, keys);
     QFETCH(QString, enabled);
-    Fixture f = smallFixture();
+    QFETCH(int, plate);
+    QString csv = QStringLiteral("plaka,il_adi\n1,Adana\n2,Adıyaman\n3,Afyonkarahisar\n4,Ağrı\n5,Amasya\n");
+    for (int i = 6; i <= provinces; ++i)
+        csv += QStringLiteral("%1,İl %1\n").arg(i, 2, 10, QLatin1Char('0'));
+    Fixture f = provinces == 3 ? smallFixture() : Fixture(csv);
     TForm1 form;
     form.show();
     form.SrDBGrid2->setFocus();
+    const RecordSet* il = form.data()->Q_il;
+    int before = il->recNo();
     for (const QString& word : keys.split(QLatin1Char(' '))) {
+        before = il->recNo();
         const QKeyCombination k = QKeySequence::fromString(word)[0];
         QTest::keyClick(form.SrDBGrid2, k.key(), k.keyboardModifiers());
     }
@@ -302,6 +323,23 @@ void WindowTest::keyboardMovesSetTheEndFlags()
         {"first", a->DataSetFirst1}, {"prior", a->DataSetPrior1}, {"next", a->DataSetNext1}, {"last", a->DataSetLast1}};
     for (const auto& [name, action] : actions)
         QVERIFY2(action->isEnabled() == enabled.split(QLatin1Char(' ')).contains(name), qPrintable(name));
+    QCOMPARE(il->bof(), !enabled.contains(QLatin1String("first")));
+    QCOMPARE(il->eof(), !enabled.contains(QLatin1String("last")));
+    // The province view's buttons ("İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt") follow them.
+    const ProvinceView* view = form.provinceView();
+    QCOMPARE(view->ToolButton9->isEnabled(), a->DataSetFirst1->isEnabled());
+    QCOMPARE(view->ToolButton10->isEnabled(), a->DataSetPrior1->isEnabled());
+    QCOMPARE(view->ToolButton11->isEnabled(), a->DataSetNext1->isEnabled());
+    QCOMPARE(view->ToolButton12->isEnabled(), a->DataSetLast1->isEnabled());
+    if (plate > 0)
+        QCOMPARE(form.data()->Q_ilplaka->value().toInt(), plate);
+    if (plate < 0) {
+        // A whole page: as many rows as the list shows, give or take the row cut at its edge.
+        const int page = form.SrDBGrid2->viewport()->height() / form.SrDBGrid2->rowHeight(0);
+        QVERIFY2(std::abs(std::abs(il->recNo() - before) - page) <= 1, qPrintable(QString::number(il->recNo() - before)));
+    }
+    // The list shows the current row selected.
+    QCOMPARE(form.SrDBGrid2->currentIndex().row(), il->currentIndex());
 }
 
 void WindowTest::search()
@@ -355,6 +393,55 @@ void WindowTest::searchEndsAPendingEdit()
     QCOMPARE(d->Q_ilil_adi->displayText(), QStringLiteral("Bursa"));
     d->Q_il->first();
     QCOMPARE(d->Q_ilbolge->displayText(), QStringLiteral("Değişti"));
+}
+
+void WindowTest::pastedSearch_data()
+{
+    QTest::addColumn<QString>("clipboard");   // null: an empty clipboard
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");        // in the box afterwards
+    QTest::addColumn<QString>("province");
+    QTest::newRow("a cell of a spreadsheet") << "Ankara\n" << "Ctrl+V" << "Ankara" << "Ankara";
+    QTest::newRow("a line of a text file") << "Ankara\r\n" << "Shift+Ins" << "Ankara" << "Ankara";
+    QTest::newRow("a tab inside") << "An\tkara" << "Ctrl+V" << "Ankara" << "Ankara";
+    QTest::newRow("two lines") << "Bu\nrsa\n" << "Ctrl+V" << "Bursa" << "Bursa";
+    QTest::newRow("into the typing") << "ka\n" << "An Ctrl+V r" << "Ankar" << "Ankara";
+    QTest::newRow("only line breaks") << "\n\t\r\n" << "Ctrl+V" << "" << "Adana";
+    QTest::newRow("an empty clipboard") << QString() << "Ctrl+V" << "" << "Adana";
+}
+
+// Text pasted into the search box loses its line breaks and tabs, and the search goes on with
+// what is left, as after typing it.
+void WindowTest::pastedSearch()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, province);
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    if (clipboard.isNull())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+    form.Edit1->setFocus();
+    // "Ctrl+V" is pressed, "An" typed.
+    for (const QString& word : keys.split(QLatin1Char(' '))) {
+        const QKeyCombination k = QKeySequence::fromString(word)[0];
+        if (word.contains(QLatin1Char('+')))
+            QTest::keyClick(form.Edit1, k.key(), k.keyboardModifiers());
+        else
+            QTest::keyClicks(form.Edit1, word);
+    }
+    QCOMPARE(form.Edit1->text(), text);
+    QCOMPARE(form.Edit1->displayText(), text);
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), province);
+    QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+    // The caret stands after the pasted text, and typing goes on there.
+    QCOMPARE(form.Edit1->cursorPosition(), text.size());
+    QTest::keyClicks(form.Edit1, QStringLiteral("zz"));
+    QCOMPARE(form.Edit1->text(), text + QStringLiteral("zz"));
 }
 
 void WindowTest::titleBarMovesForAnyButton_data()
