@@ -16,6 +16,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
@@ -129,6 +130,8 @@ void WindowsTest::ourWindowsKeepTheirTexts_data()
     QTest::newRow("print dialog") << 5 << QStringList{"Yazdır"};
     QTest::newRow("margins") << 6 << QStringList{"Kenar Boşlukları"};
     QTest::newRow("colour dialog") << 7 << QStringList{"Renk Seç"};
+    // The print dialog's own box speaks its Turkish, its button too.
+    QTest::newRow("page past the end") << 8 << QStringList{"Geçersiz Sayfa Tanımı", "Sayfa 5 yok: rapor 2 sayfa.", "Tamam"};
 }
 
 void WindowsTest::ourWindowsKeepTheirTexts()
@@ -157,6 +160,12 @@ void WindowsTest::ourWindowsKeepTheirTexts()
             ReportUi::exec(dialog);
         },
         [] { Dialogs::chooseColour(Qt::black); },
+        [&] {
+            PrintDialog dialog(&printer, 2);
+            dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+            dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(QStringLiteral("5"));
+            dialog.accept();
+        },
     };
     QCOMPARE(describeWindow(open[window]), seen);
 }
