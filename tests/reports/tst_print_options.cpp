@@ -514,11 +514,6 @@ void PrintOptionsTest::previewWholePage()
         hundred = p->zoom();
         acrossAtHundred = p->Scroll->horizontalScrollBar()->maximum() -
                           (p->Pages->sizeHint().width() - p->Scroll->viewport()->width());
-        if (qEnvironmentVariableIsSet("VELORA_PREVIEW_SHOTS")) {
-            p->WholePageButton->trigger();
-            QCoreApplication::processEvents();
-            p->grab().save(qEnvironmentVariable("VELORA_PREVIEW_SHOTS") + QStringLiteral("/whole-%1.png").arg(turn));
-        }
         return int(QDialog::Accepted);
     };
     QTest::mouseClick(m_view->BtnYazdir2, Qt::LeftButton);
