@@ -265,6 +265,7 @@ int PreviewWindow::currentPage() const
 
 void PreviewWindow::setZoom(double zoom, bool twoPages)
 {
+    const bool leavingWholePage = m_wholePage && !m_fitting;
     m_wholePage = false;
     Pages->setRowHeight(0);
     Scroll->verticalScrollBar()->setSingleStep(lineStep);
@@ -272,6 +273,9 @@ void PreviewWindow::setZoom(double zoom, bool twoPages)
     Pages->setTwoPages(twoPages);
     Pages->setZoom(zoom);
     updateZoomCombo();
+    // The page that was shown whole stays in view, from its top.
+    if (leavingWholePage)
+        Scroll->verticalScrollBar()->setValue(Pages->pageRect(m_wholePageIndex).top() - PageView::gap);
 }
 
 void PreviewWindow::updateZoomCombo()

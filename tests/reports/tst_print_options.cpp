@@ -470,6 +470,7 @@ void PrintOptionsTest::previewWholePage()
     build(il, ilce);
     QStringList seen;
     double hundred = 0;
+    int pageAtHundred = 0;
     int acrossAtHundred = -1;
     m_answer = [&](QDialog& d) {
         auto* p = qobject_cast<PreviewWindow*>(&d);
@@ -512,6 +513,7 @@ void PrintOptionsTest::previewWholePage()
         QTest::mouseClick(p->ToolBar->widgetForAction(p->Zoom100Button), Qt::LeftButton);
         QCoreApplication::processEvents();
         hundred = p->zoom();
+        pageAtHundred = p->currentPage() + 1;
         acrossAtHundred = p->Scroll->horizontalScrollBar()->maximum() -
                           (p->Pages->sizeHint().width() - p->Scroll->viewport()->width());
         return int(QDialog::Accepted);
@@ -522,6 +524,7 @@ void PrintOptionsTest::previewWholePage()
     // 100 % as before: the page's width at 100 %, scrolled across as far as it reaches.
     QCOMPARE(hundred, 1.0);
     QCOMPARE(acrossAtHundred, 0);
+    QCOMPARE(pageAtHundred, 2);
 }
 
 void PrintOptionsTest::failedRunShowsHataBox_data()
