@@ -31,6 +31,18 @@ void PageView::setTwoPages(bool two)
     relayout();
 }
 
+void PageView::setViewArea(const QSize& area)
+{
+    m_viewArea = area;
+    relayout();
+}
+
+void PageView::setRowHeight(int height)
+{
+    m_rowHeight = height;
+    relayout();
+}
+
 void PageView::setHighlight(int page, int item)
 {
     m_highlightPage = page;
@@ -50,13 +62,15 @@ QSize PageView::sizeHint() const
     const QSize p = pagePixels();
     const int columns = m_twoPages ? 2 : 1;
     const int rows = (n + columns - 1) / columns;
-    return QSize(columns * p.width() + (columns + 1) * gap, std::max(1, rows) * (p.height() + gap) + gap);
+    const int rowsHeight = m_rowHeight > 0 ? std::max(1, rows) * m_rowHeight : std::max(1, rows) * (p.height() + gap) + gap;
+    return QSize(columns * p.width() + (columns + 1) * gap, rowsHeight);
 }
 
 void PageView::relayout()
 {
-    resize(sizeHint().expandedTo(parentWidget() ? parentWidget()->size() : QSize()));
+    // The minimum first: resize() keeps to the one in force, which may be a larger zoom's.
     setMinimumSize(sizeHint());
+    resize(sizeHint().expandedTo(m_viewArea));
     update();
 }
 
@@ -68,7 +82,8 @@ QRect PageView::pageRect(int index) const
     const int left = std::max(gap, (width() - rowWidth) / 2);
     const int column = index % columns;
     const int row = index / columns;
-    return QRect(left + column * (p.width() + gap), gap + row * (p.height() + gap), p.width(), p.height());
+    const int top = m_rowHeight > 0 ? row * m_rowHeight + (m_rowHeight - p.height()) / 2 : gap + row * (p.height() + gap);
+    return QRect(left + column * (p.width() + gap), top, p.width(), p.height());
 }
 
 int PageView::pageAt(const QPoint& point) const

@@ -16,6 +16,13 @@ public:
     double zoom() const { return m_zoom; }
     void setTwoPages(bool two);
     bool twoPages() const { return m_twoPages; }
+    // The area the view is shown in (the scroll area's viewport): the view fills at least
+    // that much, its pages centred across it.
+    void setViewArea(const QSize& area);
+    // With a height, each row of pages takes that much, its pages centred in it, so one
+    // row can stand centred in a view area of that height; 0: rows one under the other.
+    void setRowHeight(int height);
+    int rowHeight() const { return m_rowHeight; }
 
     // Page rectangle in widget pixels.
     QRect pageRect(int index) const;
@@ -42,6 +49,8 @@ private:
     const PreparedPages* m_pages = nullptr;
     double m_zoom = 1.0;
     bool m_twoPages = false;
+    QSize m_viewArea;
+    int m_rowHeight = 0;
     int m_highlightPage = -1;
     int m_highlightItem = -1;
 };

@@ -15,13 +15,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
+
+// The vertical scroll bar's step outside "Tüm Sayfa" (the scroll area's own).
+constexpr int lineStep = 20;
 
 enum class Glyph { Print, Find, WholePage, PageWidth, Zoom100, TwoPages, Margins, Hand, ZoomTool };
 
@@ -210,9 +215,29 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
         Pages->setCursor(on ? Qt::OpenHandCursor : Qt::CrossCursor);
     });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    Scroll->viewport()->installEventFilter(this);
+    QScrollBar* vertical = Scroll->verticalScrollBar();
+    connect(vertical, &QScrollBar::valueChanged, this, [this] {
+        if (m_wholePage && !m_fitting && !m_dragging && !Scroll->verticalScrollBar()->isSliderDown())
+            keepWholePage();
+    });
+    connect(vertical, &QScrollBar::sliderReleased, this, [this] {
+        if (m_wholePage)
+            keepWholePage();
+    });
 
+    // The size it has where it is not maximised: the page's width at 100 % with the tool
+    // bar, the frame and the vertical scroll bar, within what the screen offers, centred.
+    const QRect screenArea = screen()->availableGeometry();
+    const QSizeF page = pageSize();
+    const int frame = 2 * Scroll->frameWidth();
+    const QSize wanted(int(std::ceil(page.width())) + 2 * PageView::gap + vertical->sizeHint().width() + frame,
+                       ToolBar->sizeHint().height() + int(std::ceil(page.height())) + 2 * PageView::gap + frame);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted.boundedTo(screenArea.size()), screenArea));
     setWindowState(windowState() | Qt::WindowMaximized);
     setZoom(1.0);
+    // The keys turn the pages, not the zoom box, which would take them as the first control.
+    Scroll->setFocus();
 }
 
 double PreviewWindow::zoom() const
@@ -240,9 +265,17 @@ int PreviewWindow::currentPage() const
 
 void PreviewWindow::setZoom(double zoom, bool twoPages)
 {
+    const bool leavingWholePage = m_wholePage && !m_fitting;
+    m_wholePage = false;
+    Pages->setRowHeight(0);
+    Scroll->verticalScrollBar()->setSingleStep(lineStep);
+    Pages->setViewArea(Scroll->viewport()->size());
     Pages->setTwoPages(twoPages);
     Pages->setZoom(zoom);
     updateZoomCombo();
+    // The page that was shown whole stays in view, from its top.
+    if (leavingWholePage)
+        Scroll->verticalScrollBar()->setValue(Pages->pageRect(m_wholePageIndex).top() - PageView::gap);
 }
 
 void PreviewWindow::updateZoomCombo()
@@ -250,22 +283,67 @@ void PreviewWindow::updateZoomCombo()
     ZoomCombo->setEditText(QStringLiteral("%%1").arg(std::lround(Pages->zoom() * 100)));
 }
 
+QSizeF PreviewWindow::pageSize() const
+{
+    return m_report->pages().empty() ? QSizeF(793.7, 1122.5) : m_report->pages().front().size;
+}
+
 void PreviewWindow::fitWholePage()
 {
-    const QSizeF page = m_report->pages().empty() ? QSizeF(793.7, 1122.5) : m_report->pages().front().size;
-    const QSize v = Scroll->viewport()->size();
-    setZoom(std::min((v.width() - 2.0 * PageView::gap) / page.width(), (v.height() - 2.0 * PageView::gap) / page.height()));
+    showWholePage(currentPage());
+}
+
+void PreviewWindow::showWholePage(int page)
+{
+    const int count = std::max(1, int(m_report->pages().size()));
+    // The viewport as whole pages leave it: no horizontal scroll bar, and a vertical one
+    // only when there is more than one page.
+    QSize area = Scroll->maximumViewportSize();
+    if (count > 1)
+        area.rwidth() -= Scroll->verticalScrollBar()->sizeHint().width();
+    const QSizeF size = pageSize();
+    m_fitting = true;
+    setZoom(std::min((area.width() - 2.0 * PageView::gap) / size.width(), (area.height() - 2.0 * PageView::gap) / size.height()));
+    m_wholePage = true;
+    m_wholePageIndex = std::clamp(page, 0, count - 1);
+    Pages->setViewArea(area);
+    Pages->setRowHeight(area.height());
+    QScrollBar* vertical = Scroll->verticalScrollBar();
+    vertical->setSingleStep(area.height());
+    vertical->setValue(m_wholePageIndex * area.height());
+    Scroll->horizontalScrollBar()->setValue(0);
+    m_fitting = false;
+}
+
+void PreviewWindow::keepWholePage()
+{
+    QScrollBar* vertical = Scroll->verticalScrollBar();
+    const int row = std::max(1, Pages->rowHeight());
+    m_wholePageIndex = std::clamp(int(std::lround(double(vertical->value()) / row)), 0,
+                                  std::max(0, int(m_report->pages().size()) - 1));
+    if (vertical->value() != m_wholePageIndex * row)
+        vertical->setValue(m_wholePageIndex * row);
+}
+
+void PreviewWindow::viewportResized()
+{
+    if (m_fitting)
+        return;
+    if (m_wholePage)
+        showWholePage(m_wholePageIndex);
+    else
+        Pages->setViewArea(Scroll->viewport()->size());
 }
 
 void PreviewWindow::fitPageWidth()
 {
-    const QSizeF page = m_report->pages().empty() ? QSizeF(793.7, 1122.5) : m_report->pages().front().size;
+    const QSizeF page = pageSize();
     setZoom((Scroll->viewport()->width() - 2.0 * PageView::gap - 20) / page.width());
 }
 
 void PreviewWindow::showTwoPages()
 {
-    const QSizeF page = m_report->pages().empty() ? QSizeF(793.7, 1122.5) : m_report->pages().front().size;
+    const QSizeF page = pageSize();
     const QSize v = Scroll->viewport()->size();
     setZoom(std::min((v.width() - 3.0 * PageView::gap) / (2 * page.width()),
                      (v.height() - 2.0 * PageView::gap) / page.height()),
@@ -309,6 +387,10 @@ bool PreviewWindow::findNext()
     const Match& m = m_matches[m_matchIndex];
     FindStatus->setText(QStringLiteral("%1 / %2").arg(m_matchIndex + 1).arg(m_matches.size()));
     Pages->setHighlight(m.page, m.item);
+    if (m_wholePage) {
+        showWholePage(m.page);
+        return true;
+    }
     const QRectF r = m_report->pages()[size_t(m.page)].items[size_t(m.item)].rect;
     const QPointF centre = Pages->toWidget(m.page, r.center());
     Scroll->ensureVisible(int(centre.x()), int(centre.y()), Scroll->viewport()->width() / 3,
@@ -326,6 +408,8 @@ void PreviewWindow::editMargins()
     m_report->prepareReport();
     m_matchedText.clear();
     Pages->setPages(&m_report->pages());
+    if (m_wholePage)
+        showWholePage(m_wholePageIndex);
 }
 
 // The zoom box's editor loses the focus while the window goes, and the box then reports its
@@ -349,6 +433,8 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == Scroll->viewport() && event->type() == QEvent::Resize)
+        viewportResized();
     if (watched != Pages)
         return QDialog::eventFilter(watched, event);
     auto* mouse = dynamic_cast<QMouseEvent*>(event);   // the mouse cases only
@@ -380,6 +466,8 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
         if (m_dragging) {
             m_dragging = false;
             Pages->setCursor(Qt::OpenHandCursor);
+            if (m_wholePage)
+                keepWholePage();
             return true;
         }
         break;

@@ -15,7 +15,8 @@ class PageView;
 class Report;
 
 // The modal preview "Önizleme": the prepared pages, zoom modes, find, page margins, the
-// drag and zoom tools, print and close. Opens maximised at 100 %.
+// drag and zoom tools, print and close. Opens maximised at 100 %; where the window manager
+// leaves it its own size, that shows the page's width at 100 % if the screen has room.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -58,6 +59,12 @@ private:
     void setZoom(double zoom, bool twoPages = false);
     void zoomAt(const QPoint& viewportPoint, double factor);
     void fitWholePage();
+    // One page at a time, whole and centred; a step of the vertical scroll bar turns a page.
+    void showWholePage(int page);
+    // Back onto the nearest whole page after a scroll that stopped between two.
+    void keepWholePage();
+    void viewportResized();
+    QSizeF pageSize() const;
     void fitPageWidth();
     void showTwoPages();
     void editMargins();
@@ -74,4 +81,7 @@ private:
     int m_matchIndex = -1;
     QPoint m_dragFrom;
     bool m_dragging = false;
+    bool m_wholePage = false;      // "Tüm Sayfa" is in force: it follows the window's size
+    int m_wholePageIndex = 0;      // the page it shows, from 0
+    bool m_fitting = false;        // set while showWholePage lays the pages out: its scrolls are not the user's
 };

@@ -1,5 +1,6 @@
 #include "PrintDialog.h"
 
+#include "PageList.h"
 #include "ReportUi.h"
 
 #include <QComboBox>
@@ -27,6 +28,20 @@ void dropPageOptions(QPrinter& printer)
     }
     if (kept.size() != options.size())
         engine->setProperty(cupsOptionsKey, kept);
+}
+
+// Why the "Pages" box's text is refused.
+QString refusal(const PageList& list, const QString& text, int pageCount)
+{
+    if (list.fault == PageList::Fault::MissingPage) {
+        if (list.missingPage < 1)
+            return QStringLiteral("Sayfa %1 yok: sayfalar 1'den başlar.").arg(list.missingPage);
+        return QStringLiteral("Sayfa %1 yok: rapor %2 sayfa.").arg(list.missingPage).arg(pageCount);
+    }
+    return QPrintDialog::tr("%1 does not follow the correct syntax. Please use ',' to separate "
+                            "ranges and pages, '-' to define ranges and make sure ranges do "
+                            "not intersect with each other.")
+        .arg(text);
 }
 
 } // namespace
@@ -88,15 +103,11 @@ void PrintDialog::accept()
             dropPageOptions(*printer());
         return;
     }
-    QString text = pagesEdit->text();
-    text.remove(QLatin1Char(' '));
-    const QPageRanges ranges = QPageRanges::fromString(text);
-    if (ranges.isEmpty() || ranges.lastPage() > maxPage()) {
+    const PageList list = PageList::read(pagesEdit->text(), maxPage());
+    if (list.fault != PageList::Fault::None) {
+        // The box belongs to Qt's dialog and speaks its Turkish, its button too.
         ReportUi::showBox({QMessageBox::Critical, QPrintDialog::tr("Invalid Pages Definition"),
-                           QPrintDialog::tr("%1 does not follow the correct syntax. Please use ',' to separate "
-                              "ranges and pages, '-' to define ranges and make sure ranges do "
-                              "not intersect with each other.")
-                               .arg(pagesEdit->text())},
+                           refusal(list, pagesEdit->text(), maxPage()), QStringLiteral("Tamam")},
                           this);
         return;
     }
@@ -107,5 +118,5 @@ void PrintDialog::accept()
         return;
     dropPageOptions(*printer());
     printer()->setPrintRange(QPrinter::PageRange);
-    printer()->setPageRanges(ranges);
+    printer()->setPageRanges(list.ranges);
 }

@@ -48,7 +48,7 @@ void ReportUi::showBox(const Box& box, QWidget* parent)
     }
     QMessageBox m(box.icon, box.caption, box.text, QMessageBox::NoButton, parent);
     // The button text is set so a translation of the print dialog leaves it alone.
-    m.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    m.addButton(box.button, QMessageBox::AcceptRole);
     m.exec();
 }
 

@@ -18,6 +18,9 @@ struct Box {
     QMessageBox::Icon icon = QMessageBox::Critical;
     QString caption;
     QString text;
+    // The box's one button. "OK" unless the box belongs to a window of Qt's that speaks
+    // Turkish (the print dialog's).
+    QString button = QStringLiteral("OK");
 };
 
 using BoxResponder = std::function<void(const Box&)>;

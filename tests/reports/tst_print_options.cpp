@@ -51,6 +51,29 @@ struct FakePrinter : PrintTarget {
     }
 };
 
+// Empty when page `index` stands whole and centred in the preview, with no scroll range
+// across; otherwise what is seen.
+QString wholeAndCentred(PreviewWindow* p, int index)
+{
+    QCoreApplication::processEvents();   // the scroll bars come and go in a queued call
+    const QRect viewport = p->Scroll->viewport()->rect();
+    const QRect page = p->Pages->pageRect(index).translated(p->Pages->pos());
+    const QPoint off = page.center() - viewport.center();
+    const int across = p->Scroll->horizontalScrollBar()->maximum();
+    if (viewport.contains(page) && qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1 && across == 0 && p->currentPage() == index)
+        return {};
+    return QStringLiteral("page %1 at %2,%3 %4x%5 in %6x%7, range across %8, current page %9")
+        .arg(index + 1)
+        .arg(page.x())
+        .arg(page.y())
+        .arg(page.width())
+        .arg(page.height())
+        .arg(viewport.width())
+        .arg(viewport.height())
+        .arg(across)
+        .arg(p->currentPage() + 1);
+}
+
 QStringList threeProvinceTexts()
 {
     return {"Adana", "1", "322", "23 M", "1.765.981", "2.237.940", "4.003.921"};
@@ -77,6 +100,8 @@ private slots:
     void previewEnterInFindBoxFindsNext();
     void previewMarginsRelayTheReport();
     void previewZoomAndDragTools();
+    void previewWholePage_data();
+    void previewWholePage();
     void failedRunShowsHataBox_data();
     void failedRunShowsHataBox();
     void noPrinterInstalled();
@@ -425,6 +450,81 @@ void PrintOptionsTest::previewZoomAndDragTools()
     QCOMPARE(zoomed, 1.5);
     QCOMPARE(back, 1.0);
     QCOMPARE(scrolledBy, 120);
+}
+
+void PrintOptionsTest::previewWholePage_data()
+{
+    QTest::addColumn<QString>("turn");   // how the user goes on to page 2
+    QTest::newRow("Page Down") << "Page Down";
+    QTest::newRow("arrow down") << "arrow down";
+    QTest::newRow("wheel notch") << "wheel notch";
+    QTest::newRow("scroll bar groove") << "scroll bar groove";
+    QTest::newRow("hand tool") << "hand tool";
+}
+
+void PrintOptionsTest::previewWholePage()
+{
+    QFETCH(QString, turn);
+    QString il, ilce;
+    makeCsv(30, [](int) { return 10; }, &il, &ilce);
+    build(il, ilce);
+    QStringList seen;
+    double hundred = 0;
+    int pageAtHundred = 0;
+    int acrossAtHundred = -1;
+    m_answer = [&](QDialog& d) {
+        auto* p = qobject_cast<PreviewWindow*>(&d);
+        p->show();
+        if (!QTest::qWaitForWindowExposed(p))
+            return -1;
+        QCoreApplication::processEvents();
+        QTest::mouseClick(p->ToolBar->widgetForAction(p->WholePageButton), Qt::LeftButton);
+        seen << wholeAndCentred(p, 0);
+
+        QScrollBar* vertical = p->Scroll->verticalScrollBar();
+        QWidget* viewport = p->Scroll->viewport();
+        // Keys go where the preview's focus is, as the user's do.
+        if (turn == QLatin1String("Page Down")) {
+            QTest::keyClick(p->focusWidget(), Qt::Key_PageDown);
+        } else if (turn == QLatin1String("arrow down")) {
+            QTest::keyClick(p->focusWidget(), Qt::Key_Down);
+        } else if (turn == QLatin1String("wheel notch")) {
+            const QPointF at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        } else if (turn == QLatin1String("scroll bar groove")) {
+            QTest::mouseClick(vertical, Qt::LeftButton, {}, QPoint(vertical->width() / 2, vertical->height() * 3 / 4));
+        } else {
+            // Dragged up by more than half a page: it settles on the next page.
+            const QPoint from(p->Pages->width() / 2, viewport->height() - 5);
+            const QPoint to = from - QPoint(0, viewport->height() * 2 / 3);
+            QTest::mousePress(p->Pages, Qt::LeftButton, {}, from);
+            QTest::mouseMove(p->Pages, to);
+            QTest::mouseRelease(p->Pages, Qt::LeftButton, {}, p->Pages->mapFromGlobal(viewport->mapToGlobal(to)));
+        }
+        seen << wholeAndCentred(p, 1);
+
+        // A smaller window keeps the page whole.
+        p->resize(600, 450);
+        QCoreApplication::processEvents();
+        seen << wholeAndCentred(p, 1);
+
+        QTest::mouseClick(p->ToolBar->widgetForAction(p->Zoom100Button), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        hundred = p->zoom();
+        pageAtHundred = p->currentPage() + 1;
+        acrossAtHundred = p->Scroll->horizontalScrollBar()->maximum() -
+                          (p->Pages->sizeHint().width() - p->Scroll->viewport()->width());
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(m_view->BtnYazdir2, Qt::LeftButton);
+    QVERIFY(m_view->reports().Rp_il_ilce.pages().size() > 3);
+    QCOMPARE(seen, (QStringList{QString(), QString(), QString()}));
+    // 100 % as before: the page's width at 100 %, scrolled across as far as it reaches.
+    QCOMPARE(hundred, 1.0);
+    QCOMPARE(acrossAtHundred, 0);
+    QCOMPARE(pageAtHundred, 2);
 }
 
 void PrintOptionsTest::failedRunShowsHataBox_data()

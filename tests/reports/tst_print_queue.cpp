@@ -307,21 +307,37 @@ void PrintQueueTest::printDialogChoices()
 void PrintQueueTest::refusedPageTexts_data()
 {
     QTest::addColumn<QString>("pages");
-    QTest::newRow("page 0") << "0";
-    QTest::newRow("not a number") << "iki";
-    QTest::newRow("backwards") << "5-3";
-    QTest::newRow("past the last page") << "2,99";
-    QTest::newRow("empty") << "";
+    QTest::addColumn<QString>("refusal");   // %1: the report's page count, %2: the page after its last
+    const QString syntax = QStringLiteral("%1 does not follow the correct syntax.");
+    QTest::newRow("page 0") << "0" << "Sayfa 0 yok: sayfalar 1'den başlar.";
+    QTest::newRow("range from 0") << "0-2" << "Sayfa 0 yok: sayfalar 1'den başlar.";
+    QTest::newRow("not a number") << "iki" << syntax.arg("iki");
+    QTest::newRow("a letter") << "a" << syntax.arg("a");
+    QTest::newRow("backwards") << "5-3" << syntax.arg("5-3");
+    QTest::newRow("empty item") << "1,,2" << syntax.arg("1,,2");
+    QTest::newRow("open range") << "2-" << syntax.arg("2-");
+    QTest::newRow("past the last page") << "2,99" << "Sayfa 99 yok: rapor %1 sayfa.";
+    QTest::newRow("range past the last page") << "99-120" << "Sayfa 99 yok: rapor %1 sayfa.";
+    QTest::newRow("range over the last page") << "1,2-99" << "Sayfa %2 yok: rapor %1 sayfa.";
+    QTest::newRow("empty") << "" << syntax.arg("");
 }
 
 void PrintQueueTest::refusedPageTexts()
 {
     QFETCH(QString, pages);
+    QFETCH(QString, refusal);
     const int jobsBefore = jobCount();
     bool stayedOpen = false;
+    QStringList buttons;
+    ReportUi::setBoxResponder([&](const ReportUi::Box& b) {
+        m_boxes << b.caption + QLatin1Char('|') + b.text;
+        buttons << b.button;
+    });
     answerPrintDialog([&](QPrintDialog& d) {
-        d.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
-        d.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(pages);
+        QTest::mouseClick(d.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton")), Qt::LeftButton);
+        QLineEdit* edit = d.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+        edit->clear();
+        QTest::keyClicks(edit, pages);
     });
     auto work = m_answer;
     m_answer = [&](QDialog& d) {
@@ -333,7 +349,13 @@ void PrintQueueTest::refusedPageTexts()
     QTest::mouseClick(m_view->BtnYazdir2, Qt::LeftButton);
     QVERIFY(stayedOpen);
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes[0].startsWith(QStringLiteral("Invalid Pages Definition|%1 does not follow").arg(pages)), qPrintable(m_boxes[0]));
+    const int pageCount = int(m_reference[QStringLiteral("Rp_il_ilce")].size());
+    QString expected = QStringLiteral("Invalid Pages Definition|") + refusal;
+    if (refusal.contains(QLatin1String("%1")))
+        expected = expected.arg(pageCount).arg(pageCount + 1);
+    QVERIFY2(m_boxes[0].startsWith(expected), qPrintable(m_boxes[0]));
+    // The box belongs to Qt's print dialog, which speaks Turkish.
+    QCOMPARE(buttons, QStringList{QStringLiteral("Tamam")});
     // Sending a job is part of the print call: none was sent.
     QCOMPARE(jobCount(), jobsBefore);
 }
@@ -387,7 +409,11 @@ void PrintQueueTest::veloraReportFailures_data()
     QTest::newRow("--pages without a list") << QStringList{"Rp_il", "--print", "--pages"} << "" << false << 2 << "usage:";
     QTest::newRow("bad page list") << QStringList{"Rp_il", "--print", "--pages", "1-x"} << "" << false << 2 << "--pages takes";
     QTest::newRow("page past the last") << QStringList{"Rp_il", "--print", "--pages", "1,99"} << "" << false << 2
-                                        << "--pages takes page numbers and ranges from 1 to 1 such as 1,3,5-12, not '1,99'";
+                                        << "--pages takes page numbers and ranges from 1 to 1 such as 1,3,5-12, not '1,99': "
+                                           "there is no page 99\n";
+    QTest::newRow("page 0") << QStringList{"Rp_il", "--print", "--pages", "0-1"} << "" << false << 2
+                            << "--pages takes page numbers and ranges from 1 to 1 such as 1,3,5-12, not '0-1': "
+                               "there is no page 0\n";
     QTest::newRow("no copies") << QStringList{"Rp_il", "--print", "--copies", "0"} << "" << false << 2 << "--copies takes";
     QTest::newRow("unknown printer") << QStringList{"Rp_il", "--print", "--printer", "yok"} << "" << false << 1
                                      << "no printer named 'yok'";

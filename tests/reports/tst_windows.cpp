@@ -7,6 +7,8 @@
 #include "Dialogs.h"
 #include "Fixture.h"
 #include "MarginsDialog.h"
+#include "PageView.h"
+#include "PreviewWindow.h"
 #include "PrintDialog.h"
 #include "ReportUi.h"
 #include "Reports.h"
@@ -16,11 +18,15 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -79,6 +85,7 @@ private slots:
     void standardDialogsSpeakTurkish();
     void ourWindowsKeepTheirTexts_data();
     void ourWindowsKeepTheirTexts();
+    void previewOpensShowingThePageWidth();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -129,6 +136,8 @@ void WindowsTest::ourWindowsKeepTheirTexts_data()
     QTest::newRow("print dialog") << 5 << QStringList{"Yazdır"};
     QTest::newRow("margins") << 6 << QStringList{"Kenar Boşlukları"};
     QTest::newRow("colour dialog") << 7 << QStringList{"Renk Seç"};
+    // The print dialog's own box speaks its Turkish, its button too.
+    QTest::newRow("page past the end") << 8 << QStringList{"Geçersiz Sayfa Tanımı", "Sayfa 5 yok: rapor 2 sayfa.", "Tamam"};
 }
 
 void WindowsTest::ourWindowsKeepTheirTexts()
@@ -157,8 +166,54 @@ void WindowsTest::ourWindowsKeepTheirTexts()
             ReportUi::exec(dialog);
         },
         [] { Dialogs::chooseColour(Qt::black); },
+        [&] {
+            PrintDialog dialog(&printer, 2);
+            dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+            dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(QStringLiteral("5"));
+            dialog.accept();
+        },
     };
     QCOMPARE(describeWindow(open[window]), seen);
+}
+
+// Where the window manager leaves the preview its own size (none under Xvfb), that size shows
+// the page's width at 100 % if the screen has room, else as much as the screen allows.
+void WindowsTest::previewOpensShowingThePageWidth()
+{
+    DataModule data;
+    data.open();
+    Reports reports(&data);
+    QRect available, frame, page, viewport;
+    int across = -1;
+    double zoom = 0;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        if (QTest::qWaitForWindowExposed(p)) {
+            QCoreApplication::processEvents();
+            available = p->screen()->availableGeometry();
+            frame = p->frameGeometry();
+            page = p->Pages->pageRect(0).translated(p->Pages->pos());
+            viewport = p->Scroll->viewport()->rect();
+            across = p->Scroll->horizontalScrollBar()->maximum();
+            zoom = p->zoom();
+        }
+        p->reject();
+    });
+    reports.Rp_il_ilce.showReport();
+    const QString seen = QStringLiteral("window %1,%2 %3x%4 on %5x%6, page %7..%8 in %9 wide, range across %10")
+                             .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                             .arg(available.width()).arg(available.height())
+                             .arg(page.left()).arg(page.right()).arg(viewport.width()).arg(across);
+    QCOMPARE(zoom, 1.0);
+    QVERIFY2(available.contains(frame), qPrintable(seen));
+    if (available.width() >= 900) {
+        QVERIFY2(across == 0 && page.left() >= 0 && page.right() < viewport.width(), qPrintable(seen));
+        QVERIFY2(qAbs(frame.center().x() - available.center().x()) <= 1, qPrintable(seen));
+    } else {
+        QVERIFY2(frame.width() == available.width(), qPrintable(seen));
+    }
 }
 
 QTEST_MAIN(WindowsTest)

@@ -15,6 +15,7 @@
 #include "DataModule.h"
 #include "Engine.h"
 #include "Field.h"
+#include "PageList.h"
 #include "PagePainter.h"
 #include "RecordSet.h"
 #include "ReportUi.h"
@@ -98,12 +99,16 @@ int printReport(Report& report, const PrintRequest& request)
     const int pageCount = int(report.pages().size());
     QPageRanges ranges;
     if (!request.pages.isNull()) {
-        ranges = QPageRanges::fromString(QString(request.pages).remove(QLatin1Char(' ')));
-        if (ranges.isEmpty() || ranges.lastPage() > pageCount) {
+        const PageList list = PageList::read(request.pages, pageCount);
+        if (list.fault != PageList::Fault::None) {
             err() << "velora-report: --pages takes page numbers and ranges from 1 to " << pageCount
-                  << " such as 1,3,5-12, not '" << request.pages << "'\n";
+                  << " such as 1,3,5-12, not '" << request.pages << "'";
+            if (list.fault == PageList::Fault::MissingPage)
+                err() << ": there is no page " << list.missingPage;
+            err() << "\n";
             return 2;
         }
+        ranges = list.ranges;
     }
     qint64 copies = 1;
     if (!request.copies.isNull() && (!Field::parseInteger(request.copies, &copies) || copies < 1 || copies > 999)) {
