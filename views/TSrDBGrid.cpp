@@ -660,8 +660,10 @@ void TSrDBGrid::stepColumn(bool forward)
     int row = current.row();
     int column = current.column() + (forward ? 1 : -1);
     if (column >= m_model->columnCount()) {
-        if (row + 1 >= m_model->rowCount())
+        if (row + 1 >= m_model->rowCount()) {
+            appendFromLastCell();
             return;
+        }
         ++row;
         column = 0;
     } else if (column < 0) {
@@ -671,6 +673,23 @@ void TSrDBGrid::stepColumn(bool forward)
         column = m_model->columnCount() - 1;
     }
     setCurrentIndex(m_model->index(row, column));
+}
+
+// Tab past the last cell of the last row stores the row and goes on to a new one at the
+// first column, as it goes on to the next row elsewhere; a new row nobody touched is not
+// followed by another. A refused row stays current in its cell, its refusal shown once.
+void TSrDBGrid::appendFromLastCell()
+{
+    RecordSet* rs = recordSet();
+    if (!m_editable || !rs || !rs->isActive() || !rs->canModify()
+        || (rs->state() == RecordSet::State::Insert && !rs->isModified()))
+        return;
+    const int column = m_column;
+    m_column = 0;   // the new row is followed at the first column
+    if (!guarded([rs] { rs->append(); }, this)) {
+        m_column = column;
+        followRecordSet();
+    }
 }
 
 void TSrDBGrid::deleteCurrentRow()

@@ -121,6 +121,7 @@ private:
     void keepPlace();
     void restorePlace(int row);
     void stepColumn(bool forward);
+    void appendFromLastCell();
     bool moveToEnd(QKeyEvent* event);
     void deleteCurrentRow();
     bool wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool* failed);

@@ -15,6 +15,7 @@
 #include "ProvinceView.h"
 #include "RecordActions.h"
 #include "ReadOnlyFile.h"
+#include "SqliteShell.h"
 #include "RecordSet.h"
 #include "TForm1.h"
 #include "Typing.h"
@@ -194,6 +195,8 @@ private slots:
     void refusedTextKeepsTheCell();
     void postButtonKeepsTheCell_data();
     void postButtonKeepsTheCell();
+    void tabPastTheLastCellAppends_data();
+    void tabPastTheLastCellAppends();
     void shorterGridKeepsTheCurrentRow();
     void columnsScrollWhole_data();
     void columnsScrollWhole();
@@ -768,6 +771,101 @@ void MaintenanceTest::postButtonKeepsTheCell()
         type(text);
     postWithTheButton(form, g, column, table, where, values);
     QVERIFY(boxes.isEmpty());
+}
+
+void MaintenanceTest::tabPastTheLastCellAppends_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("last");       // typed into the last cell of the last row
+    QTest::addColumn<QStringList>("steps");  // a new row typed field by field, each ended with Tab
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("values");     // the new row as the file holds it
+    QTest::newRow("province")
+        << "SrDBGrid3" << "il" << "5000"
+        << QStringList{"81", "Düzce", "380", "Karadeniz", "160", "12346", "67890", "80235"} << "plaka=81"
+        << "81|Düzce|380|Karadeniz|160|12346|67890|80235";
+    QTest::newRow("district")
+        << "SrDBGrid4" << "ilce" << "9000" << QStringList{"Yüreğir", "10", "400000", "500000"}
+        << "ilce_adi='Yüreğir'" << "Yüreğir|10|400000|500000";
+    QTest::newRow("sub-district")
+        << "SrDBGrid7" << "ilce_bucak" << "66" << QStringList{"Yeni", "6", "48"} << "bucak_adi='Yeni'"
+        << "Yeni|6|48";
+}
+
+// Tab on the last cell of the last row stores the row and goes on to a new row at the first
+// column, as Tab on the last cell of another row goes on to the next row.
+void MaintenanceTest::tabPastTheLastCellAppends()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, table);
+    QFETCH(QString, last);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, where);
+    QFETCH(QString, values);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    TSrDBGrid* g = gridNamed(form, grid);
+    RecordSet* rs = g->recordSet();
+    const int columns = g->columns().size();
+    const int lastRow = rs->rowCount() - 1;
+    const QString key = g->columns()[0].fieldName;
+    const QString lastField = g->columns()[columns - 1].fieldName;
+    const QString lastKey = g->model()->index(lastRow, 0).data().toString();
+    const auto file = [&](const QString& sql) { return SqliteShell::run(f.path(), sql); };
+
+    clickCell(g, lastRow, columns - 1);
+    type(last);
+    press(Qt::Key_Tab);
+    QCOMPARE(file(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(key, table, lastField, last)), lastKey);
+    QCOMPARE(rs->state(), RecordSet::State::Insert);
+    QCOMPARE(rs->rowCount(), lastRow + 2);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 1, 0));
+    QCOMPARE(QApplication::focusWidget(), g);
+
+    // The new row typed field by field: its last Tab stores it and begins the next one.
+    for (const QString& value : steps) {
+        type(value);
+        press(Qt::Key_Tab);
+    }
+    QCOMPARE(file(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg([&] {
+                          QStringList names;
+                          for (const TSrDBGrid::Column& c : g->columns())
+                              names << c.fieldName;
+                          return names.join(QLatin1Char(','));
+                      }(), table, where)),
+             values);
+    QCOMPARE(rs->state(), RecordSet::State::Insert);
+    QVERIFY(!rs->isModified());
+    QCOMPARE(rs->rowCount(), lastRow + 3);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 2, 0));
+    QVERIFY(!g->cellEditor()->isOpen());
+
+    // Through the new row untouched: no other row begins after it.
+    for (int c = 0; c < columns; ++c)
+        press(Qt::Key_Tab);
+    QCOMPARE(rs->rowCount(), lastRow + 3);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 2, columns - 1));
+    QCOMPARE(rs->state(), RecordSet::State::Insert);
+    QVERIFY(boxes.isEmpty());
+
+    // A row the file refuses stays where it is, in its state, and is refused once.
+    QSqlQuery(form.data()->ADOConnection1->database())
+        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'no change'); END")
+                  .arg(table));
+    clickCell(g, lastRow + 1, 0);   // leaving the untouched new row drops it
+    QCOMPARE(rs->rowCount(), lastRow + 2);
+    clickCell(g, lastRow + 1, columns - 1);
+    type(QStringLiteral("7"));
+    press(Qt::Key_Tab);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("no change."));
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+    QCOMPARE(rs->rowCount(), lastRow + 2);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 1, columns - 1));
+    QCOMPARE(file(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=7").arg(table, lastField)), QStringLiteral("0"));
 }
 
 void MaintenanceTest::shorterGridKeepsTheCurrentRow()
