@@ -93,6 +93,26 @@ void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Align
     p->restore();
 }
 
+// Drops the one mouse press on its way to a widget that it gave the focus to, when the grid
+// refused to let the focus go. Only that press: one that never comes is not waited for.
+class RefusedPress : public QObject {
+public:
+    explicit RefusedPress(QWidget* target) : QObject(target)
+    {
+        target->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        deleteLater();
+        return true;
+    }
+};
+
 // The title row: every title cell in the grid's fixed colour, one line of the title font high.
 class GridTitleRow : public QHeaderView {
 public:
@@ -911,7 +931,7 @@ void TSrDBGrid::editorKey(QKeyEvent* event)
     }
 }
 
-void TSrDBGrid::focusLeft()
+void TSrDBGrid::focusLeft(Qt::FocusReason reason)
 {
     QWidget* now = QApplication::focusWidget();
     if (now == this || now == m_editor)
@@ -922,8 +942,18 @@ void TSrDBGrid::focusLeft()
     if (!now || now->window() != window())
         return;
     // Leaving the grid: typed text is stored, and a new row nobody touched is dropped.
-    if (m_editor->isOpen() && commitEditor())
+    if (m_editor->isOpen()) {
+        if (!commitEditor()) {
+            // Refused: the cell keeps the focus and its text, and the click that took the
+            // focus away presses nothing (a button it went down on would stay down, its
+            // release taken by the box).
+            if (reason == Qt::MouseFocusReason)
+                new RefusedPress(now);
+            m_editor->setFocus();
+            return;
+        }
         m_editor->close();
+    }
     RecordSet* rs = recordSet();
     if (rs && rs->state() == RecordSet::State::Insert && !rs->isModified())
         guarded([rs] { rs->cancel(); }, this);
@@ -933,7 +963,7 @@ void TSrDBGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
     if (m_editable)
-        focusLeft();
+        focusLeft(event->reason());
 }
 
 void TSrDBGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -197,6 +198,8 @@ private slots:
     void postButtonKeepsTheCell();
     void tabPastTheLastCellAppends_data();
     void tabPastTheLastCellAppends();
+    void refusedViewSwitchLeavesTheButtonUp_data();
+    void refusedViewSwitchLeavesTheButtonUp();
     void shorterGridKeepsTheCurrentRow();
     void columnsScrollWhole_data();
     void columnsScrollWhole();
@@ -866,6 +869,88 @@ void MaintenanceTest::tabPastTheLastCellAppends()
     QCOMPARE(rs->rowCount(), lastRow + 2);
     QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 1, columns - 1));
     QCOMPARE(file(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=7").arg(table, lastField)), QStringLiteral("0"));
+}
+
+void MaintenanceTest::refusedViewSwitchLeavesTheButtonUp_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::newRow("İl Detayları, province cell") << "sButton1" << "SrDBGrid3" << 4;
+    QTest::newRow("İlçe Detayları, district cell") << "sButton2" << "SrDBGrid4" << 1;
+    QTest::newRow("Genel Bilgiler, sub-district cell") << "sButton4" << "SrDBGrid7" << 1;
+    QTest::newRow("Yazdır, province cell") << "BtnYazdir" << "SrDBGrid3" << 2;
+}
+
+// A view button pressed while a cell holds text its field refuses: the refusal is shown once,
+// the old view and the cell with its text stay, and the button comes up again, drawn and
+// reported as not pressed. The box is a real one; the user lets go of the mouse button while
+// it is up (the box takes that release) and then clicks its OK.
+void MaintenanceTest::refusedViewSwitchLeavesTheButtonUp()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    stopRecordingBoxes();
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    auto* b = form.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    TSrDBGrid* g = gridNamed(form, grid);
+    // The button's looks up and down, the mouse elsewhere (as it is when the box has been
+    // answered).
+    QTest::mouseMove(form.Label10);
+    const QImage up = b->grab().toImage();
+    b->setDown(true);
+    QVERIFY(b->grab().toImage() != up);
+    b->setDown(false);
+    clickCell(g, 0, column);
+    type(QStringLiteral("12a"));
+
+    QStringList shown;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown << box->text();
+        QTest::mouseRelease(b, Qt::LeftButton);
+        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    });
+    user.start(20);
+    QTest::mousePress(b, Qt::LeftButton);
+    user.stop();
+
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0], QStringLiteral("'12a' is not a valid integer value for field '%1'")
+                           .arg(g->columns()[column].fieldName));
+    QVERIFY(!b->isDown());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(b);
+    QVERIFY(accessible);
+    QVERIFY(!accessible->state().pressed);
+    QVERIFY(!accessible->state().checked);
+    QCOMPARE(b->grab().toImage(), up);
+    QVERIFY(form.Panel_kayit->isVisible());
+    for (QWidget* other : {static_cast<QWidget*>(form.Panel_il), static_cast<QWidget*>(form.Panel_ilce),
+                           static_cast<QWidget*>(form.Panel_yazdir)})
+        QVERIFY(!other->isVisible());
+    QVERIFY(!form.Panel_sol->isVisible());
+    QTest::mouseRelease(b, Qt::LeftButton);   // a release that reaches the button after all changes nothing
+    QVERIFY(form.Panel_kayit->isVisible());
+    QVERIFY(g->cellEditor()->isOpen());
+    QCOMPARE(g->cellEditor()->text(), QStringLiteral("12a"));
+    QCOMPARE(form.focusWidget(), g->cellEditor());
+    form.activateWindow();   // as the window system does once the box is gone
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), g->cellEditor());
+
+    // Mended, the cell lets the next click switch the view.
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("77"));
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(!form.Panel_kayit->isVisible());
+    QCOMPARE(g->fieldOfColumn(column)->value().toInt(), 77);
 }
 
 void MaintenanceTest::shorterGridKeepsTheCurrentRow()
