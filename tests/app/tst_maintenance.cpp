@@ -832,14 +832,10 @@ void MaintenanceTest::tabPastTheLastCellAppends()
         type(value);
         press(Qt::Key_Tab);
     }
-    QCOMPARE(file(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg([&] {
-                          QStringList names;
-                          for (const TSrDBGrid::Column& c : g->columns())
-                              names << c.fieldName;
-                          return names.join(QLatin1Char(','));
-                      }(), table, where)),
-             values);
+    QStringList names;
+    for (const TSrDBGrid::Column& c : g->columns())
+        names << c.fieldName;
+    QCOMPARE(file(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QLatin1Char(',')), table, where)), values);
     QCOMPARE(rs->state(), RecordSet::State::Insert);
     QVERIFY(!rs->isModified());
     QCOMPARE(rs->rowCount(), lastRow + 3);
