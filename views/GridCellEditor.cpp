@@ -123,5 +123,5 @@ void GridCellEditor::keyPressEvent(QKeyEvent* event)
 void GridCellEditor::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    m_grid->focusLeft();
+    m_grid->focusLeft(event->reason());
 }

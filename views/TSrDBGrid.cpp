@@ -39,15 +39,39 @@ constexpr int textRight = 3;
 // Qt's row and column sections include the one-pixel grid line; the given sizes do not.
 constexpr int gridLine = 1;
 
-// A cell's text width in the font it was last measured in: only text that is not left-aligned
-// needs it, and the second painting of a cell measures again only when its font changed.
-struct TextWidth {
+// What a cell shows of its text in the font it was last fitted in: the whole text, or, when
+// that is wider than the cell, its start and an ellipsis. A value cut without a sign would read
+// as another one (a right-aligned number cut at its left shows other digits). The second
+// painting of a cell fits it again only when its font changed.
+struct FittedText {
+    bool done = false;
     QFont font;
-    int width = -1;
+    QString shown;
+    int width = -1;   // of `shown`; measured only where the placing needs it
 };
 
+void fitText(const QFontMetrics& fm, const QString& text, Qt::Alignment alignment, int cellWidth,
+             FittedText* fitted)
+{
+    const bool leftAligned = !(alignment & (Qt::AlignRight | Qt::AlignHCenter));
+    // The room up to the edge where the text would start to be cut.
+    const int room = alignment & Qt::AlignRight ? cellWidth - textRight
+                     : leftAligned              ? cellWidth - textLeft
+                                                : cellWidth;
+    fitted->shown = text;
+    fitted->width = -1;
+    // Left-aligned text short enough in any of its letters needs no measuring.
+    if (leftAligned && qint64(text.size()) * fm.maxWidth() <= room)
+        return;
+    fitted->width = fm.horizontalAdvance(text);
+    if (fitted->width > room) {
+        fitted->shown = fm.elidedText(text, Qt::ElideRight, cellWidth - textLeft - textRight);
+        fitted->width = fm.horizontalAdvance(fitted->shown);
+    }
+}
+
 void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Alignment alignment,
-                  const TSrDBGrid::CellCanvas& canvas, TextWidth* measured)
+                  const TSrDBGrid::CellCanvas& canvas, FittedText* fitted)
 {
     p->save();
     p->setClipRect(rect);
@@ -55,18 +79,39 @@ void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Align
     p->setFont(canvas.font);
     p->setPen(canvas.text);
     const QFontMetrics fm(canvas.font, p->device());
-    int x = rect.left() + textLeft;
-    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-        if (measured->width < 0 || measured->font != canvas.font) {
-            measured->font = canvas.font;
-            measured->width = fm.horizontalAdvance(text);
-        }
-        x = alignment & Qt::AlignRight ? rect.left() + rect.width() - textRight - measured->width
-                                       : rect.left() + (rect.width() - measured->width) / 2;
+    if (!fitted->done || fitted->font != canvas.font) {
+        fitted->done = true;
+        fitted->font = canvas.font;
+        fitText(fm, text, alignment, rect.width(), fitted);
     }
-    p->drawText(QPoint(x, rect.top() + textTop + fm.ascent()), text);
+    int x = rect.left() + textLeft;
+    if (alignment & Qt::AlignRight)
+        x = rect.left() + rect.width() - textRight - fitted->width;
+    else if (alignment & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - fitted->width) / 2;
+    p->drawText(QPoint(x, rect.top() + textTop + fm.ascent()), fitted->shown);
     p->restore();
 }
+
+// Drops the one mouse press on its way to a widget that it gave the focus to, when the grid
+// refused to let the focus go. Only that press: one that never comes is not waited for.
+class RefusedPress : public QObject {
+public:
+    explicit RefusedPress(QWidget* target) : QObject(target)
+    {
+        target->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        deleteLater();
+        return true;
+    }
+};
 
 // The title row: every title cell in the grid's fixed colour, one line of the title font high.
 class GridTitleRow : public QHeaderView {
@@ -489,7 +534,7 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
     }
     const QString text = m_model->displayText(row, column);
     const Qt::Alignment alignment = alignmentOf(column);
-    TextWidth measured;
+    FittedText fitted;
     const CellCanvas base = canvas;
 
     if (m_onDrawColumnCell) {
@@ -511,8 +556,8 @@ void TSrDBGrid::paintCell(QPainter* painter, const QRect& rect, int row, int col
     // The base paint shows only through a final background that lets it through: an opaque
     // one covers the whole cell, base text included, and the base is not drawn at all.
     if (!canvas.background.isValid() || canvas.background.alpha() < 255)
-        drawCellText(painter, rect, text, alignment, base, &measured);
-    drawCellText(painter, rect, text, alignment, canvas, &measured);
+        drawCellText(painter, rect, text, alignment, base, &fitted);
+    drawCellText(painter, rect, text, alignment, canvas, &fitted);
 }
 
 // A box cannot open inside a paint event; the failure is shown once painting is over.
@@ -635,8 +680,10 @@ void TSrDBGrid::stepColumn(bool forward)
     int row = current.row();
     int column = current.column() + (forward ? 1 : -1);
     if (column >= m_model->columnCount()) {
-        if (row + 1 >= m_model->rowCount())
+        if (row + 1 >= m_model->rowCount()) {
+            appendFromLastCell();
             return;
+        }
         ++row;
         column = 0;
     } else if (column < 0) {
@@ -646,6 +693,23 @@ void TSrDBGrid::stepColumn(bool forward)
         column = m_model->columnCount() - 1;
     }
     setCurrentIndex(m_model->index(row, column));
+}
+
+// Tab past the last cell of the last row stores the row and goes on to a new one at the
+// first column, as it goes on to the next row elsewhere; a new row nobody touched is not
+// followed by another. A refused row stays current in its cell, its refusal shown once.
+void TSrDBGrid::appendFromLastCell()
+{
+    RecordSet* rs = recordSet();
+    if (!m_editable || !rs || !rs->isActive() || !rs->canModify()
+        || (rs->state() == RecordSet::State::Insert && !rs->isModified()))
+        return;
+    const int column = m_column;
+    m_column = 0;   // the new row is followed at the first column
+    if (!guarded([rs] { rs->append(); }, this)) {
+        m_column = column;
+        followRecordSet();
+    }
 }
 
 void TSrDBGrid::deleteCurrentRow()
@@ -884,7 +948,7 @@ void TSrDBGrid::editorKey(QKeyEvent* event)
     }
 }
 
-void TSrDBGrid::focusLeft()
+void TSrDBGrid::focusLeft(Qt::FocusReason reason)
 {
     QWidget* now = QApplication::focusWidget();
     if (now == this || now == m_editor)
@@ -895,8 +959,18 @@ void TSrDBGrid::focusLeft()
     if (!now || now->window() != window())
         return;
     // Leaving the grid: typed text is stored, and a new row nobody touched is dropped.
-    if (m_editor->isOpen() && commitEditor())
+    if (m_editor->isOpen()) {
+        if (!commitEditor()) {
+            // Refused: the cell keeps the focus and its text, and the click that took the
+            // focus away presses nothing (a button it went down on would stay down, its
+            // release taken by the box).
+            if (reason == Qt::MouseFocusReason)
+                new RefusedPress(now);
+            m_editor->setFocus();
+            return;
+        }
         m_editor->close();
+    }
     RecordSet* rs = recordSet();
     if (rs && rs->state() == RecordSet::State::Insert && !rs->isModified())
         guarded([rs] { rs->cancel(); }, this);
@@ -906,7 +980,7 @@ void TSrDBGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
     if (m_editable)
-        focusLeft();
+        focusLeft(event->reason());
 }
 
 void TSrDBGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -67,7 +67,7 @@ public:
 
     // For the cell editor: a key that ends or leaves the cell, and the focus leaving it.
     void editorKey(QKeyEvent* event);
-    void focusLeft();
+    void focusLeft(Qt::FocusReason reason);
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
@@ -121,6 +121,7 @@ private:
     void keepPlace();
     void restorePlace(int row);
     void stepColumn(bool forward);
+    void appendFromLastCell();
     bool moveToEnd(QKeyEvent* event);
     bool pageRunsIntoEnd(bool down) const;
     void deleteCurrentRow();

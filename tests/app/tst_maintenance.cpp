@@ -15,6 +15,7 @@
 #include "ProvinceView.h"
 #include "RecordActions.h"
 #include "ReadOnlyFile.h"
+#include "SqliteShell.h"
 #include "RecordSet.h"
 #include "TForm1.h"
 #include "Typing.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <map>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -194,6 +196,10 @@ private slots:
     void refusedTextKeepsTheCell();
     void postButtonKeepsTheCell_data();
     void postButtonKeepsTheCell();
+    void tabPastTheLastCellAppends_data();
+    void tabPastTheLastCellAppends();
+    void refusedViewSwitchLeavesTheButtonUp_data();
+    void refusedViewSwitchLeavesTheButtonUp();
     void shorterGridKeepsTheCurrentRow();
     void columnsScrollWhole_data();
     void columnsScrollWhole();
@@ -768,6 +774,179 @@ void MaintenanceTest::postButtonKeepsTheCell()
         type(text);
     postWithTheButton(form, g, column, table, where, values);
     QVERIFY(boxes.isEmpty());
+}
+
+void MaintenanceTest::tabPastTheLastCellAppends_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("last");       // typed into the last cell of the last row
+    QTest::addColumn<QStringList>("steps");  // a new row typed field by field, each ended with Tab
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("values");     // the new row as the file holds it
+    QTest::newRow("province")
+        << "SrDBGrid3" << "il" << "5000"
+        << QStringList{"81", "Düzce", "380", "Karadeniz", "160", "12346", "67890", "80235"} << "plaka=81"
+        << "81|Düzce|380|Karadeniz|160|12346|67890|80235";
+    QTest::newRow("district")
+        << "SrDBGrid4" << "ilce" << "9000" << QStringList{"Yüreğir", "10", "400000", "500000"}
+        << "ilce_adi='Yüreğir'" << "Yüreğir|10|400000|500000";
+    QTest::newRow("sub-district")
+        << "SrDBGrid7" << "ilce_bucak" << "66" << QStringList{"Yeni", "6", "48"} << "bucak_adi='Yeni'"
+        << "Yeni|6|48";
+}
+
+// Tab on the last cell of the last row stores the row and goes on to a new row at the first
+// column, as Tab on the last cell of another row goes on to the next row.
+void MaintenanceTest::tabPastTheLastCellAppends()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, table);
+    QFETCH(QString, last);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, where);
+    QFETCH(QString, values);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    TSrDBGrid* g = gridNamed(form, grid);
+    RecordSet* rs = g->recordSet();
+    const int columns = g->columns().size();
+    const int lastRow = rs->rowCount() - 1;
+    const QString key = g->columns()[0].fieldName;
+    const QString lastField = g->columns()[columns - 1].fieldName;
+    const QString lastKey = g->model()->index(lastRow, 0).data().toString();
+    const auto file = [&](const QString& sql) { return SqliteShell::run(f.path(), sql); };
+
+    clickCell(g, lastRow, columns - 1);
+    type(last);
+    press(Qt::Key_Tab);
+    QCOMPARE(file(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(key, table, lastField, last)), lastKey);
+    QCOMPARE(rs->state(), RecordSet::State::Insert);
+    QCOMPARE(rs->rowCount(), lastRow + 2);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 1, 0));
+    QCOMPARE(QApplication::focusWidget(), g);
+
+    // The new row typed field by field: its last Tab stores it and begins the next one.
+    for (const QString& value : steps) {
+        type(value);
+        press(Qt::Key_Tab);
+    }
+    QStringList names;
+    for (const TSrDBGrid::Column& c : g->columns())
+        names << c.fieldName;
+    QCOMPARE(file(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QLatin1Char(',')), table, where)), values);
+    QCOMPARE(rs->state(), RecordSet::State::Insert);
+    QVERIFY(!rs->isModified());
+    QCOMPARE(rs->rowCount(), lastRow + 3);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 2, 0));
+    QVERIFY(!g->cellEditor()->isOpen());
+
+    // Through the new row untouched: no other row begins after it.
+    for (int c = 0; c < columns; ++c)
+        press(Qt::Key_Tab);
+    QCOMPARE(rs->rowCount(), lastRow + 3);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 2, columns - 1));
+    QCOMPARE(rs->state(), RecordSet::State::Insert);
+    QVERIFY(boxes.isEmpty());
+
+    // A row the file refuses stays where it is, in its state, and is refused once.
+    QSqlQuery(form.data()->ADOConnection1->database())
+        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'no change'); END")
+                  .arg(table));
+    clickCell(g, lastRow + 1, 0);   // leaving the untouched new row drops it
+    QCOMPARE(rs->rowCount(), lastRow + 2);
+    clickCell(g, lastRow + 1, columns - 1);
+    type(QStringLiteral("7"));
+    press(Qt::Key_Tab);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("no change."));
+    QCOMPARE(rs->state(), RecordSet::State::Edit);
+    QCOMPARE(rs->rowCount(), lastRow + 2);
+    QCOMPARE(g->currentIndex(), g->model()->index(lastRow + 1, columns - 1));
+    QCOMPARE(file(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=7").arg(table, lastField)), QStringLiteral("0"));
+}
+
+void MaintenanceTest::refusedViewSwitchLeavesTheButtonUp_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::newRow("İl Detayları, province cell") << "sButton1" << "SrDBGrid3" << 4;
+    QTest::newRow("İlçe Detayları, district cell") << "sButton2" << "SrDBGrid4" << 1;
+    QTest::newRow("Genel Bilgiler, sub-district cell") << "sButton4" << "SrDBGrid7" << 1;
+    QTest::newRow("Yazdır, province cell") << "BtnYazdir" << "SrDBGrid3" << 2;
+}
+
+// A view button pressed while a cell holds text its field refuses: the refusal is shown once,
+// the old view and the cell with its text stay, and the button comes up again, drawn and
+// reported as not pressed. The box is a real one; the user lets go of the mouse button while
+// it is up (the box takes that release) and then clicks its OK.
+void MaintenanceTest::refusedViewSwitchLeavesTheButtonUp()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    stopRecordingBoxes();
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    auto* b = form.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    TSrDBGrid* g = gridNamed(form, grid);
+    // The button's looks up and down, the mouse elsewhere (as it is when the box has been
+    // answered).
+    QTest::mouseMove(form.Label10);
+    const QImage up = b->grab().toImage();
+    b->setDown(true);
+    QVERIFY(b->grab().toImage() != up);
+    b->setDown(false);
+    clickCell(g, 0, column);
+    type(QStringLiteral("12a"));
+
+    QStringList shown;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown << box->text();
+        QTest::mouseRelease(b, Qt::LeftButton);
+        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    });
+    user.start(20);
+    QTest::mousePress(b, Qt::LeftButton);
+    user.stop();
+
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0], QStringLiteral("'12a' is not a valid integer value for field '%1'")
+                           .arg(g->columns()[column].fieldName));
+    QVERIFY(!b->isDown());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(b);
+    QVERIFY(accessible);
+    QVERIFY(!accessible->state().pressed);
+    QVERIFY(!accessible->state().checked);
+    QCOMPARE(b->grab().toImage(), up);
+    QVERIFY(form.Panel_kayit->isVisible());
+    for (QWidget* other : {static_cast<QWidget*>(form.Panel_il), static_cast<QWidget*>(form.Panel_ilce),
+                           static_cast<QWidget*>(form.Panel_yazdir)})
+        QVERIFY(!other->isVisible());
+    QVERIFY(!form.Panel_sol->isVisible());
+    QTest::mouseRelease(b, Qt::LeftButton);   // a release that reaches the button after all changes nothing
+    QVERIFY(form.Panel_kayit->isVisible());
+    QVERIFY(g->cellEditor()->isOpen());
+    QCOMPARE(g->cellEditor()->text(), QStringLiteral("12a"));
+    QCOMPARE(form.focusWidget(), g->cellEditor());
+    form.activateWindow();   // as the window system does once the box is gone
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), g->cellEditor());
+
+    // Mended, the cell lets the next click switch the view.
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("77"));
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(!form.Panel_kayit->isVisible());
+    QCOMPARE(g->fieldOfColumn(column)->value().toInt(), 77);
 }
 
 void MaintenanceTest::shorterGridKeepsTheCurrentRow()

@@ -171,6 +171,8 @@ private slots:
     void drawHandlerBackground();
     void insertingPaintsBaseColour();
     void textPosition();
+    void cutTextShowsAnEllipsis_data();
+    void cutTextShowsAnEllipsis();
     void titleRowAndColumnWidths();
     void titleRowIsOneLineOfItsFont();
     void aGridBuiltHiddenShowsAsOneShownAtOnce_data();
@@ -781,6 +783,66 @@ void GridTest::textPosition()
             if (centred.pixelColor(x, y).rgb() == QColor(Qt::black).rgb())
                 ink |= QRect(x, y, 1, 1);
     QVERIFY(std::abs((ink.left() - cell.left()) - (cell.right() - ink.right())) <= 2);
+}
+
+void GridTest::cutTextShowsAnEllipsis_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("shown");   // the display text, in full
+    QTest::addColumn<bool>("fits");
+    const int automatic = TSrDBGrid::DefaultWidth;
+    QTest::newRow("Tel. Kodu -2147483648") << "tel_kod" << 50 << 1 << "-2147483648" << false;
+    QTest::newRow("Rakım 2147483647 M") << "rakim" << automatic << 1 << "2147483647 M" << false;
+    QTest::newRow("a long name") << "il_adi" << 100 << 1 << "Kahramanmaraş Afşin Elbistan" << false;
+    QTest::newRow("Tel. Kodu 322") << "tel_kod" << 50 << 2 << "322" << true;
+    QTest::newRow("Rakım 938 M") << "rakim" << automatic << 2 << "938 M" << true;
+    QTest::newRow("a name that fits") << "il_adi" << 100 << 2 << "Ankara" << true;
+}
+
+// A value too wide for its cell shows its start and an ellipsis, never a cut that reads as
+// another value; a value that fits draws whole, where it always did.
+void GridTest::cutTextShowsAnEllipsis()
+{
+    QFETCH(QString, field);
+    QFETCH(int, width);
+    QFETCH(int, row);
+    QFETCH(QString, shown);
+    QFETCH(bool, fits);
+    Fixture f(QStringLiteral("plaka,il_adi,tel_kod,rakim\n"
+                             "1,Adana,322,23\n"
+                             "2,Kahramanmaraş Afşin Elbistan,-2147483648,2147483647\n"
+                             "6,Ankara,322,938\n"));
+    DataModule d;
+    d.open();
+    Window w(d.DS_il, {{QStringLiteral("plaka"), QString(), 25}, {field, QString(), width}}, false);
+    QCOMPARE(w.grid->model()->index(row, 1).data().toString(), shown);
+    const QRect cell = w.cell(row, 1);
+    const QImage drawn = w.shot().copy(cell).convertToFormat(QImage::Format_RGB32);
+    const bool right = w.grid->fieldOfColumn(1)->isInteger();
+    // The cell as it would look holding `text`: placed as the grid places text, cut at its edges.
+    const auto look = [&](const QString& text) {
+        QImage image(cell.size(), QImage::Format_RGB32);
+        image.fill(drawn.pixelColor(cell.width() - 1, 0));
+        QPainter p(&image);
+        p.setFont(cellFont());
+        p.setPen(w.grid->palette().color(QPalette::Text));
+        const QFontMetrics fm(cellFont(), &image);
+        const int x = right ? cell.width() - 3 - fm.horizontalAdvance(text) : 2;
+        p.drawText(QPoint(x, 2 + fm.ascent()), text);
+        return image;
+    };
+    if (fits) {
+        QCOMPARE(drawn, look(shown));
+        return;
+    }
+    QVERIFY(drawn != look(shown));
+    int kept = -1;
+    for (int n = shown.size() - 1; n >= 0 && kept < 0; --n)
+        if (drawn == look(shown.left(n) + QChar(0x2026)))
+            kept = n;
+    QVERIFY2(kept > 0, "the cell shows no start of its value followed by an ellipsis");
 }
 
 void GridTest::titleRowAndColumnWidths()
