@@ -195,6 +195,21 @@ void PostgresqlTest::createCheckSeed()
     d.Q_ilceilce_adi->setText(QStringLiteral("Yeni"));
     d.Q_ilce->post();
     QVERIFY(d.Q_ilcesira->value().toInt() > 973);
+
+    // Rows of no province or district, as another program may leave them: check warns, by
+    // the rows' numbers and the server's row keys.
+    QSqlQuery orphans(d.ADOConnection1->database());
+    QVERIFY(orphans.exec(QStringLiteral("INSERT INTO ilce (plaka, ilce_adi) VALUES (99, 'Kayıp')")));
+    QVERIFY(orphans.exec(QStringLiteral("INSERT INTO ilce_bucak (bucak_adi) VALUES ('Yetim')")));
+    r = velora_db({QStringLiteral("check"), address});
+    QCOMPARE(r.code, 0);
+    const QRegularExpression warned(QStringLiteral(
+        "^%1: ok, 81 provinces\n"
+        "warning: 1 district \\(ilce\\) belongs to no province: its plaka names no row of il; no view shows it\n"
+        "  sira \\d+ 'Kayıp' \\(plaka 99\\)\n"
+        "warning: 1 sub-district \\(ilce_bucak\\) belongs to no district: its sira names no row of ilce; no view shows it\n"
+        "  velora_key \\d+ 'Yetim' \\(sira NULL\\)\n$").arg(QRegularExpression::escape(address)));
+    QVERIFY2(warned.match(r.out).hasMatch(), qPrintable(r.out));
 }
 
 void PostgresqlTest::copyBothWays()

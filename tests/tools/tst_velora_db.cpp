@@ -12,6 +12,7 @@ private slots:
     void createSeedCheck();
     void checkReportsRefusals();
     void checkFindsDamage();
+    void checkWarnsOfRowsNoViewShows();
     void usage();
 };
 
@@ -109,6 +110,42 @@ void VeloraDbTest::checkFindsDamage()
     QCOMPARE(damaged.code, 1);
     QVERIFY2(damaged.err.contains(QStringLiteral("ilce_plaka")), qPrintable(damaged.err));
     QVERIFY(!damaged.out.contains(QStringLiteral("ok")));
+}
+
+// Districts of no province and sub-districts of no district, as older programs left them: a
+// warning with how many and the first few; the file is still one the program opens.
+void VeloraDbTest::checkWarnsOfRowsNoViewShows()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
+    const Run sound = velora_db({QStringLiteral("check"), file});
+    QCOMPARE(sound.out, QStringLiteral("%1: ok, 81 provinces\n").arg(file));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("orphans"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO ilce (sira, plaka, ilce_adi) VALUES (2000, 91, 'Ilce91')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO ilce_bucak (rowid, bucak_adi, ilceye_uzaklik, sira) VALUES "
+                                      "(1, 'Feke', 5, 1), (2, 'YetimBucak', 4, NULL), (3, 'Uzak', 1, 99999), "
+                                      "(4, 'B4', 1, NULL), (5, 'B5', 1, NULL), (6, 'B6', 1, NULL), (7, NULL, 1, NULL), "
+                                      "(8, 'Ilce91 bucağı', 1, 2000)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphans"));
+    const Run check = velora_db({QStringLiteral("check"), file});
+    QCOMPARE(check.code, 0);
+    QCOMPARE(check.err, QString());
+    QCOMPARE(check.out.split(QLatin1Char('\n')),
+             (QStringList{QStringLiteral("%1: ok, 81 provinces").arg(file),
+                          "warning: 1 district (ilce) belongs to no province: its plaka names no row of il; no view shows it",
+                          "  sira 2000 'Ilce91' (plaka 91)",
+                          "warning: 6 sub-districts (ilce_bucak) belong to no district: their sira names no row of ilce; "
+                          "no view shows them",
+                          "  rowid 2 'YetimBucak' (sira NULL)", "  rowid 3 'Uzak' (sira 99999)", "  rowid 4 'B4' (sira NULL)",
+                          "  rowid 5 'B5' (sira NULL)", "  rowid 6 'B6' (sira NULL)", "  ... and 1 more", ""}));
 }
 
 void VeloraDbTest::usage()
