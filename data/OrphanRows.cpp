@@ -51,7 +51,8 @@ QVector<OrphanRows::Found> OrphanRows::find(const QSqlDatabase& db,
     QVector<Found> found;
     for (const Link& link : links) {
         const QString table = QLatin1String(link.table);
-        const QString orphaned = QStringLiteral("FROM %1 WHERE %2 IS NULL OR NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%4 = %1.%2)")
+        const QString orphaned = QStringLiteral("FROM %1 WHERE %2 IS NULL OR NOT EXISTS "
+                                                "(SELECT 1 FROM %3 WHERE %3.%4 = %1.%2)")
                                      .arg(table, QLatin1String(link.column), QLatin1String(link.master),
                                           QLatin1String(link.masterColumn));
         QSqlQuery count = run(db, QStringLiteral("SELECT count(*) ") + orphaned);
@@ -62,10 +63,11 @@ QVector<OrphanRows::Found> OrphanRows::find(const QSqlDatabase& db,
         QSqlQuery rows = run(db, QStringLiteral("SELECT %1, %2, %3 %4 ORDER BY %1 LIMIT %5")
                                      .arg(identity, QLatin1String(link.name), QLatin1String(link.column), orphaned)
                                      .arg(shownRows));
+        const QString shownIdentity = QString(identity).remove(QLatin1Char('"'));
         while (rows.next())
             f.first << QStringLiteral("%1 %2 %3 (%4 %5)")
-                           .arg(QString(identity).remove(QLatin1Char('"')), rows.value(0).toString(), valueText(rows.value(1)), QLatin1String(link.column),
-                                valueText(rows.value(2)));
+                           .arg(shownIdentity, rows.value(0).toString(), valueText(rows.value(1)),
+                                QLatin1String(link.column), valueText(rows.value(2)));
         found << f;
     }
     return found;

@@ -983,6 +983,15 @@ void MaintenanceTest::refusedMasterBeginsNoDetail()
     QCOMPARE(d->Q_ilplaka->displayText(), plate);
     QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT (SELECT count(*) FROM il)||' '||(SELECT count(*) FROM ilce)")),
              QStringLiteral("3 3"));
+    // Mended, the same step stores the province and begins the district under it.
+    clickCell(k->SrDBGrid3, 0, 0);
+    play({"92", "<Tab>", "Yeni92"});
+    clickGrid(k->SrDBGrid4);
+    press(Qt::Key_Insert);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(d->Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(d->Q_ilce->state(), RecordSet::State::Insert);
+    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 92")), QStringLiteral("Yeni92"));
 }
 
 void MaintenanceTest::deletingTakesTheDetails_data()
