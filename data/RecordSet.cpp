@@ -882,13 +882,10 @@ void RecordSet::remove()
         binds << row.values[i];
     }
     m_connection->ensureUsable();
-    // The rows that belong to the row go with it (deepest first), all in one transaction.
+    // The rows that belong to the row go with it, in one transaction. The row goes first: a
+    // server then holds back another program adding a row under it until this one is done,
+    // and the rows deleted after it include what that program added before.
     Transaction transaction(m_connection, !m_details.isEmpty());
-    for (const RecordSet* d : m_details) {
-        const QVariant link = linkValue(d, row);
-        if (!link.isNull())
-            d->deleteRowsWhere(transaction, quoted(d->m_query.filterColumn) + QStringLiteral(" = ?"), link);
-    }
     QSqlQuery q(m_connection->database());
     transaction.prepare(q, QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), where));
     for (int i = 0; i < binds.size(); ++i)
@@ -897,6 +894,11 @@ void RecordSet::remove()
     if (q.numRowsAffected() == 0)
         throw AppError::engine(QStringLiteral(
             "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    for (const RecordSet* d : m_details) {
+        const QVariant link = linkValue(d, row);
+        if (!link.isNull())
+            d->deleteRowsWhere(transaction, quoted(d->m_query.filterColumn) + QStringLiteral(" = ?"), link);
+    }
     transaction.commit();
 
     m_rows.remove(m_current);
@@ -1023,6 +1025,28 @@ void RecordSet::carryDetails(Transaction& transaction)
     }
 }
 
+// A new row is stored only while the master row it belongs to is stored: another program may
+// have deleted it, or given it another link value, since it was read. On a server the master
+// row is kept as it is until the new row is committed.
+void RecordSet::checkMasterStored(Transaction& transaction) const
+{
+    if (!m_master || m_linkIndex < 0)
+        return;
+    QSqlQuery q(m_connection->database());
+    q.setForwardOnly(true);
+    transaction.prepare(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
+                               .arg(quoted(m_master->m_query.table), quoted(m_masterField),
+                                    m_connection->engine()->keepRowsRead()));
+    q.bindValue(0, m_buffer.values[m_linkIndex]);
+    transaction.exec(q);
+    const bool stored = q.next();
+    q.finish();
+    if (!stored)
+        fail(QStringLiteral("Cannot add a record: the record of %1 it belongs to is no longer there "
+                            "(another program deleted it or changed its '%2')")
+                 .arg(m_master->objectName(), m_masterField));
+}
+
 // ---------------------------------------------------------------------------------------
 // Writing
 
@@ -1057,13 +1081,15 @@ void RecordSet::writeRow()
                        QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
         const Engine* engine = m_connection->engine();
         sql += engine->insertReturning(m_table.identity);
-        if (!q.prepare(sql))
-            throw m_connection->failure(q.lastError());
+        Transaction transaction(m_connection, m_master != nullptr);
+        transaction.prepare(q, sql);
         for (int i = 0; i < binds.size(); ++i)
             q.bindValue(i, binds[i]);
-        if (!q.exec())
-            throw m_connection->failure(q.lastError());
-        readBack(m_hasIdentity ? engine->insertedIdentity(q).toLongLong() : 0, &m_buffer);
+        transaction.exec(q);
+        const qint64 identity = m_hasIdentity ? engine->insertedIdentity(q).toLongLong() : 0;
+        checkMasterStored(transaction);
+        transaction.commit();
+        readBack(identity, &m_buffer);
         return;
     }
 

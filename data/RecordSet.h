@@ -199,6 +199,7 @@ private:
     void deleteRowsWhere(Transaction& transaction, const QString& condition, const QVariant& link) const;
     void countRowsWhere(const QString& condition, const QVariant& link, QVector<DependentRows>* counts) const;
     void carryDetails(Transaction& transaction);
+    void checkMasterStored(Transaction& transaction) const;
     void updateRecordFromControls();
     void beginNewRow(int position);
     void initNewRow(Row* row) const;

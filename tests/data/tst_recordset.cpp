@@ -57,6 +57,8 @@ private slots:
     void detailRowNeedsAStoredMaster_data();
     void detailRowNeedsAStoredMaster();
     void deletingTakesTheDetails();
+    void masterGoneElsewhere_data();
+    void masterGoneElsewhere();
     void newPlateTakesTheDistricts_data();
     void newPlateTakesTheDistricts();
     void readOnlyFile_data();
@@ -784,6 +786,48 @@ void RecordSetTest::deletingTakesTheDetails()
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
     QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Çankaya"));
     QCOMPARE(counts(), QStringLiteral("Q_ilce 1, Q_bucak 0"));
+}
+
+void RecordSetTest::masterGoneElsewhere_data()
+{
+    QTest::addColumn<QString>("change");   // what another program does while a row is being added
+    QTest::newRow("province deleted") << "province deleted";
+    QTest::newRow("province's plate changed") << "plate changed";
+    QTest::newRow("district deleted") << "district deleted";
+}
+
+// Another program deletes the province (or district) a new row is being added under, or gives
+// it another plate: the new row is refused rather than stored under nothing, and kept.
+void RecordSetTest::masterGoneElsewhere()
+{
+    QFETCH(QString, change);
+    Fixture f = smallFixture();
+    DataModule d;
+    DataModule other;
+    d.open();
+    other.open();
+    const bool subDistrict = change == QLatin1String("district deleted");
+    RecordSet* adding = subDistrict ? d.Q_bucak : d.Q_ilce;
+    adding->append();
+    (subDistrict ? d.Q_bucakbucak_adi : d.Q_ilceilce_adi)->setText(QStringLiteral("Yeni"));
+    if (change == QLatin1String("plate changed")) {
+        other.Q_il->edit();
+        other.Q_ilplaka->setText(QStringLiteral("2"));
+        other.Q_il->post();
+    } else {
+        (subDistrict ? other.Q_ilce : other.Q_il)->remove();
+    }
+    const QString master = subDistrict ? QStringLiteral("Q_ilce") : QStringLiteral("Q_il");
+    const QString link = subDistrict ? QStringLiteral("sira") : QStringLiteral("plaka");
+    QCOMPARE(failure([&] { adding->post(); }),
+             QStringLiteral("%1: Cannot add a record: the record of %2 it belongs to is no longer there "
+                            "(another program deleted it or changed its '%3')")
+                 .arg(adding->objectName(), master, link));
+    QCOMPARE(adding->state(), RecordSet::State::Insert);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce WHERE ilce_adi = 'Yeni'")).toInt(), 0);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE bucak_adi = 'Yeni'")).toInt(), 0);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce WHERE plaka NOT IN (SELECT plaka FROM il)")).toInt(), 0);
+    adding->cancel();
 }
 
 void RecordSetTest::newPlateTakesTheDistricts_data()

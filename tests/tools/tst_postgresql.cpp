@@ -357,10 +357,15 @@ void PostgresqlTest::changesAreAnnounced()
     QCOMPARE(changes.last().at(0).toString(), QStringLiteral("ilce"));
     QCOMPARE(changes.last().at(1).toInt(), other.Q_ilcesira->value().toInt());
 
+    // The province deleted with its district: both are announced.
+    const int before = int(changes.size());
+    const QVariant district = other.Q_ilcesira->value();
     other.Q_il->remove();
-    QVERIFY(changes.wait(5000));
-    QCOMPARE(changes.last().at(0).toString(), QStringLiteral("il"));
-    QCOMPARE(changes.last().at(1), key);
+    QTRY_COMPARE_WITH_TIMEOUT(int(changes.size()), before + 2, 5000);
+    QCOMPARE(changes[before].at(0).toString(), QStringLiteral("il"));
+    QCOMPARE(changes[before].at(1), key);
+    QCOMPARE(changes[before + 1].at(0).toString(), QStringLiteral("ilce"));
+    QCOMPARE(changes[before + 1].at(1).toInt(), district.toInt());
     QTest::qWait(100);
     QCOMPARE(own.count(), 0);
 
