@@ -998,27 +998,35 @@ QVector<RecordSet::DependentRows> RecordSet::dependentRows() const
     return counts;
 }
 
-// The rows of the details go with a new link value of the row being posted (a province's
-// districts with its new plate number). A link value emptied while rows belong to it is
+// A link value emptied in the row being posted while rows of a detail belong to it is
 // refused: they would belong to no row.
+void RecordSet::checkEmptiedLinks() const
+{
+    for (const RecordSet* d : m_details) {
+        const QVariant before = linkValue(d, m_original);
+        if (before.isNull() || !linkValue(d, m_buffer).isNull())
+            continue;
+        QVector<DependentRows> counts;
+        d->countRowsWhere(quoted(d->m_query.filterColumn) + QStringLiteral(" = ?"), before, &counts);
+        if (counts.first().count > 0)
+            fail(QStringLiteral("Field '%1' cannot be emptied while %2 records of %3 belong to it")
+                     .arg(d->m_masterField).arg(counts.first().count).arg(d->objectName()));
+    }
+}
+
+// The rows of the details go with a new link value of the row being posted: a province's
+// districts with its new plate number.
 void RecordSet::carryDetails(Transaction& transaction)
 {
     for (const RecordSet* d : m_details) {
         const QVariant before = linkValue(d, m_original);
         const QVariant after = linkValue(d, m_buffer);
-        if (before.isNull() || sameValue(before, after))
+        if (before.isNull() || after.isNull() || sameValue(before, after))
             continue;
         const QString column = quoted(d->m_query.filterColumn);
-        if (after.isNull()) {
-            QVector<DependentRows> counts;
-            d->countRowsWhere(column + QStringLiteral(" = ?"), before, &counts);
-            if (counts.first().count > 0)
-                fail(QStringLiteral("Field '%1' cannot be emptied while %2 records of %3 belong to it")
-                         .arg(d->m_masterField).arg(counts.first().count).arg(d->objectName()));
-            continue;
-        }
         QSqlQuery q(m_connection->database());
-        transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(d->m_query.table), column));
+        transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
+                                   .arg(quoted(d->m_query.table), column));
         q.bindValue(0, after);
         q.bindValue(1, before);
         transaction.exec(q);
@@ -1122,8 +1130,11 @@ void RecordSet::writeRow()
     bool linkChanges = false;
     for (const RecordSet* d : m_details)
         linkChanges = linkChanges || !sameValue(linkValue(d, m_original), linkValue(d, m_buffer));
+    if (linkChanges)
+        checkEmptiedLinks();
     Transaction transaction(m_connection, linkChanges);
-    transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where));
+    transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where));
     binds += whereBinds;
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);

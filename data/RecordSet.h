@@ -198,6 +198,7 @@ private:
     QString detailCondition(const RecordSet* detail, const QString& condition) const;
     void deleteRowsWhere(Transaction& transaction, const QString& condition, const QVariant& link) const;
     void countRowsWhere(const QString& condition, const QVariant& link, QVector<DependentRows>* counts) const;
+    void checkEmptiedLinks() const;
     void carryDetails(Transaction& transaction);
     void checkMasterStored(Transaction& transaction) const;
     void updateRecordFromControls();
