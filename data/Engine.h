@@ -78,6 +78,9 @@ public:
     // the driver reports it.
     virtual QString insertReturning(const QString& identity) const { Q_UNUSED(identity); return QString(); }
     virtual QVariant insertedIdentity(QSqlQuery& insert) const;
+    // Appended to a SELECT inside a transaction so that the rows it reads stay as they are
+    // until the transaction ends; empty where a writing transaction keeps all others out.
+    virtual QString keepRowsRead() const { return QString(); }
 
     // The rows of `statement`, run on `table` as read now, when they were read ahead on
     // another connection before this one opened and the data cannot have changed since;

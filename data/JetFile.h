@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrphanRows.h"
 #include "Schema.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ struct ImportResult {
     int districts = 0;
     int subDistricts = 0;
     qint64 milliseconds = 0;
+    // Districts and sub-districts the file held that belong to no province or district:
+    // brought over as they are, and reported.
+    QVector<OrphanRows::Found> orphans;
 };
 
 // Called now and then with rows done and rows in all; return false to stop (the import then

@@ -178,6 +178,11 @@ public:
             throw AppError::engine(Connection::engineMessage(m_insert.lastError()));
     }
 
+    QVector<OrphanRows::Found> orphans() const
+    {
+        return OrphanRows::find(database(), [](const QString&) { return QStringLiteral("rowid"); });
+    }
+
     void commit()
     {
         m_insert = QSqlQuery();
@@ -272,8 +277,9 @@ Jet::ImportResult Jet::import(const QString& source, const QString& target, cons
     }
     reader.finish();
     report();
-    out.commit();
     ImportResult result;
+    result.orphans = out.orphans();
+    out.commit();
     result.provinces = counts[0];
     result.districts = counts[1];
     result.subDistricts = counts[2];

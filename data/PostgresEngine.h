@@ -48,6 +48,7 @@ public:
 
     QString sameAs() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     QString insertReturning(const QString& identity) const override;
+    QString keepRowsRead() const override { return QStringLiteral(" FOR SHARE"); }
     QVariant insertedIdentity(QSqlQuery& insert) const override;
 
     // The server's words for a failed statement: its first line, without the severity.

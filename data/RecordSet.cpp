@@ -30,6 +30,60 @@ QString quoted(const QString& name)
 
 } // namespace
 
+// The statements of a change that writes a row and the rows that belong to it are written
+// together or not at all. A change of one row alone needs no transaction (needed false):
+// its statement is then run as it is.
+class RecordSet::Transaction {
+public:
+    Transaction(Connection* connection, bool needed) : m_connection(connection)
+    {
+        if (!needed)
+            return;
+        QSqlDatabase db = connection->database();
+        if (!db.transaction())
+            throw connection->failure(db.lastError());
+        m_open = true;
+    }
+    ~Transaction() { rollback(); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // A failed statement rolls the transaction back before the failure is told: a server
+    // refuses every further statement of a failed transaction, and telling asks it one.
+    void prepare(QSqlQuery& q, const QString& sql)
+    {
+        if (!q.prepare(sql))
+            fail(q.lastError());
+    }
+    void exec(QSqlQuery& q)
+    {
+        if (!q.exec())
+            fail(q.lastError());
+    }
+    void commit()
+    {
+        if (m_open && !m_connection->database().commit())
+            fail(m_connection->database().lastError());
+        m_open = false;
+    }
+
+private:
+    [[noreturn]] void fail(const QSqlError& error)
+    {
+        rollback();
+        throw m_connection->failure(error);
+    }
+    void rollback()
+    {
+        if (m_open)
+            m_connection->database().rollback();
+        m_open = false;
+    }
+
+    Connection* m_connection;
+    bool m_open = false;
+};
+
 RecordSet::RecordSet(Connection* connection, const QString& name, const Query& query, QObject* parent)
     : QObject(parent), m_connection(connection), m_query(query)
 {
@@ -421,7 +475,12 @@ void RecordSet::showNoRows()
 
 void RecordSet::rereadDetails()
 {
-    for (RecordSet* d : m_details)
+    rereadDetails(m_details);
+}
+
+void RecordSet::rereadDetails(const QVector<RecordSet*>& details)
+{
+    for (RecordSet* d : details)
         if (d->isActive())
             d->reread();
 }
@@ -437,26 +496,38 @@ void RecordSet::endEdits()
     endOwnEdit();
 }
 
-void RecordSet::endOwnEdit()
+void RecordSet::endOwnEdit(DetailRows details)
 {
     if (!isEditing())
         return;
     updateRecordFromControls();
     if (m_modified)
-        commitPost();
+        commitPost(details);
     else
-        cancel();
+        dropEdit(details);
 }
 
-void RecordSet::commitPost()
+QVector<RecordSet*> RecordSet::detailsToReread(DetailRows which) const
 {
+    if (which == DetailRows::All || m_state == State::Insert)
+        return m_details;
+    QVector<RecordSet*> left;
+    for (RecordSet* d : m_details)
+        if (!sameValue(linkValue(d, m_buffer), linkValue(d, m_original)))
+            left << d;
+    return left;
+}
+
+void RecordSet::commitPost(DetailRows details)
+{
+    const QVector<RecordSet*> reread = detailsToReread(details);
     writeRow();
     m_rows[m_current] = m_buffer;
     rowsChanged();
     m_state = State::Browse;
     m_modified = false;
     notify(NotifyState | NotifyRows);
-    rereadDetails();
+    rereadDetails(reread);
 }
 
 void RecordSet::setCurrent(int row)
@@ -602,11 +673,12 @@ void RecordSet::edit()
     checkActive();
     if (isEditing())
         return;
+    checkCanModify();
+    storeMasterRow();
     if (m_rows.isEmpty()) {
         insert();
         return;
     }
-    checkCanModify();
     endDetailEdits();   // entering edit re-reads the details
     m_buffer = m_rows[m_current];
     m_original = m_buffer;
@@ -621,6 +693,8 @@ void RecordSet::insert()
     checkActive();
     checkCanModify();
     endEdits();
+    storeMasterRow();
+    checkMasterRow();
     beginNewRow(m_current < 0 ? 0 : m_current);
 }
 
@@ -629,7 +703,53 @@ void RecordSet::append()
     checkActive();
     checkCanModify();
     endEdits();
+    storeMasterRow();
+    checkMasterRow();
     beginNewRow(int(m_rows.size()));
+}
+
+// A row begun or changed here belongs to a stored row of the master: a master row still
+// being inserted or changed is stored first, as a form stores its main record when its
+// sub-form is entered. The rows held here stay unless they no longer belong to the master's
+// row, and the current one stays current. A master row that is refused keeps its state,
+// and so does this record set (the refusal is thrown).
+void RecordSet::storeMasterRow()
+{
+    RecordSet* master = m_master;
+    if (!master || !master->isEditing())
+        return;
+    master->updateRecordFromControls();
+    // A new master row nobody has typed into is not stored: it has nothing a row could
+    // belong to yet (checkMasterRow says so).
+    if (master->m_state == State::Insert && !master->m_modified)
+        return;
+    const QVariant key = rowKey(m_current);
+    master->endOwnEdit(DetailRows::LeftBehind);
+    moveToKey(key);
+}
+
+// New rows are begun only under a stored master row whose link value they can take.
+void RecordSet::checkMasterRow() const
+{
+    if (!m_master)
+        return;
+    if (!m_master->isActive() || m_master->m_current < 0)
+        fail(QStringLiteral("Cannot add a record without a current record of %1").arg(m_master->objectName()));
+    if (m_master->state() == State::Insert || m_master->fieldByName(m_masterField)->value().isNull())
+        fail(QStringLiteral("Cannot add a record: the current record of %1 has no value in '%2'")
+                 .arg(m_master->objectName(), m_masterField));
+}
+
+// Makes the row of `key` current again after its rows were read anew, if it is still there.
+void RecordSet::moveToKey(const QVariant& key)
+{
+    if (!key.isValid() || rowKey(m_current) == key)
+        return;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (rowKey(i) == key) {
+            moveBy(i - m_current);
+            return;
+        }
 }
 
 void RecordSet::initNewRow(Row* row) const
@@ -718,6 +838,12 @@ void RecordSet::cancel()
     if (!isEditing())
         return;
     endDetailEdits();
+    dropEdit(DetailRows::All);
+}
+
+void RecordSet::dropEdit(DetailRows details)
+{
+    const QVector<RecordSet*> reread = detailsToReread(details);
     if (m_state == State::Insert) {
         m_rows.remove(m_current);
         rowsChanged();
@@ -729,7 +855,7 @@ void RecordSet::cancel()
     m_state = State::Browse;
     m_modified = false;
     notify(NotifyState | NotifyRows);
-    rereadDetails();
+    rereadDetails(reread);
 }
 
 void RecordSet::remove()
@@ -756,16 +882,24 @@ void RecordSet::remove()
         binds << row.values[i];
     }
     m_connection->ensureUsable();
+    // The rows that belong to the row go with it, in one transaction. The row goes first: a
+    // server then holds back another program adding a row under it until this one is done,
+    // and the rows deleted after it include what that program added before.
+    Transaction transaction(m_connection, !m_details.isEmpty());
     QSqlQuery q(m_connection->database());
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), where)))
-        throw m_connection->failure(q.lastError());
+    transaction.prepare(q, QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), where));
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
-    if (!q.exec())
-        throw m_connection->failure(q.lastError());
+    transaction.exec(q);
     if (q.numRowsAffected() == 0)
         throw AppError::engine(QStringLiteral(
             "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    for (const RecordSet* d : m_details) {
+        const QVariant link = linkValue(d, row);
+        if (!link.isNull())
+            d->deleteRowsWhere(transaction, quoted(d->m_query.filterColumn) + QStringLiteral(" = ?"), link);
+    }
+    transaction.commit();
 
     m_rows.remove(m_current);
     rowsChanged();
@@ -806,6 +940,122 @@ void RecordSet::refresh()
 }
 
 // ---------------------------------------------------------------------------------------
+// The rows that belong to a row
+
+// The value of `row` that `detail`'s rows are read by (null when it has none).
+QVariant RecordSet::linkValue(const RecordSet* detail, const Row& row) const
+{
+    const Field* f = findField(detail->m_masterField);
+    return f ? row.values.value(f->index()) : QVariant();
+}
+
+// The condition on `detail`'s table that holds for the rows belonging to the rows of this
+// record set's table that `condition` selects.
+QString RecordSet::detailCondition(const RecordSet* detail, const QString& condition) const
+{
+    return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
+        .arg(quoted(detail->m_query.filterColumn), quoted(detail->m_masterField), quoted(m_query.table), condition);
+}
+
+// Deletes the rows of this record set's table that `condition` (with the one value `link`)
+// selects, after the rows of the details that belong to them.
+void RecordSet::deleteRowsWhere(Transaction& transaction, const QString& condition, const QVariant& link) const
+{
+    for (const RecordSet* d : m_details)
+        d->deleteRowsWhere(transaction, detailCondition(d, condition), link);
+    QSqlQuery q(m_connection->database());
+    transaction.prepare(q, QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), condition));
+    q.bindValue(0, link);
+    transaction.exec(q);
+}
+
+void RecordSet::countRowsWhere(const QString& condition, const QVariant& link, QVector<DependentRows>* counts) const
+{
+    QSqlQuery q(m_connection->database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quoted(m_query.table), condition)))
+        throw m_connection->failure(q.lastError());
+    q.bindValue(0, link);
+    if (!q.exec() || !q.next())
+        throw m_connection->failure(q.lastError());
+    counts->append({this, q.value(0).toInt()});
+    q.finish();
+    for (const RecordSet* d : m_details)
+        d->countRowsWhere(detailCondition(d, condition), link, counts);
+}
+
+QVector<RecordSet::DependentRows> RecordSet::dependentRows() const
+{
+    QVector<DependentRows> counts;
+    if (!isActive() || m_current < 0 || m_state == State::Insert)
+        return counts;
+    m_connection->ensureUsable();
+    for (const RecordSet* d : m_details) {
+        const QVariant link = linkValue(d, m_rows[m_current]);
+        if (!link.isNull())
+            d->countRowsWhere(quoted(d->m_query.filterColumn) + QStringLiteral(" = ?"), link, &counts);
+    }
+    return counts;
+}
+
+// A link value emptied in the row being posted while rows of a detail belong to it is
+// refused: they would belong to no row.
+void RecordSet::checkEmptiedLinks() const
+{
+    for (const RecordSet* d : m_details) {
+        const QVariant before = linkValue(d, m_original);
+        if (before.isNull() || !linkValue(d, m_buffer).isNull())
+            continue;
+        QVector<DependentRows> counts;
+        d->countRowsWhere(quoted(d->m_query.filterColumn) + QStringLiteral(" = ?"), before, &counts);
+        if (counts.first().count > 0)
+            fail(QStringLiteral("Field '%1' cannot be emptied while %2 records of %3 belong to it")
+                     .arg(d->m_masterField).arg(counts.first().count).arg(d->objectName()));
+    }
+}
+
+// The rows of the details go with a new link value of the row being posted: a province's
+// districts with its new plate number.
+void RecordSet::carryDetails(Transaction& transaction)
+{
+    for (const RecordSet* d : m_details) {
+        const QVariant before = linkValue(d, m_original);
+        const QVariant after = linkValue(d, m_buffer);
+        if (before.isNull() || after.isNull() || sameValue(before, after))
+            continue;
+        const QString column = quoted(d->m_query.filterColumn);
+        QSqlQuery q(m_connection->database());
+        transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
+                                   .arg(quoted(d->m_query.table), column));
+        q.bindValue(0, after);
+        q.bindValue(1, before);
+        transaction.exec(q);
+    }
+}
+
+// A new row is stored only while the master row it belongs to is stored: another program may
+// have deleted it, or given it another link value, since it was read. On a server the master
+// row is kept as it is until the new row is committed.
+void RecordSet::checkMasterStored(Transaction& transaction) const
+{
+    if (!m_master || m_linkIndex < 0)
+        return;
+    QSqlQuery q(m_connection->database());
+    q.setForwardOnly(true);
+    transaction.prepare(q, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3")
+                               .arg(quoted(m_master->m_query.table), quoted(m_masterField),
+                                    m_connection->engine()->keepRowsRead()));
+    q.bindValue(0, m_buffer.values[m_linkIndex]);
+    transaction.exec(q);
+    const bool stored = q.next();
+    q.finish();
+    if (!stored)
+        fail(QStringLiteral("Cannot add a record: the record of %1 it belongs to is no longer there "
+                            "(another program deleted it or changed its '%2')")
+                 .arg(m_master->objectName(), m_masterField));
+}
+
+// ---------------------------------------------------------------------------------------
 // Writing
 
 QString RecordSet::identityCondition(QStringList* columns) const
@@ -839,13 +1089,15 @@ void RecordSet::writeRow()
                        QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
         const Engine* engine = m_connection->engine();
         sql += engine->insertReturning(m_table.identity);
-        if (!q.prepare(sql))
-            throw m_connection->failure(q.lastError());
+        Transaction transaction(m_connection, m_master != nullptr);
+        transaction.prepare(q, sql);
         for (int i = 0; i < binds.size(); ++i)
             q.bindValue(i, binds[i]);
-        if (!q.exec())
-            throw m_connection->failure(q.lastError());
-        readBack(m_hasIdentity ? engine->insertedIdentity(q).toLongLong() : 0, &m_buffer);
+        transaction.exec(q);
+        const qint64 identity = m_hasIdentity ? engine->insertedIdentity(q).toLongLong() : 0;
+        checkMasterStored(transaction);
+        transaction.commit();
+        readBack(identity, &m_buffer);
         return;
     }
 
@@ -875,16 +1127,23 @@ void RecordSet::writeRow()
     }
     if (sets.isEmpty())
         return;
-    if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where)))
-        throw m_connection->failure(q.lastError());
+    bool linkChanges = false;
+    for (const RecordSet* d : m_details)
+        linkChanges = linkChanges || !sameValue(linkValue(d, m_original), linkValue(d, m_buffer));
+    if (linkChanges)
+        checkEmptiedLinks();
+    Transaction transaction(m_connection, linkChanges);
+    transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where));
     binds += whereBinds;
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
-    if (!q.exec())
-        throw m_connection->failure(q.lastError());
+    transaction.exec(q);
     if (q.numRowsAffected() == 0)
         throw AppError::engine(QStringLiteral(
             "Row cannot be located for updating. Some values may have been changed since it was last read."));
+    carryDetails(transaction);
+    transaction.commit();
     if (rowidChanges) {
         const Field* alias = findField(m_table.rowidAlias);
         if (alias)

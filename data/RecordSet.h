@@ -100,8 +100,17 @@ public:
     void append();
     void post();
     void cancel();
-    void remove();                    // delete
+    void remove();                    // delete, with the rows of the details that belong to the row
     void refresh();
+
+    // The rows of one detail that belong to the current row (and to its rows, for a detail's
+    // own details), as the database holds them now: what a delete takes along with the row.
+    struct DependentRows {
+        const RecordSet* detail;
+        int count;
+    };
+    // For every detail, deepest last. Throws AppError.
+    QVector<DependentRows> dependentRows() const;
 
     // Ends a pending edit: details' edits first, deepest first, then this one; a changed row
     // is posted, an unchanged one dropped. Throws when a post fails; states are kept then.
@@ -172,9 +181,26 @@ private:
     void showNoRows();
     void rowsChanged();                       // after any change of the rows held
     const QVector<QString>& foldedColumn(int valueIndex);
-    void endOwnEdit();
+    // Which details a row whose edit ends re-reads: all, or only those its rows no longer
+    // belong to (a new row's, and those whose link value the edit changed).
+    enum class DetailRows { All, LeftBehind };
+    QVector<RecordSet*> detailsToReread(DetailRows which) const;
+    void rereadDetails(const QVector<RecordSet*>& details);
+    void endOwnEdit(DetailRows details = DetailRows::All);
     void endDetailEdits();
-    void commitPost();
+    void commitPost(DetailRows details = DetailRows::All);
+    void dropEdit(DetailRows details);
+    void storeMasterRow();
+    void checkMasterRow() const;
+    void moveToKey(const QVariant& key);
+    QVariant linkValue(const RecordSet* detail, const Row& row) const;
+    class Transaction;
+    QString detailCondition(const RecordSet* detail, const QString& condition) const;
+    void deleteRowsWhere(Transaction& transaction, const QString& condition, const QVariant& link) const;
+    void countRowsWhere(const QString& condition, const QVariant& link, QVector<DependentRows>* counts) const;
+    void checkEmptiedLinks() const;
+    void carryDetails(Transaction& transaction);
+    void checkMasterStored(Transaction& transaction) const;
     void updateRecordFromControls();
     void beginNewRow(int position);
     void initNewRow(Row* row) const;

@@ -144,8 +144,6 @@ void DBNavigator::click(Button which)
     RecordSet* rs = m_source ? m_source->dataSet() : nullptr;
     if (!rs || !enabledRule(which))
         return;
-    if (which == Delete && !Dialogs::confirmDelete(window()))
-        return;
     guarded([&] {
         switch (which) {
         case First: rs->first(); break;
@@ -153,7 +151,10 @@ void DBNavigator::click(Button which)
         case Next: rs->next(); break;
         case Last: rs->last(); break;
         case Insert: rs->insert(); break;
-        case Delete: rs->remove(); break;
+        case Delete:
+            if (Dialogs::confirmDelete(*rs, window()))
+                rs->remove();
+            break;
         case Post: rs->post(); break;
         case Cancel: rs->cancel(); break;
         case Refresh: rs->refresh(); break;

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "RecordSet.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -46,6 +48,7 @@ int Dialogs::show(const Box& box, QWidget* parent)
     if (responder())
         return responder()(box);
     QMessageBox m(box.icon, box.caption, box.text, QMessageBox::NoButton, parent);
+    m.setInformativeText(box.detail);
     QList<QAbstractButton*> buttons;
     for (int i = 0; i < box.buttons.size(); ++i) {
         // Button texts are set explicitly so Qt's translations (loaded for its standard
@@ -74,11 +77,60 @@ void Dialogs::showError(const QString& message, QWidget* parent)
     show({QMessageBox::Critical, QStringLiteral("Velora"), withFullStop(message), {QStringLiteral("OK")}}, parent);
 }
 
-bool Dialogs::confirmDelete(QWidget* parent)
+bool Dialogs::confirmDelete(QWidget* parent, const QString& alsoDeleted)
 {
     return show({QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
-                 {QStringLiteral("OK"), QStringLiteral("Cancel")}},
+                 {QStringLiteral("OK"), QStringLiteral("Cancel")}, alsoDeleted},
                 parent) == 0;
+}
+
+namespace {
+
+// How the rows of each table are named in the delete question.
+struct TableWords {
+    const char* table;
+    const char* attachedTo;   // "attached to this record"
+    const char* noun;
+    const char* too;          // the particle "too", in the noun's vowel harmony
+};
+constexpr TableWords tableWords[] = {
+    {"il", "Bu ile bağlı", "il", "de"},
+    {"ilce", "Bu ilçeye bağlı", "ilçe", "de"},
+    {"ilce_bucak", "Bu bucağa bağlı", "bucak", "da"},
+};
+
+const TableWords* wordsFor(const RecordSet& recordSet)
+{
+    for (const TableWords& w : tableWords)
+        if (recordSet.query().table.compare(QLatin1String(w.table), Qt::CaseInsensitive) == 0)
+            return &w;
+    return nullptr;
+}
+
+// "Bu ile bağlı 2 ilçe ve 3 bucak da silinecek."; empty when nothing goes with the row.
+QString alsoDeleted(const RecordSet& recordSet)
+{
+    const TableWords* of = wordsFor(recordSet);
+    QStringList parts;
+    const TableWords* last = nullptr;
+    for (const RecordSet::DependentRows& rows : recordSet.dependentRows()) {
+        const TableWords* words = wordsFor(*rows.detail);
+        if (rows.count == 0 || !words)
+            continue;
+        parts << QStringLiteral("%1 %2").arg(rows.count).arg(QString::fromUtf8(words->noun));
+        last = words;
+    }
+    if (!of || !last)
+        return QString();
+    return QStringLiteral("%1 %2 %3 silinecek.")
+        .arg(QString::fromUtf8(of->attachedTo), parts.join(QStringLiteral(" ve ")), QString::fromUtf8(last->too));
+}
+
+} // namespace
+
+bool Dialogs::confirmDelete(const RecordSet& recordSet, QWidget* parent)
+{
+    return confirmDelete(parent, alsoDeleted(recordSet));
 }
 
 void Dialogs::showApplicationError(const QString& className, const QString& message, quintptr address)

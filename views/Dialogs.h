@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class RecordSet;
+
 // Every modal message box of the program is built here, so its caption, icon, text and
 // buttons are in one place, and a test can read a box and answer it without racing exec().
 namespace Dialogs {
@@ -14,6 +16,7 @@ struct Box {
     QString caption;
     QString text;
     QStringList buttons;    // texts, in order
+    QString detail = {};    // a further line under the text (what an answer brings with it)
 };
 
 // Shows the box; returns the index of the button pressed (the last one when closed).
@@ -35,7 +38,11 @@ using ColourResponder = std::function<std::optional<QColor>(const QColor& initia
 void setColourResponder(ColourResponder responder);
 
 // "Delete record?" (caption "Confirm", question icon, OK and Cancel): true on OK.
-bool confirmDelete(QWidget* parent = nullptr);
+// `alsoDeleted`, when given, says under the question what goes with the record.
+bool confirmDelete(QWidget* parent = nullptr, const QString& alsoDeleted = QString());
+// The same question for the current row of `recordSet`, saying how many districts and
+// sub-districts go with it. Throws AppError when they cannot be counted.
+bool confirmDelete(const RecordSet& recordSet, QWidget* parent);
 
 // The box that ends a failed start-up.
 void showApplicationError(const QString& className, const QString& message, quintptr address);

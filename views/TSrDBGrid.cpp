@@ -717,9 +717,10 @@ void TSrDBGrid::deleteCurrentRow()
     RecordSet* rs = recordSet();
     if (!rs || !rs->isActive() || rs->isEmpty() || !rs->canModify())
         return;
-    if (!Dialogs::confirmDelete(this))
-        return;
-    guarded([rs] { rs->remove(); }, this);
+    guarded([this, rs] {
+        if (Dialogs::confirmDelete(*rs, this))
+            rs->remove();
+    }, this);
 }
 
 void TSrDBGrid::keyPressEvent(QKeyEvent* event)

@@ -161,6 +161,8 @@ private slots:
     void browsingMovesTheCaret();
     void anotherWindowKeepsTheTyping();
     void otherViewFollowsTheMoves();
+    void districtTypingStoresTheProvinceFirst_data();
+    void districtTypingStoresTheProvinceFirst();
 
 private:
     QList<QColor> colourAsked;
@@ -920,6 +922,52 @@ void EditorTest::otherViewFollowsTheMoves()
     QTest::mouseClick(form.sButton2, Qt::LeftButton);
     QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Başkent şehri"));
     QVERIFY(boxes.isEmpty());
+}
+
+void EditorTest::districtTypingStoresTheProvinceFirst_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("stored") << false;
+    QTest::newRow("refused by the file") << true;
+}
+
+// Typing into a district's description while the province's description is being changed:
+// the province is stored first; if the file refuses it, that shows once and the district's
+// description takes no typing.
+void EditorTest::districtTypingStoresTheProvinceFirst()
+{
+    QFETCH(bool, refused);
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Ova\n"),
+              QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Pamuk\n"));
+    if (refused)
+        f.refuseUpdates(QStringLiteral("il"), QStringLiteral("NEW.aciklama LIKE '%tepe%'"), QStringLiteral("no hills"));
+    TForm1 form;
+    form.show();
+    form.Yazi1->setFocus();
+    press(form.Yazi1, QStringLiteral("Ctrl+End"));
+    typeText(form.Yazi1, QStringLiteral(" ve tepe"));
+    QTest::mouseClick(form.sButton2, Qt::LeftButton);
+    form.Yazi2->setFocus();
+    press(form.Yazi2, QStringLiteral("Ctrl+End"));
+    typeText(form.Yazi2, QStringLiteral("x"));
+    DataModule* d = form.data();
+    if (refused) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("no hills."));
+        QCOMPARE(d->Q_il->state(), RecordSet::State::Edit);
+        QCOMPARE(d->Q_ilce->state(), RecordSet::State::Browse);
+        QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Pamuk"));
+        QCOMPARE(form.Yazi1->toPlainText(), QStringLiteral("Ova ve tepe"));
+    } else {
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(d->Q_il->state(), RecordSet::State::Browse);
+        QVERIFY(f.stored(QStringLiteral("SELECT aciklama FROM il WHERE plaka = 1"))
+                    .toString()
+                    .contains(QLatin1String("Ova ve tepe")));
+        QCOMPARE(d->Q_ilce->state(), RecordSet::State::Edit);
+        QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Pamukx"));
+    }
+    QCOMPARE(f.stored(QStringLiteral("SELECT aciklama FROM ilce WHERE sira = 1")).toString(), QStringLiteral("Pamuk"));
 }
 
 QTEST_MAIN(EditorTest)

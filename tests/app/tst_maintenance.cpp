@@ -17,6 +17,7 @@
 #include "ReadOnlyFile.h"
 #include "SqliteShell.h"
 #include "RecordSet.h"
+#include "SqliteShell.h"
 #include "TForm1.h"
 #include "Typing.h"
 #include "TSrDBGrid.h"
@@ -162,6 +163,28 @@ void postWithTheButton(TForm1& form, TSrDBGrid* grid, int column, const QString&
     QCOMPARE(storedValues(form, grid, table, where), values);
 }
 
+// Rows of the file that no view shows again: districts whose plate names no province, and
+// sub-districts whose number names no district, read by the sqlite3 shell.
+QString orphansIn(const Fixture& f)
+{
+    return SqliteShell::run(
+        f.path(), QStringLiteral("SELECT (SELECT count(*) FROM ilce WHERE plaka IS NULL OR plaka NOT IN "
+                                 "(SELECT plaka FROM il WHERE plaka IS NOT NULL)) || ' ' || "
+                                 "(SELECT count(*) FROM ilce_bucak WHERE sira IS NULL OR sira NOT IN "
+                                 "(SELECT sira FROM ilce WHERE sira IS NOT NULL))"));
+}
+
+// A click on a grid's empty space: the grid takes the focus, no cell is chosen.
+void clickGrid(TSrDBGrid* grid)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().bottomRight() - QPoint(5, 5));
+}
+
+void clickButton(DBNavigator* bar, DBNavigator::Button button)
+{
+    QTest::mouseClick(bar->button(button), Qt::LeftButton);
+}
+
 } // namespace
 
 class MaintenanceTest : public QObject, protected BoxRecorder {
@@ -203,6 +226,14 @@ private slots:
     void shorterGridKeepsTheCurrentRow();
     void columnsScrollWhole_data();
     void columnsScrollWhole();
+    void detailRowsNeedAStoredMaster_data();
+    void detailRowsNeedAStoredMaster();
+    void refusedMasterBeginsNoDetail_data();
+    void refusedMasterBeginsNoDetail();
+    void deletingTakesTheDetails_data();
+    void deletingTakesTheDetails();
+    void newPlateTakesTheDistricts_data();
+    void newPlateTakesTheDistricts();
 
 };
 
@@ -1004,6 +1035,249 @@ void MaintenanceTest::columnsScrollWhole()
     play({"<BackTab>", "<BackTab>"});
     QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
     QCOMPARE(grid->columnViewportPosition(0), 0);
+}
+
+void MaintenanceTest::detailRowsNeedAStoredMaster_data()
+{
+    QTest::addColumn<QString>("begun");   // the new row begun under a master still being inserted
+    QTest::addColumn<QString>("end");     // how the user ends
+    QTest::newRow("sub-district, district stored with the navigator") << "sub-district" << "navigator";
+    QTest::newRow("sub-district, window closed") << "sub-district" << "close";
+    QTest::newRow("sub-district left open, window closed") << "sub-district" << "close open";
+    QTest::newRow("district, province cancelled with the navigator") << "district" << "navigator";
+    QTest::newRow("district left open, window closed") << "district" << "close open";
+}
+
+// A row begun under a master that is still being inserted: the master is stored first, so the
+// row is stored under it and shows under it; nothing is left in the file that no view shows.
+void MaintenanceTest::detailRowsNeedAStoredMaster()
+{
+    QFETCH(QString, begun);
+    QFETCH(QString, end);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    MaintenanceView* k = form.maintenanceView();
+    DataModule* d = form.data();
+    const bool subDistrict = begun == QLatin1String("sub-district");
+    if (subDistrict) {
+        clickCell(k->SrDBGrid4, 0, 0);   // Ceyhan
+        clickButton(k->DBNavigator2, DBNavigator::Insert);
+        type(QStringLiteral("YetimIlce"));
+        clickGrid(k->SrDBGrid7);
+        press(Qt::Key_Insert);
+        play({"YetimBucak", "<Tab>", "4"});
+    } else {
+        clickCell(k->SrDBGrid3, 0, 0);   // a Plaka cell
+        clickButton(k->DBNavigator1, DBNavigator::Insert);
+        play({"91", "<Tab>", "Yeniil91"});
+        clickGrid(k->SrDBGrid4);
+        press(Qt::Key_Insert);
+        type(QStringLiteral("Ilce91"));
+    }
+    if (!end.endsWith(QLatin1String("open"))) {
+        press(Qt::Key_Down);   // stores the row and begins another,
+        press(Qt::Key_Escape);   // which is dropped
+    }
+    if (end == QLatin1String("navigator"))
+        clickButton(subDistrict ? k->DBNavigator2 : k->DBNavigator1, subDistrict ? DBNavigator::Post : DBNavigator::Cancel);
+    else
+        QVERIFY(form.close());
+
+    if (subDistrict)
+        QCOMPARE(SqliteShell::run(f.path(), QStringLiteral(
+                     "SELECT quote(b.bucak_adi)||','||quote(b.ilceye_uzaklik)||','||quote(i.ilce_adi)||','||quote(i.plaka) "
+                     "FROM ilce_bucak b JOIN ilce i ON i.sira = b.sira WHERE b.bucak_adi = 'YetimBucak'")),
+                 QStringLiteral("'YetimBucak',4,'YetimIlce',1"));
+    else
+        QCOMPARE(SqliteShell::run(f.path(), QStringLiteral(
+                     "SELECT quote(i.ilce_adi)||','||quote(p.il_adi)||','||quote(p.plaka) "
+                     "FROM ilce i JOIN il p ON p.plaka = i.plaka WHERE i.ilce_adi = 'Ilce91'")),
+                 QStringLiteral("'Ilce91','Yeniil91',91"));
+    QCOMPARE(orphansIn(f), QStringLiteral("0 0"));
+    QVERIFY(boxes.isEmpty());
+    if (end != QLatin1String("navigator"))
+        return;
+    // The new row shows under its master, which stays current.
+    for (RecordSet* rs : {d->Q_il, d->Q_ilce, d->Q_bucak})
+        QCOMPARE(rs->state(), RecordSet::State::Browse);
+    if (subDistrict) {
+        QCOMPARE(d->Q_ilceilce_adi->displayText(), QStringLiteral("YetimIlce"));
+        QCOMPARE(k->SrDBGrid7->model()->rowCount(), 1);
+        QCOMPARE(d->Q_bucakbucak_adi->displayText(), QStringLiteral("YetimBucak"));
+    } else {
+        QCOMPARE(d->Q_ilil_adi->displayText(), QStringLiteral("Yeniil91"));
+        QCOMPARE(k->SrDBGrid4->model()->rowCount(), 1);
+        QCOMPARE(d->Q_ilceilce_adi->displayText(), QStringLiteral("Ilce91"));
+    }
+}
+
+void MaintenanceTest::refusedMasterBeginsNoDetail_data()
+{
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");   // how the district is begun
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("shown");     // districts the new plate shows meanwhile (another province's)
+    const QString duplicate = QStringLiteral("UNIQUE constraint failed: il.plaka.");
+    QTest::newRow("plate of another province, Insert") << "6" << "Yinelenen" << "key" << duplicate << 1;
+    QTest::newRow("plate of another province, typing") << "6" << "Yinelenen" << "typing" << duplicate << 1;
+    QTest::newRow("plate of another province, navigator") << "6" << "Yinelenen" << "button" << duplicate << 1;
+    QTest::newRow("refused by the file, Insert") << "91" << "" << "key" << "a province needs a name." << 0;
+}
+
+// The new province cannot be stored: the district is not begun, and the refusal shows once.
+void MaintenanceTest::refusedMasterBeginsNoDetail()
+{
+    QFETCH(QString, plate);
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    QFETCH(int, shown);
+    Fixture f = smallFixture();
+    f.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON il WHEN NEW.il_adi IS NULL "
+                             "BEGIN SELECT RAISE(ABORT, 'a province needs a name'); END"));
+    TForm1 form;
+    showMaintenance(form, 3);
+    MaintenanceView* k = form.maintenanceView();
+    DataModule* d = form.data();
+    clickCell(k->SrDBGrid3, 0, 0);
+    clickButton(k->DBNavigator1, DBNavigator::Insert);
+    type(plate);
+    if (!name.isEmpty())
+        play({"<Tab>", name});
+    clickGrid(k->SrDBGrid4);
+    if (how == QLatin1String("key"))
+        press(Qt::Key_Insert);
+    else if (how == QLatin1String("typing"))
+        type(QStringLiteral("I"));
+    else
+        clickButton(k->DBNavigator2, DBNavigator::Insert);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, message);
+    QCOMPARE(d->Q_ilce->state(), RecordSet::State::Browse);
+    QCOMPARE(k->SrDBGrid4->model()->rowCount(), shown);
+    QVERIFY(!k->SrDBGrid4->cellEditor()->isOpen());
+    QCOMPARE(d->Q_il->state(), RecordSet::State::Insert);
+    QCOMPARE(d->Q_ilplaka->displayText(), plate);
+    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT (SELECT count(*) FROM il)||' '||(SELECT count(*) FROM ilce)")),
+             QStringLiteral("3 3"));
+    // Mended, the same step stores the province and begins the district under it.
+    clickCell(k->SrDBGrid3, 0, 0);
+    play({"92", "<Tab>", "Yeni92"});
+    clickGrid(k->SrDBGrid4);
+    press(Qt::Key_Insert);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(d->Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(d->Q_ilce->state(), RecordSet::State::Insert);
+    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 92")), QStringLiteral("Yeni92"));
+}
+
+void MaintenanceTest::deletingTakesTheDetails_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("how");   // the navigator's button, or Ctrl+Delete
+    QTest::addColumn<int>("answer");    // 0: OK, 1: Cancel
+    QTest::addColumn<QString>("alsoDeleted");
+    QTest::addColumn<QString>("left");  // rows left in il, ilce and ilce_bucak
+    QTest::addColumn<int>("shown");     // rows the grid shows then
+    QTest::newRow("Adana, OK") << "SrDBGrid3" << 0 << "button" << 0 << "Bu ile bağlı 2 ilçe ve 3 bucak da silinecek."
+                               << "2 1 0" << 2;
+    QTest::newRow("Adana, Cancel") << "SrDBGrid3" << 0 << "keys" << 1 << "Bu ile bağlı 2 ilçe ve 3 bucak da silinecek."
+                                   << "3 3 3" << 3;
+    QTest::newRow("Ankara, districts only") << "SrDBGrid3" << 1 << "keys" << 0 << "Bu ile bağlı 1 ilçe de silinecek."
+                                            << "2 2 3" << 2;
+    QTest::newRow("Bursa, nothing else") << "SrDBGrid3" << 2 << "button" << 0 << "" << "2 3 3" << 2;
+    QTest::newRow("Ceyhan, OK") << "SrDBGrid4" << 0 << "button" << 0 << "Bu ilçeye bağlı 2 bucak da silinecek." << "3 2 1" << 1;
+    QTest::newRow("Kozan, OK") << "SrDBGrid4" << 1 << "keys" << 0 << "Bu ilçeye bağlı 1 bucak da silinecek." << "3 2 2" << 1;
+    QTest::newRow("Kozan, Cancel") << "SrDBGrid4" << 1 << "button" << 1 << "Bu ilçeye bağlı 1 bucak da silinecek."
+                                   << "3 3 3" << 2;
+}
+
+// Deleting a province or a district says what goes with it, and takes it along.
+void MaintenanceTest::deletingTakesTheDetails()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, row);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(QString, alsoDeleted);
+    QFETCH(QString, left);
+    QFETCH(int, shown);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    TSrDBGrid* g = gridNamed(form, grid);
+    clickCell(g, row, 0);
+    this->answer = answer;
+    if (how == QLatin1String("keys"))
+        press(Qt::Key_Delete, Qt::ControlModifier);
+    else
+        clickButton(navigatorOf(form, g), DBNavigator::Delete);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Confirm"));
+    QCOMPARE(boxes[0].text, QStringLiteral("Delete record?"));
+    QCOMPARE(boxes[0].detail, alsoDeleted);
+    QCOMPARE(boxes[0].buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT (SELECT count(*) FROM il)||' '||(SELECT count(*) FROM ilce)"
+                                                       "||' '||(SELECT count(*) FROM ilce_bucak)")),
+             left);
+    QCOMPARE(orphansIn(f), QStringLiteral("0 0"));
+    QCOMPARE(g->model()->rowCount(), shown);
+}
+
+void MaintenanceTest::newPlateTakesTheDistricts_data()
+{
+    QTest::addColumn<QString>("plate");   // typed over Adana's 1; empty: the cell emptied
+    QTest::addColumn<QString>("message"); // empty: stored
+    QTest::addColumn<QString>("districts");   // the districts stored under each plate
+    QTest::newRow("a new plate") << "2" << "" << "2:Ceyhan,Kozan 6:Çankaya";
+    QTest::newRow("another province's plate") << "6" << "UNIQUE constraint failed: il.plaka." << "1:Ceyhan,Kozan 6:Çankaya";
+    QTest::newRow("plate emptied") << ""
+                                   << "Q_il: Field 'plaka' cannot be emptied while 2 records of Q_ilce belong to it."
+                                   << "1:Ceyhan,Kozan 6:Çankaya";
+}
+
+// A province's districts go with its plate number, in the same transaction.
+void MaintenanceTest::newPlateTakesTheDistricts()
+{
+    QFETCH(QString, plate);
+    QFETCH(QString, message);
+    QFETCH(QString, districts);
+    Fixture f = smallFixture();
+    TForm1 form;
+    showMaintenance(form, 3);
+    MaintenanceView* k = form.maintenanceView();
+    DataModule* d = form.data();
+    clickCell(k->SrDBGrid3, 0, 0);
+    if (plate.isEmpty()) {
+        press(Qt::Key_F2);
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+    } else {
+        type(plate);
+    }
+    press(Qt::Key_Down);
+    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT group_concat(plaka||':'||names, ' ') FROM "
+                                                       "(SELECT plaka, group_concat(ilce_adi) AS names FROM ilce "
+                                                       "GROUP BY plaka ORDER BY plaka)")),
+             districts);
+    QCOMPARE(orphansIn(f), QStringLiteral("0 0"));
+    if (!message.isEmpty()) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(d->Q_il->state(), RecordSet::State::Edit);
+        QCOMPARE(d->Q_il->currentIndex(), 0);
+        return;
+    }
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(d->Q_il->currentIndex(), 1);
+    clickCell(k->SrDBGrid3, 0, 1);
+    QCOMPARE(d->Q_ilplaka->displayText(), plate);
+    QCOMPARE(k->SrDBGrid4->model()->rowCount(), 2);
+    QCOMPARE(d->Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));
+    QCOMPARE(k->SrDBGrid7->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(MaintenanceTest)

@@ -53,6 +53,14 @@ private slots:
     void failedDetailPostKeepsTheMaster();
     void refreshKeepsTheCurrentRow();
     void twoConnections();
+    void masterStoredBeforeItsDetailRow();
+    void detailRowNeedsAStoredMaster_data();
+    void detailRowNeedsAStoredMaster();
+    void deletingTakesTheDetails();
+    void masterGoneElsewhere_data();
+    void masterGoneElsewhere();
+    void newPlateTakesTheDistricts_data();
+    void newPlateTakesTheDistricts();
     void readOnlyFile_data();
     void readOnlyFile();
 };
@@ -646,6 +654,226 @@ void RecordSetTest::readOnlyFile()
     QVERIFY(!d.DS_il->edit());
     QVERIFY(!d.DS_ilce->edit());
     QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+}
+
+// A row begun or changed in a detail while its master row is being inserted or changed: the
+// master row is stored first, and the detail keeps its current row.
+void RecordSetTest::masterStoredBeforeItsDetailRow()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    d.open();
+    // A new province, then a district begun under it.
+    d.Q_il->append();
+    d.Q_ilplaka->setText(QStringLiteral("91"));
+    d.Q_ilil_adi->setText(QStringLiteral("Yeniil"));
+    d.Q_ilce->append();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka=91")).toString(), QStringLiteral("Yeniil"));
+    QCOMPARE(d.Q_ilce->state(), RecordSet::State::Insert);
+    d.Q_ilceilce_adi->setText(QStringLiteral("Yeniilce"));
+    // A sub-district begun under the new district gets the number the district was stored with.
+    d.Q_bucak->append();
+    QCOMPARE(d.Q_ilce->state(), RecordSet::State::Browse);
+    const QVariant sira = f.stored(QStringLiteral("SELECT sira FROM ilce WHERE ilce_adi='Yeniilce' AND plaka=91"));
+    QCOMPARE(d.Q_bucaksira->value(), sira);
+    d.Q_bucakbucak_adi->setText(QStringLiteral("Yenibucak"));
+    d.Q_bucak->post();
+    QCOMPARE(f.stored(QStringLiteral("SELECT sira FROM ilce_bucak WHERE bucak_adi='Yenibucak'")), sira);
+
+    // A changed province is stored when one of its districts is changed; the district that
+    // was current stays current, and nothing is read again.
+    d.Q_il->first();
+    d.Q_ilce->next();   // Kozan
+    d.Q_il->edit();
+    d.Q_ilce->next();
+    d.Q_ilbolge->setText(QStringLiteral("Çukurova"));
+    QSignalSpy rereads(d.DS_ilce, &DataSource::rowsReplaced);
+    d.Q_ilce->edit();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(f.stored(QStringLiteral("SELECT bolge FROM il WHERE plaka=1")).toString(), QStringLiteral("Çukurova"));
+    QCOMPARE(d.Q_ilce->state(), RecordSet::State::Edit);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Kozan"));
+    QCOMPARE(rereads.count(), 0);
+    d.Q_ilce->cancel();
+    // An unchanged edit of the province is dropped the same way.
+    d.Q_il->edit();
+    d.Q_ilce->next();
+    d.Q_ilce->edit();
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Kozan"));
+}
+
+void RecordSetTest::detailRowNeedsAStoredMaster_data()
+{
+    QTest::addColumn<QString>("provinces");   // CSV of il
+    QTest::addColumn<QString>("plate");       // typed into a new province; "-": none begun
+    QTest::addColumn<bool>("posted");         // the new province posted before the district
+    QTest::addColumn<QString>("message");     // how the district is refused; "plaka": the file's own words
+    QTest::newRow("another province's plate") << "plaka,il_adi\n1,Adana\n6,Ankara\n" << "6" << false << "plaka";
+    QTest::newRow("a new province nobody typed into")
+        << "plaka,il_adi\n1,Adana\n" << "" << false
+        << "Q_ilce: Cannot add a record: the current record of Q_il has no value in 'plaka'";
+    QTest::newRow("a province stored without a plate")
+        << "plaka,il_adi\n1,Adana\n" << "" << true
+        << "Q_ilce: Cannot add a record: the current record of Q_il has no value in 'plaka'";
+    QTest::newRow("no province") << "" << "-" << false << "Q_ilce: Cannot add a record without a current record of Q_il";
+}
+
+// A district is not begun where it would belong to no stored province; the district record
+// set stays as it was and the province keeps its state.
+void RecordSetTest::detailRowNeedsAStoredMaster()
+{
+    QFETCH(QString, provinces);
+    QFETCH(QString, plate);
+    QFETCH(bool, posted);
+    QFETCH(QString, message);
+    Fixture f(provinces);
+    DataModule d;
+    d.open();
+    if (plate != QLatin1String("-")) {
+        d.Q_il->append();
+        if (!plate.isEmpty())
+            d.Q_ilplaka->setText(plate);
+        if (posted) {
+            d.Q_ilil_adi->setText(QStringLiteral("Plakasız"));
+            d.Q_il->post();
+        }
+    }
+    const RecordSet::State provinceState = d.Q_il->state();
+    const int districts = d.Q_ilce->rowCount();
+    for (const auto& begin : QList<std::function<void()>>{[&] { d.Q_ilce->insert(); }, [&] { d.Q_ilce->append(); },
+                                                            [&] { d.Q_ilce->edit(); }}) {
+        const QString refusal = failure(begin);
+        if (message == QLatin1String("plaka"))
+            QVERIFY2(refusal.contains(QLatin1String("plaka")), qPrintable(refusal));
+        else
+            QCOMPARE(refusal, message);
+        QCOMPARE(d.Q_ilce->state(), RecordSet::State::Browse);
+        QCOMPARE(d.Q_ilce->rowCount(), districts);
+        QCOMPARE(d.Q_il->state(), provinceState);
+    }
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM il")).toInt(), d.Q_il->recordCount());
+}
+
+void RecordSetTest::deletingTakesTheDetails()
+{
+    Fixture f = smallFixture();
+    DataModule d;
+    DataModule other;
+    d.open();
+    other.open();
+    auto counts = [&] {
+        QStringList text;
+        for (const RecordSet::DependentRows& rows : d.Q_il->dependentRows())
+            text << QStringLiteral("%1 %2").arg(rows.detail->objectName()).arg(rows.count);
+        return text.join(QStringLiteral(", "));
+    };
+    QCOMPARE(counts(), QStringLiteral("Q_ilce 2, Q_bucak 3"));
+    // Another program changed the province: the delete is refused, and nothing of it is done.
+    other.Q_il->edit();
+    other.Q_iltel_kod->setText(QStringLiteral("323"));
+    other.Q_il->post();
+    QCOMPARE(failure([&] { d.Q_il->remove(); }),
+             QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak")).toInt(), 3);
+    d.Q_il->refresh();
+    d.Q_il->remove();
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM il")).toInt(), 2);
+    QCOMPARE(f.storedColumn(QStringLiteral("SELECT ilce_adi FROM ilce")), QStringList{QStringLiteral("Çankaya")});
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak")).toInt(), 0);
+    QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Çankaya"));
+    QCOMPARE(counts(), QStringLiteral("Q_ilce 1, Q_bucak 0"));
+}
+
+void RecordSetTest::masterGoneElsewhere_data()
+{
+    QTest::addColumn<QString>("change");   // what another program does while a row is being added
+    QTest::newRow("province deleted") << "province deleted";
+    QTest::newRow("province's plate changed") << "plate changed";
+    QTest::newRow("district deleted") << "district deleted";
+}
+
+// Another program deletes the province (or district) a new row is being added under, or gives
+// it another plate: the new row is refused rather than stored under nothing, and kept.
+void RecordSetTest::masterGoneElsewhere()
+{
+    QFETCH(QString, change);
+    Fixture f = smallFixture();
+    DataModule d;
+    DataModule other;
+    d.open();
+    other.open();
+    const bool subDistrict = change == QLatin1String("district deleted");
+    RecordSet* adding = subDistrict ? d.Q_bucak : d.Q_ilce;
+    adding->append();
+    (subDistrict ? d.Q_bucakbucak_adi : d.Q_ilceilce_adi)->setText(QStringLiteral("Yeni"));
+    if (change == QLatin1String("plate changed")) {
+        other.Q_il->edit();
+        other.Q_ilplaka->setText(QStringLiteral("2"));
+        other.Q_il->post();
+    } else {
+        (subDistrict ? other.Q_ilce : other.Q_il)->remove();
+    }
+    const QString master = subDistrict ? QStringLiteral("Q_ilce") : QStringLiteral("Q_il");
+    const QString link = subDistrict ? QStringLiteral("sira") : QStringLiteral("plaka");
+    QCOMPARE(failure([&] { adding->post(); }),
+             QStringLiteral("%1: Cannot add a record: the record of %2 it belongs to is no longer there "
+                            "(another program deleted it or changed its '%3')")
+                 .arg(adding->objectName(), master, link));
+    QCOMPARE(adding->state(), RecordSet::State::Insert);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce WHERE ilce_adi = 'Yeni'")).toInt(), 0);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE bucak_adi = 'Yeni'")).toInt(), 0);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce WHERE plaka NOT IN (SELECT plaka FROM il)")).toInt(), 0);
+    adding->cancel();
+}
+
+void RecordSetTest::newPlateTakesTheDistricts_data()
+{
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("message");     // empty: stored; "plaka": the file's own words
+    QTest::addColumn<QString>("districtPlates");   // of Ceyhan, Kozan and Çankaya, as stored then
+    QTest::newRow("a new plate") << "2" << "" << "2,2,6";
+    QTest::newRow("another province's plate") << "6" << "plaka" << "1,1,6";
+    QTest::newRow("emptied") << "" << "Q_il: Field 'plaka' cannot be emptied while 2 records of Q_ilce belong to it"
+                             << "1,1,6";
+    // The districts cannot follow: the province's new plate is not kept either.
+    QTest::newRow("districts refused") << "3" << "no districts under 3" << "1,1,6";
+}
+
+// A province's districts follow its new plate number, in the same transaction.
+void RecordSetTest::newPlateTakesTheDistricts()
+{
+    QFETCH(QString, plate);
+    QFETCH(QString, message);
+    QFETCH(QString, districtPlates);
+    Fixture f = smallFixture();
+    f.refuseUpdates(QStringLiteral("ilce"), QStringLiteral("NEW.plaka = 3"), QStringLiteral("no districts under 3"));
+    DataModule d;
+    d.open();
+    d.Q_il->edit();
+    d.Q_ilplaka->setText(plate);
+    const QString refusal = failure([&] { d.Q_il->post(); });
+    if (message == QLatin1String("plaka"))
+        QVERIFY2(refusal.contains(QLatin1String("plaka")), qPrintable(refusal));
+    else
+        QCOMPARE(refusal, message);
+    QCOMPARE(f.storedColumn(QStringLiteral("SELECT plaka FROM ilce ORDER BY sira")).join(QLatin1Char(',')), districtPlates);
+    QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE sira IN (1, 2)")).toInt(), 3);
+    if (!message.isEmpty()) {
+        QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+        QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM il WHERE plaka = 1")).toInt(), 1);
+        // Mended, the post goes through with the districts.
+        d.Q_ilplaka->setText(QStringLiteral("4"));
+        d.Q_il->post();
+        QCOMPARE(f.storedColumn(QStringLiteral("SELECT plaka FROM ilce ORDER BY sira")).join(QLatin1Char(',')),
+                 QStringLiteral("4,4,6"));
+    }
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
+    QCOMPARE(d.Q_ilce->recordCount(), 2);
+    QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));
 }
 
 QTEST_GUILESS_MAIN(RecordSetTest)

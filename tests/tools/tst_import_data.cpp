@@ -190,6 +190,7 @@ class ImportDataTest : public QObject {
 private slots:
     void sampleComesOverWhole();
     void inPlaceKeepsTheOriginal();
+    void rowsOfNoMasterReported();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
     void fullDiskLeavesNothing();
@@ -254,6 +255,36 @@ void ImportDataTest::inPlaceKeepsTheOriginal()
     QVERIFY2(refused.err.contains(QStringLiteral("data.mdb' already exists")), qPrintable(refused.err));
     QCOMPARE(contents(second), before);
     QCOMPARE(filesIn(again.path()), (QStringList{QStringLiteral("data.dat"), QStringLiteral("data.mdb")}));
+}
+
+// Districts of no province and sub-districts of no district come over as they are; the import
+// says how many and which, and so does a check of the new file, which the program opens.
+void ImportDataTest::rowsOfNoMasterReported()
+{
+    QTemporaryDir dir;
+    QVector<JetWriter::Table> tables = sampleTables();
+    tables[1].rows.append({99, QVariant(), QVariant(), QStringLiteral("Kayıp"), QVariant(), QVariant(), 5001});
+    tables[1].rows.append({QVariant(), QVariant(), QVariant(), QStringLiteral("Plakasız"), QVariant(), QVariant(), 5002});
+    tables[2].rows.append({QStringLiteral("Yetim"), 4, QVariant(), QVariant()});
+    tables[2].rows.append({QStringLiteral("Uzak"), 1, 2, 9999});
+    const QString source = written(dir.filePath(QStringLiteral("old.mdb")), tables, password);
+    const QString target = dir.filePath(QStringLiteral("data.dat"));
+    const Run run = velora_db({QStringLiteral("import"), source, target}, password);
+    QCOMPARE(run.code, 0);
+    const QString warnings = QStringLiteral(
+        "warning: 2 districts (ilce) belong to no province: their plaka names no row of il; no view shows them\n"
+        "  sira 5001 'Kayıp' (plaka 99)\n"
+        "  sira 5002 'Plakasız' (plaka NULL)\n"
+        "warning: 2 sub-districts (ilce_bucak) belong to no district: their sira names no row of ilce; no view shows them\n"
+        "  rowid 121 'Yetim' (sira NULL)\n"
+        "  rowid 122 'Uzak' (sira 9999)\n");
+    QVERIFY2(run.out.contains(QStringLiteral("ilce: 975 rows")) && run.out.endsWith(warnings), qPrintable(run.out));
+    for (int t = 0; t < 3; ++t)
+        compareRows(target, tables[t]);
+    const Run check = velora_db({QStringLiteral("check"), target}, password);
+    QCOMPARE(check.code, 0);
+    QCOMPARE(check.out, QStringLiteral("%1: ok, 81 provinces\n").arg(target) + warnings);
+    QCOMPARE(openedWith(target, password), QString());
 }
 
 // A failure half-way, in place or into a target: the original as it was, nothing else.

@@ -195,6 +195,21 @@ void PostgresqlTest::createCheckSeed()
     d.Q_ilceilce_adi->setText(QStringLiteral("Yeni"));
     d.Q_ilce->post();
     QVERIFY(d.Q_ilcesira->value().toInt() > 973);
+
+    // Rows of no province or district, as another program may leave them: check warns, by
+    // the rows' numbers and the server's row keys.
+    QSqlQuery orphans(d.ADOConnection1->database());
+    QVERIFY(orphans.exec(QStringLiteral("INSERT INTO ilce (plaka, ilce_adi) VALUES (99, 'Kayıp')")));
+    QVERIFY(orphans.exec(QStringLiteral("INSERT INTO ilce_bucak (bucak_adi) VALUES ('Yetim')")));
+    r = velora_db({QStringLiteral("check"), address});
+    QCOMPARE(r.code, 0);
+    const QRegularExpression warned(QStringLiteral(
+        "^%1: ok, 81 provinces\n"
+        "warning: 1 district \\(ilce\\) belongs to no province: its plaka names no row of il; no view shows it\n"
+        "  sira \\d+ 'Kayıp' \\(plaka 99\\)\n"
+        "warning: 1 sub-district \\(ilce_bucak\\) belongs to no district: its sira names no row of ilce; no view shows it\n"
+        "  velora_key \\d+ 'Yetim' \\(sira NULL\\)\n$").arg(QRegularExpression::escape(address)));
+    QVERIFY2(warned.match(r.out).hasMatch(), qPrintable(r.out));
 }
 
 void PostgresqlTest::copyBothWays()
@@ -342,10 +357,15 @@ void PostgresqlTest::changesAreAnnounced()
     QCOMPARE(changes.last().at(0).toString(), QStringLiteral("ilce"));
     QCOMPARE(changes.last().at(1).toInt(), other.Q_ilcesira->value().toInt());
 
+    // The province deleted with its district: both are announced.
+    const int before = int(changes.size());
+    const QVariant district = other.Q_ilcesira->value();
     other.Q_il->remove();
-    QVERIFY(changes.wait(5000));
-    QCOMPARE(changes.last().at(0).toString(), QStringLiteral("il"));
-    QCOMPARE(changes.last().at(1), key);
+    QTRY_COMPARE_WITH_TIMEOUT(int(changes.size()), before + 2, 5000);
+    QCOMPARE(changes[before].at(0).toString(), QStringLiteral("il"));
+    QCOMPARE(changes[before].at(1), key);
+    QCOMPARE(changes[before + 1].at(0).toString(), QStringLiteral("ilce"));
+    QCOMPARE(changes[before + 1].at(1).toInt(), district.toInt());
     QTest::qWait(100);
     QCOMPARE(own.count(), 0);
 

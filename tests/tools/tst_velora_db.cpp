@@ -6,12 +6,34 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+namespace {
+
+// Another program's statements on the data file, through a connection of its own.
+bool changeFile(const QString& file, const QStringList& statements)
+{
+    bool done = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("change"));
+        db.setDatabaseName(file);
+        done = db.open();
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            done = done && q.exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("change"));
+    return done;
+}
+
+} // namespace
+
 class VeloraDbTest : public QObject {
     Q_OBJECT
 private slots:
     void createSeedCheck();
     void checkReportsRefusals();
     void checkFindsDamage();
+    void checkWarnsOfRowsNoViewShows();
     void usage();
 };
 
@@ -67,15 +89,7 @@ void VeloraDbTest::checkReportsRefusals()
     QVERIFY(!wrong.err.contains(QStringLiteral("gizli")) && !wrong.out.contains(QStringLiteral("gizli")));
     QCOMPARE(velora_db({QStringLiteral("check"), file}, QStringLiteral("gizli")).code, 0);
 
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("ALTER TABLE ilce_bucak DROP COLUMN ile_uzaklik")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+    QVERIFY(changeFile(file, {QStringLiteral("ALTER TABLE ilce_bucak DROP COLUMN ile_uzaklik")}));
     const Run missing = velora_db({QStringLiteral("check"), file}, QStringLiteral("gizli"));
     QCOMPARE(missing.code, 1);
     QCOMPARE(missing.err.trimmed(), QStringLiteral("Q_bucak: Field 'ile_uzaklik' not found"));
@@ -94,21 +108,41 @@ void VeloraDbTest::checkFindsDamage()
     const QString file = dir.filePath(QStringLiteral("data.dat"));
     QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
     QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("PRAGMA writable_schema=ON")));
-        QVERIFY(q.exec(QStringLiteral("UPDATE sqlite_master SET sql='CREATE INDEX ilce_plaka ON ilce(ilce_adi)' "
-                                      "WHERE name='ilce_plaka'")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    QVERIFY(changeFile(file, {QStringLiteral("PRAGMA writable_schema=ON"),
+                              QStringLiteral("UPDATE sqlite_master SET sql='CREATE INDEX ilce_plaka ON ilce(ilce_adi)' "
+                                             "WHERE name='ilce_plaka'")}));
     const Run damaged = velora_db({QStringLiteral("check"), file});
     QCOMPARE(damaged.code, 1);
     QVERIFY2(damaged.err.contains(QStringLiteral("ilce_plaka")), qPrintable(damaged.err));
     QVERIFY(!damaged.out.contains(QStringLiteral("ok")));
+}
+
+// Districts of no province and sub-districts of no district, as older programs left them: a
+// warning with how many and the first few; the file is still one the program opens.
+void VeloraDbTest::checkWarnsOfRowsNoViewShows()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
+    const Run sound = velora_db({QStringLiteral("check"), file});
+    QCOMPARE(sound.out, QStringLiteral("%1: ok, 81 provinces\n").arg(file));
+    QVERIFY(changeFile(file, {QStringLiteral("INSERT INTO ilce (sira, plaka, ilce_adi) VALUES (2000, 91, 'Ilce91')"),
+                              QStringLiteral("INSERT INTO ilce_bucak (rowid, bucak_adi, ilceye_uzaklik, sira) VALUES "
+                                             "(1, 'Feke', 5, 1), (2, 'YetimBucak', 4, NULL), (3, 'Uzak', 1, 99999), "
+                                             "(4, 'B4', 1, NULL), (5, 'B5', 1, NULL), (6, 'B6', 1, NULL), "
+                                             "(7, NULL, 1, NULL), (8, 'Ilce91 bucağı', 1, 2000)")}));
+    const Run check = velora_db({QStringLiteral("check"), file});
+    QCOMPARE(check.code, 0);
+    QCOMPARE(check.err, QString());
+    QCOMPARE(check.out.split(QLatin1Char('\n')),
+             (QStringList{QStringLiteral("%1: ok, 81 provinces").arg(file),
+                          "warning: 1 district (ilce) belongs to no province: its plaka names no row of il; no view shows it",
+                          "  sira 2000 'Ilce91' (plaka 91)",
+                          "warning: 6 sub-districts (ilce_bucak) belong to no district: their sira names no row of ilce; "
+                          "no view shows them",
+                          "  rowid 2 'YetimBucak' (sira NULL)", "  rowid 3 'Uzak' (sira 99999)", "  rowid 4 'B4' (sira NULL)",
+                          "  rowid 5 'B5' (sira NULL)", "  rowid 6 'B6' (sira NULL)", "  ... and 1 more", ""}));
 }
 
 void VeloraDbTest::usage()

@@ -4,7 +4,8 @@
 //   velora-db create [DATA]  the three tables, their indexes and the password verifier (a file)
 //                            or the change triggers (a server)
 //   velora-db seed [DATA]    the sample provinces and districts
-//   velora-db check [DATA]   opens DATA as the program does and reports what it would refuse
+//   velora-db check [DATA]   opens DATA as the program does and reports what it would refuse,
+//                            and warns of rows that belong to no province or district
 //   velora-db copy FROM TO   every row from one database into another, empty one
 //   velora-db import SOURCE [TARGET] [--codepage N]
 //                           brings the tables of an old Access (Jet) file over: into TARGET, or
@@ -17,6 +18,7 @@
 #include "DataFile.h"
 #include "DataModule.h"
 #include "JetFile.h"
+#include "OrphanRows.h"
 #include "PostgresEngine.h"
 #include "RecordSet.h"
 #include "Settings.h"
@@ -72,14 +74,16 @@ int help()
              "                 that announce changes (a database that has the tables is refused)\n"
              "  seed [DATA]    loads the sample provinces and districts\n"
              "  check [DATA]   opens DATA as the program does and reports what it would refuse,\n"
-             "                 then runs SQLite's integrity check on a file\n"
+             "                 then runs SQLite's integrity check on a file; warns of districts of\n"
+             "                 no province and sub-districts of no district (no view shows them)\n"
              "  copy FROM TO   copies every row from FROM into TO in one transaction (file to server,\n"
              "                 server to file, ...); TO must hold no rows; a missing file or missing\n"
              "                 tables are made\n"
              "  import SOURCE [TARGET] [--codepage N]\n"
              "                brings an old Access (Jet) file's tables over into TARGET (which\n"
              "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
-             "                N is the code page of Jet 3 files that name none (default 1254)\n"
+             "                N is the code page of Jet 3 files that name none (default 1254);\n"
+             "                rows of no province or district come over and are warned of as check does\n"
              "\n"
              "Settings (environment variables):\n"
              "  VELORA_DATABASE      the data when DATA is omitted (default data.dat)\n"
@@ -91,6 +95,12 @@ int help()
              "printed); 2 wrong usage.\n";
     out().flush();
     return 0;
+}
+
+void printLines(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        out() << line << "\n";
 }
 
 // import SOURCE [TARGET] [--codepage N]; the code page is for Jet 3 files that do not name theirs.
@@ -125,6 +135,7 @@ int import(const QStringList& args)
           << "  ilce: " << r.districts << " rows\n"
           << "  ilce_bucak: " << r.subDistricts << " rows\n"
           << "  in " << QString::number(r.milliseconds / 1000.0, 'f', 2) << " s\n";
+    printLines(OrphanRows::report(r.orphans));
     return 0;
 }
 
@@ -182,8 +193,12 @@ int main(int argc, char** argv)
             data.open();
             data.ADOConnection1->checkIntegrity();
             const QString& readOnly = data.ADOConnection1->readOnlyReason();
+            const QVector<OrphanRows::Found> orphans = OrphanRows::find(
+                data.ADOConnection1->database(),
+                [&](const QString& table) { return data.ADOConnection1->readTable(table).identity; });
             out() << shown << ": ok, " << data.Q_il->recordCount() << " provinces"
                   << (readOnly.isEmpty() ? QString() : QStringLiteral(" (read-only: %1)").arg(readOnly)) << "\n";
+            printLines(OrphanRows::report(orphans));
         } else {
             return usage();
         }
