@@ -356,6 +356,13 @@ void PostgresEngine::ensureUsable()
 AppError PostgresEngine::failure(const QSqlError& error)
 {
     const QString message = serverMessage(error);
+    // A right taken away from the role after the data opened (insufficient_privilege): the
+    // server answered, so the connection stands.
+    if (error.nativeErrorCode() == QLatin1String("42501")) {
+        QSqlQuery role(database());
+        const QString name = role.exec(QStringLiteral("SELECT current_user")) && role.next() ? role.value(0).toString() : m_user;
+        return AppError::engine(QStringLiteral("%1: the role '%2' lacks that right (velora-db grant gives it)").arg(message, name));
+    }
     QSqlDatabase db = database();
     QSqlQuery probe(db);
     if (!m_lost && db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))

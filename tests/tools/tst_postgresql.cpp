@@ -283,6 +283,20 @@ void PostgresqlTest::rightsAreNamedAndGranted()
         }
     }
     QVERIFY(m_server->exec(name, QStringLiteral("SELECT 1 FROM il")));   // the name was never run as SQL
+
+    // A right taken away while the data is open: the post names the role, and the row keeps
+    // what was typed.
+    QCOMPARE(velora_db({QStringLiteral("grant"), owner, role}).code, 0);
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    QVERIFY(m_server->exec(name, QStringLiteral("REVOKE UPDATE ON il FROM \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\"")));
+    d.Q_il->edit();
+    d.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
+    QCOMPARE(failure([&] { d.Q_il->post(); }),
+             QStringLiteral("permission denied for table il: the role '%1' lacks that right (velora-db grant gives it)").arg(role));
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(d.Q_ilil_adi->asString(), QStringLiteral("Seyhan"));
 }
 
 void PostgresqlTest::grantRefusals()
