@@ -85,7 +85,7 @@ int help()
              "  grant ADDRESS ROLE [--read-only]\n"
              "                 on a server: lets ROLE connect, read the three tables and change\n"
              "                 them (their sequences too); --read-only lets it read them only and\n"
-             "                 takes any right to change them away. Run it as the tables' owner\n"
+             "                 takes any right to change them away. Run it as the tables' owner.\n"
              "  import SOURCE [TARGET] [--codepage N]\n"
              "                brings an old Access (Jet) file's tables over into TARGET (which\n"
              "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
