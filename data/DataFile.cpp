@@ -217,7 +217,7 @@ int DataFile::loadCsv(const QString& path, const QString& table, const QString& 
         return 0;
     const Schema::Table info = c.engine().readTable(table);
     if (!info.exists)
-        throw AppError(QStringLiteral("Table '%1' not found").arg(table));
+        throw AppError(info.unreadable.isEmpty() ? QStringLiteral("Table '%1' not found").arg(table) : info.unreadable);
     const QStringList header = rows.first();
     QVector<bool> integer;
     QStringList columns;
@@ -268,4 +268,17 @@ int DataFile::loadCsv(const QString& path, const QString& table, const QString& 
     }
     c.exec(QStringLiteral("COMMIT"));
     return count;
+}
+
+void DataFile::grant(const QString& address, const QString& role, bool readOnly)
+{
+    if (!Engine::isServerAddress(address))
+        throw AppError::engine(QStringLiteral("'%1' is a data file: who may read or change it is up to its file "
+                                              "permissions. grant works on a server's roles.")
+                                   .arg(address));
+    ScratchConnection c(address, false);
+    if (!c.engine().hasTables())
+        throw AppError::engine(QStringLiteral("'%1' holds none of Velora's tables yet: velora-db create makes them.")
+                                   .arg(c.engine().location()));
+    static_cast<const PostgresEngine&>(c.engine()).grant(role, readOnly);
 }

@@ -29,4 +29,8 @@ struct CopyResult {
 // in one transaction. The target must hold no rows; a missing file or tables are made.
 CopyResult copy(const QString& from, const QString& to, const QString& password);
 
+// Gives the server role `role` the rights it needs to work on the tables at `address`, or with
+// `readOnly` to browse them only (see PostgresEngine::grant). A data file has no roles: refused.
+void grant(const QString& address, const QString& role, bool readOnly);
+
 } // namespace DataFile

@@ -90,21 +90,32 @@ QString PostgresEngine::withoutPassword(const QString& address)
 
 void PostgresEngine::parse(const QString& address)
 {
-    const QUrl url(address, QUrl::StrictMode);
     auto refuse = [this](const QString& why) {
         throw AppError::engine(QStringLiteral("The database address '%1' %2.").arg(m_location, why));
     };
+    // A Unix socket's folder in place of the host, percent-encoded as libpq writes it
+    // (postgresql://USER@%2Fvar%2Frun%2Fpostgresql/DBNAME): QUrl takes no '/' in a host name,
+    // so the folder is taken out before the rest is parsed.
+    static const QRegularExpression socketHost(
+        QStringLiteral("^([a-zA-Z][a-zA-Z0-9+.-]*://(?:[^/?#@]*@)?)(%2[fF][^:/?#]*)"));
+    QString rest = address;
+    QString socketFolder;
+    const QRegularExpressionMatch socket = socketHost.match(address);
+    if (socket.hasMatch()) {
+        socketFolder = QUrl::fromPercentEncoding(socket.captured(2).toUtf8());
+        rest = socket.captured(1) + address.mid(socket.capturedEnd(2));
+    }
+    const QUrl url(rest, QUrl::StrictMode);
     if (!url.isValid())
         refuse(QStringLiteral("is not a valid address (postgresql://USER@HOST[:PORT]/DBNAME)"));
     if (!url.password().isEmpty())
         refuse(QStringLiteral("carries a password. Velora takes a server password only from PGPASSWORD, "
                               "~/.pgpass or a service file: remove it from the address"));
-    m_host = url.host(QUrl::FullyDecoded);
+    m_host = socketFolder.isEmpty() ? url.host(QUrl::FullyDecoded) : socketFolder;
     m_port = url.port(-1);
     m_user = url.userName(QUrl::FullyDecoded);
+    // No host at all is libpq's own choice: PGHOST, else the Unix socket in its default folder.
     m_databaseName = url.path(QUrl::FullyDecoded).mid(1);
-    if (m_host.isEmpty())
-        refuse(QStringLiteral("names no server (postgresql://USER@HOST[:PORT]/DBNAME)"));
     if (m_databaseName.isEmpty() || m_databaseName.contains(QLatin1Char('/')))
         refuse(QStringLiteral("names no database (postgresql://USER@HOST[:PORT]/DBNAME)"));
     QStringList options;
@@ -115,8 +126,15 @@ void PostgresEngine::parse(const QString& address)
         if (key == QLatin1String("password"))
             refuse(QStringLiteral("carries a password. Velora takes a server password only from PGPASSWORD, "
                                   "~/.pgpass or a service file: remove it from the address"));
+        if (key == QLatin1String("host")) {
+            // A server's name, or a folder (an absolute path) that holds its Unix socket.
+            if (item.second.isEmpty())
+                refuse(QStringLiteral("has an empty setting 'host'"));
+            m_host = item.second;
+            continue;
+        }
         if (!allowedOptions.contains(key))
-            refuse(QStringLiteral("has the setting '%1', which Velora does not pass on (it takes %2)")
+            refuse(QStringLiteral("has the setting '%1', which Velora does not pass on (it takes host, %2)")
                        .arg(key, allowedOptions.join(QStringLiteral(", "))));
         if (item.second.contains(QLatin1Char(';')))
             refuse(QStringLiteral("has a ';' in the setting '%1'").arg(key));
@@ -136,7 +154,7 @@ void PostgresEngine::connectToServer()
                                               "PostgreSQL driver (QPSQL, Debian package libqt6sql6-psql).")
                                    .arg(m_location));
     db.close();
-    db.setHostName(m_host);
+    db.setHostName(m_host);   // empty: libpq's default; a path: the folder of a Unix socket
     if (m_port > 0)
         db.setPort(m_port);
     db.setDatabaseName(m_databaseName);
@@ -221,8 +239,9 @@ void PostgresEngine::check()
 
 QString PostgresEngine::connectionInfo() const
 {
-    QStringList info = {QStringLiteral("host=") + optionValue(m_host),
-                        QStringLiteral("dbname=") + optionValue(m_databaseName)};
+    QStringList info = {QStringLiteral("dbname=") + optionValue(m_databaseName)};
+    if (!m_host.isEmpty())
+        info << QStringLiteral("host=") + optionValue(m_host);
     if (m_port > 0)
         info << QStringLiteral("port=%1").arg(m_port);
     if (!m_user.isEmpty())
@@ -266,6 +285,41 @@ void PostgresEngine::open()
     connectToServer();
     prepareSession();
     m_listening = true;
+    m_readOnlyReason = missingWriteRights();
+}
+
+// A role that may read the tables but not change them opens them read-only, as a data file
+// that cannot be written does: the first attempt to change something says which right is
+// missing, instead of the server refusing the post.
+QString PostgresEngine::missingWriteRights() const
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral(
+            "SELECT t.name, current_user, has_table_privilege(c.oid, 'INSERT'), has_table_privilege(c.oid, 'UPDATE'), "
+            "has_table_privilege(c.oid, 'DELETE') FROM unnest(ARRAY['il', 'ilce', 'ilce_bucak']) WITH ORDINALITY "
+            "AS t(name, n) JOIN pg_class c ON c.oid = to_regclass(quote_ident(t.name)) ORDER BY t.n")))
+        throw AppError::engine(serverMessage(q.lastError()));
+    while (q.next()) {
+        QStringList missing;
+        const char* const rights[] = {"INSERT", "UPDATE", "DELETE"};
+        for (int i = 0; i < 3; ++i)
+            if (!q.value(2 + i).toBool())
+                missing << QLatin1String(rights[i]);
+        if (missing.isEmpty())
+            continue;
+        const QString last = missing.takeLast();
+        const QString named = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        return QStringLiteral("the role '%1' may only read the table %2 (it has no %3 right%4 on it)")
+            .arg(q.value(1).toString(), q.value(0).toString(), named,
+                 missing.isEmpty() ? QString() : QStringLiteral("s"));
+    }
+    return QString();
+}
+
+QString PostgresEngine::readOnlyMessage() const
+{
+    return QStringLiteral("The data on the server %1 is open read-only: %2. Nothing can be changed.")
+        .arg(m_location, m_readOnlyReason);
 }
 
 void PostgresEngine::openForTools(bool creating)
@@ -302,6 +356,13 @@ void PostgresEngine::ensureUsable()
 AppError PostgresEngine::failure(const QSqlError& error)
 {
     const QString message = serverMessage(error);
+    // A right taken away from the role after the data opened (insufficient_privilege): the
+    // server answered, so the connection stands.
+    if (error.nativeErrorCode() == QLatin1String("42501")) {
+        QSqlQuery role(database());
+        const QString name = role.exec(QStringLiteral("SELECT current_user")) && role.next() ? role.value(0).toString() : m_user;
+        return AppError::engine(QStringLiteral("%1: the role '%2' lacks that right (velora-db grant gives it)").arg(message, name));
+    }
     QSqlDatabase db = database();
     QSqlQuery probe(db);
     if (!m_lost && db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
@@ -382,8 +443,10 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
         info.columns.append(c);
         actualName = q.value(5).toString();
     }
-    if (info.columns.isEmpty())
+    if (info.columns.isEmpty()) {
+        info.unreadable = unreadableBecause(table);
         return info;
+    }
     info.exists = true;
     QSqlQuery key(database());
     key.prepare(QStringLiteral(
@@ -404,6 +467,31 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
         }
     }
     return info;
+}
+
+// The server lists only the columns its user may use: a table that shows none may be there all
+// the same, behind a right the user lacks. Empty when the table is not there.
+QString PostgresEngine::unreadableBecause(const QString& table) const
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral(
+        "SELECT c.relname, n.nspname, current_user, has_schema_privilege(n.oid, 'USAGE'), "
+        "has_table_privilege(c.oid, 'SELECT') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE lower(c.relname) = lower(?) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+        "AND (n.nspname = ANY (current_schemas(false)) OR NOT has_schema_privilege(n.oid, 'USAGE')) "
+        "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+        "ORDER BY n.nspname = ANY (current_schemas(false)) DESC, n.nspname = 'public' DESC LIMIT 1"));
+    q.addBindValue(table);
+    if (!q.exec())
+        throw AppError::engine(serverMessage(q.lastError()));
+    if (!q.next())
+        return QString();
+    const QString right = !q.value(3).toBool()
+        ? QStringLiteral("the USAGE right on the schema %1").arg(q.value(1).toString())
+        : !q.value(4).toBool() ? QStringLiteral("the SELECT right on the table %1").arg(q.value(0).toString())
+                               : QStringLiteral("a right on the columns of %1").arg(q.value(0).toString());
+    return QStringLiteral("Table '%1' cannot be read by the role '%2': it lacks %3 (velora-db grant gives it)")
+        .arg(table, q.value(2).toString(), right);
 }
 
 QStringList PostgresEngine::createStatements() const
@@ -469,4 +557,47 @@ QString PostgresEngine::insertReturning(const QString& identity) const
 QVariant PostgresEngine::insertedIdentity(QSqlQuery& insert) const
 {
     return insert.next() ? insert.value(0) : QVariant();
+}
+
+// Each statement made by the server from the role's name (format's %I quotes it as an
+// identifier), so that no name from outside is ever written into SQL here.
+void PostgresEngine::grant(const QString& role, bool readOnly) const
+{
+    const QString tables = QStringLiteral("il, ilce, ilce_bucak");
+    const QString sequences = QStringLiteral(
+        "(SELECT string_agg(s, ', ') FROM unnest(ARRAY[pg_get_serial_sequence('il', '%1'), "
+        "pg_get_serial_sequence('ilce', 'sira'), pg_get_serial_sequence('ilce_bucak', '%1')]) AS s)")
+                                  .arg(QLatin1String(keyColumn));
+    QStringList makers = {
+        QStringLiteral("format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text)"),
+        QStringLiteral("format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), ?::text)"),
+        QStringLiteral("format('GRANT SELECT ON %1 TO %I', ?::text)").arg(tables),
+    };
+    if (readOnly)
+        makers << QStringLiteral("format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %I', ?::text)").arg(tables)
+               << QStringLiteral("format('REVOKE USAGE, UPDATE ON SEQUENCE %s FROM %I', %1, ?::text)").arg(sequences);
+    else
+        makers << QStringLiteral("format('GRANT INSERT, UPDATE, DELETE ON %1 TO %I', ?::text)").arg(tables)
+               << QStringLiteral("format('GRANT USAGE, SELECT, UPDATE ON SEQUENCE %s TO %I', %1, ?::text)").arg(sequences);
+    QSqlDatabase db = database();
+    auto run = [&](const QString& sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw AppError::engine(serverMessage(q.lastError()));
+    };
+    run(QStringLiteral("BEGIN"));
+    try {
+        for (const QString& maker : makers) {
+            QSqlQuery make(db);
+            make.prepare(QStringLiteral("SELECT ") + maker);
+            make.addBindValue(role);
+            if (!make.exec() || !make.next())
+                throw AppError::engine(serverMessage(make.lastError()));
+            run(make.value(0).toString());
+        }
+        run(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }

@@ -42,6 +42,16 @@ public:
     AppError failure(const QSqlError& error) override;
     void checkIntegrity() const override;
 
+    // Read-only for a role that may not change every one of the tables.
+    bool isReadOnly() const override { return !m_readOnlyReason.isEmpty(); }
+    QString readOnlyReason() const override { return m_readOnlyReason; }
+    QString readOnlyMessage() const override;
+
+    // Gives `role` what it needs to use the tables: the right to connect and to use the schema,
+    // to read the three tables and, unless `readOnly`, to change them (with their sequences);
+    // `readOnly` takes the changing rights away. One transaction. Throws AppError.
+    void grant(const QString& role, bool readOnly) const;
+
     Schema::Table readTable(const QString& table) const override;
     QStringList createStatements() const override;
     void rowsLoaded(const QString& table) override;
@@ -63,6 +73,8 @@ private:
     void watchConnection();
     void check();
     void probe();
+    QString missingWriteRights() const;
+    QString unreadableBecause(const QString& table) const;
     // The settings libpq takes, as one connection string.
     QString connectionInfo() const;
 
@@ -72,6 +84,7 @@ private:
     QString m_databaseName;
     QString m_user;
     QString m_options;
+    QString m_readOnlyReason;   // why the tables cannot be changed; empty while they can
     bool m_listening = false;
     bool m_lost = false;
     bool m_driverConnected = false;

@@ -199,7 +199,7 @@ void RecordSet::checkSchema()
     m_connection->ensureUsable();
     m_table = m_connection->readTable(m_query.table);
     if (!m_table.exists)
-        fail(QStringLiteral("Table '%1' not found").arg(m_query.table));
+        fail(m_table.unreadable.isEmpty() ? QStringLiteral("Table '%1' not found").arg(m_query.table) : m_table.unreadable);
     for (Field* f : m_fields) {
         const Schema::Column* c = m_table.find(f->fieldName());
         if (!c)

@@ -38,6 +38,9 @@ struct Table {
     QString identity;            // SQL naming the row's identity ("rowid", a key column); empty: none
     QStringList primaryKey;      // columns of the primary key, in key order
     QVector<Column> columns;
+    // Why a table that is there cannot be read (a right its user lacks); empty otherwise.
+    // Such a table does not exist for the program (`exists` is false) and says this instead.
+    QString unreadable;
 
     const Column* find(const QString& column) const;   // by name, ignoring ASCII case
 
@@ -45,7 +48,7 @@ struct Table {
     {
         return name == other.name && exists == other.exists && hasRowid == other.hasRowid
             && rowidAlias == other.rowidAlias && identity == other.identity && primaryKey == other.primaryKey
-            && columns == other.columns;
+            && columns == other.columns && unreadable == other.unreadable;
     }
     bool operator!=(const Table& other) const { return !(*this == other); }
 };

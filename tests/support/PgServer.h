@@ -20,7 +20,9 @@
 #include <cstdlib>
 
 // A throwaway PostgreSQL server for the tests: a new cluster (initdb) in a temporary folder,
-// listening only on 127.0.0.1 on a free port, no Unix socket. PostgreSQL refuses to run as
+// listening on 127.0.0.1 on a free port and on a Unix socket in a folder of its own
+// (`socketFolder()`, where every role logs in without a password but "velora_pw", which
+// gives its password as over the network). PostgreSQL refuses to run as
 // root, so under root (as on CI) the cluster belongs to the unprivileged system user
 // "nobody" and its programs run through runuser. Its superuser "velora" logs in without a
 // password; the role "velora_pw" must give the password `rolePassword`.
@@ -46,6 +48,10 @@ public:
     bool ok() const { return m_ok; }
     const QString& error() const { return m_error; }
     int port() const { return m_port; }
+    const QString& socketFolder() const { return m_socket; }
+    // The cluster's folder (pg_hba.conf, postgresql.conf) and the server's programs.
+    const QString& dataFolder() const { return m_data; }
+    const QString& programFolder() const { return m_bin; }
 
     QString address(const QString& database, const QString& user = QLatin1String(superuser)) const
     {
@@ -86,6 +92,8 @@ public:
     }
 
     // Stops and starts the server on the same port and folder (the clients' connections break).
+    // Has the server read its configuration files again (pg_hba.conf among them).
+    bool reload() { return pgCtl({QStringLiteral("reload")}); }
     bool stop() { return pgCtl({QStringLiteral("stop"), QStringLiteral("-m"), QStringLiteral("fast")}); }
     bool start()
     {
@@ -123,6 +131,7 @@ private:
         }
         m_dir = QString::fromLocal8Bit(templ);
         m_data = m_dir + QStringLiteral("/data");
+        m_socket = m_dir + QStringLiteral("/socket");
         if (::geteuid() == 0) {
             const passwd* nobody = ::getpwnam("nobody");
             if (!nobody || ::chown(templ.constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
@@ -133,6 +142,10 @@ private:
         }
         startGuard();
         m_port = freePort();
+        if (!run(QStringLiteral("mkdir"), {m_socket})) {
+            fail(QStringLiteral("no socket folder"));
+            return;
+        }
         if (!run(m_bin + QStringLiteral("/initdb"),
                  {QStringLiteral("-D"), m_data, QStringLiteral("-U"), QLatin1String(superuser),
                   QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
@@ -142,16 +155,18 @@ private:
         }
         // Written by this process into the cluster's folder; the server only reads them.
         appendTo(m_data + QStringLiteral("/postgresql.conf"),
-                 QStringLiteral("listen_addresses = '127.0.0.1'\nport = %1\nunix_socket_directories = ''\n"
+                 QStringLiteral("listen_addresses = '127.0.0.1'\nport = %1\nunix_socket_directories = '%2'\n"
                                 "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
                                 "max_connections = 60\n")
-                     .arg(m_port));
+                     .arg(m_port)
+                     .arg(m_socket));
         QFile hba(m_data + QStringLiteral("/pg_hba.conf"));
         if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             fail(QStringLiteral("pg_hba.conf cannot be written"));
             return;
         }
-        hba.write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\nhost all all 127.0.0.1/32 trust\n")
+        hba.write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\nhost all all 127.0.0.1/32 trust\n"
+                                 "local all %1 scram-sha-256\nlocal all all trust\n")
                       .arg(QLatin1String(passwordRole))
                       .toUtf8());
         hba.close();
@@ -258,6 +273,7 @@ private:
     QString m_bin;
     QString m_dir;
     QString m_data;
+    QString m_socket;
     QString m_runAs;
     int m_port = 0;
     int m_databases = 0;

@@ -46,6 +46,10 @@ private slots:
     void connectionFailures_data();
     void connectionFailures();
     void passwordsComeFromLibpq();
+    void socketAddresses_data();
+    void socketAddresses();
+    void rightsAreNamedAndGranted();
+    void grantRefusals();
     void schemaCheckNamesTheProgramsKinds();
     void createCheckSeed();
     void copyBothWays();
@@ -135,6 +139,192 @@ void PostgresqlTest::passwordsComeFromLibpq()
     const Run right = velora_db_with({QStringLiteral("check"), address}, QLatin1String(PgServer::rolePassword));
     QCOMPARE(right.code, 0);
     QVERIFY(!right.out.contains(QLatin1String(PgServer::rolePassword)));
+}
+
+void PostgresqlTest::socketAddresses_data()
+{
+    QTest::addColumn<QString>("address");     // %1: the socket's folder, %2 percent-encoded, %3 the port
+    QTest::addColumn<QStringList>("settings");   // libpq's environment for the run, NAME=VALUE
+    QTest::addColumn<QString>("words");       // what the failure must say; empty: it opens
+    const QStringList port = {QStringLiteral("PGPORT=%3")};
+    QTest::newRow("folder as the host") << QStringLiteral("postgresql://velora@%2:%3/DB") << QStringList() << QString();
+    QTest::newRow("folder as the host, port from PGPORT") << QStringLiteral("postgresql://velora@%2/DB") << port << QString();
+    QTest::newRow("host setting, user from PGUSER")
+        << QStringLiteral("postgresql:///DB?host=%1") << (port + QStringList{QStringLiteral("PGUSER=velora")}) << QString();
+    QTest::newRow("no host: PGHOST")
+        << QStringLiteral("postgresql://velora@/DB") << (port + QStringList{QStringLiteral("PGHOST=%1")}) << QString();
+    QTest::newRow("password role, PGPASSFILE")
+        << QStringLiteral("postgresql://velora_pw@%2:%3/DB") << QStringList{QStringLiteral("PGPASSFILE=PASSFILE")} << QString();
+    QTest::newRow("password role, no password")
+        << QStringLiteral("postgresql://velora_pw@%2:%3/DB") << QStringList() << QStringLiteral("no password supplied");
+    QTest::newRow("no socket in the folder")
+        << QStringLiteral("postgresql://velora@%2:%3/DB?host=/nonexistent") << QStringList()
+        << QStringLiteral("\"/nonexistent/.s.PGSQL.");
+    QTest::newRow("password beside a socket folder")
+        << QStringLiteral("postgresql://velora:hush-hush@%2:%3/DB") << QStringList() << QStringLiteral("carries a password");
+}
+
+// The server's Unix socket, named as libpq names it: the folder percent-encoded in place of the
+// host, or the host setting. Logins there are the server's own (here: no password, but for the
+// password role, whose password libpq finds in the file PGPASSFILE names).
+void PostgresqlTest::socketAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, words);
+    static QString database;
+    if (database.isEmpty()) {
+        const QString created = m_server->createDatabase();
+        QCOMPARE(velora_db({QStringLiteral("create"), created}).code, 0);
+        database = created.section(QLatin1Char('/'), -1);
+        QVERIFY(m_server->exec(database, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON il, ilce, ilce_bucak TO %1")
+                                             .arg(QLatin1String(PgServer::passwordRole))));
+    }
+    QTemporaryDir dir;
+    const QString passfile = dir.filePath(QStringLiteral("pgpass"));
+    QFile f(passfile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("*:*:%1:%2:%3\n").arg(database, QLatin1String(PgServer::passwordRole), QLatin1String(PgServer::rolePassword)).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString folder = m_server->socketFolder();
+    auto fill = [&](QString text) {
+        return text.replace(QLatin1String("%1"), folder)
+            .replace(QLatin1String("%2"), QString::fromLatin1(QUrl::toPercentEncoding(folder)))
+            .replace(QLatin1String("%3"), QString::number(m_server->port()))
+            .replace(QLatin1String("/DB"), QLatin1Char('/') + database)
+            .replace(QLatin1String("PASSFILE"), passfile);
+    };
+    address = fill(address);
+    for (const QString& setting : settings)
+        qputenv(qPrintable(setting.section(QLatin1Char('='), 0, 0)), fill(setting.section(QLatin1Char('='), 1)).toUtf8());
+    const QString message = openFailure(address);
+    const Run r = velora_db({QStringLiteral("check"), address});
+    for (const QString& setting : settings)
+        qunsetenv(qPrintable(setting.section(QLatin1Char('='), 0, 0)));
+    if (words.isEmpty()) {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QStringLiteral("%1: ok, 0 provinces").arg(address));
+    } else {
+        QVERIFY2(message.contains(words), qPrintable(message));
+        QVERIFY2(r.code == 1 && r.err.contains(words), qPrintable(r.err));
+        QVERIFY(!message.contains(QLatin1String("hush-hush")) && !r.err.contains(QLatin1String("hush-hush")));
+    }
+}
+
+// A role that may not read a table is told which right it lacks; velora-db grant gives the rights
+// to change the tables, or with --read-only takes them away, and the data then opens read-only
+// with the missing right named. The role's name goes through quoted, whatever it holds.
+void PostgresqlTest::rightsAreNamedAndGranted()
+{
+    const QString owner = m_server->createDatabase();
+    const QString name = owner.section(QLatin1Char('/'), -1);
+    QCOMPARE(velora_db({QStringLiteral("create"), owner}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), owner}).code, 0);
+    const QString role = QStringLiteral("Ayşe \"O'Nil\"; DROP TABLE il");
+    QVERIFY(m_server->exec(name, QStringLiteral("CREATE ROLE \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\" LOGIN")));
+    // Percent-encoded in the address; filled in one pass, so that no "%3B" is taken for a place.
+    const QString address = QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(role)), QString::number(m_server->port()), name);
+
+    QCOMPARE(openFailure(address),
+             QStringLiteral("Q_il: Table 'il' cannot be read by the role '%1': it lacks the SELECT right on the table il "
+                            "(velora-db grant gives it)").arg(role));
+    const Run unread = velora_db({QStringLiteral("seed"), address});
+    QVERIFY2(unread.code == 1 && unread.err.contains(QStringLiteral("lacks the SELECT right")), qPrintable(unread.err));
+
+    struct Step {
+        QStringList grant;   // velora-db's arguments after the address and role; empty: SQL of the owner's
+        QString sql;
+        QString readOnly;    // the reason the data opens read-only; empty: writable
+    };
+    const QString onlyRead = QStringLiteral("the role '%1' may only read the table il (it has no %2 on it)").arg(role);
+    const QList<Step> steps = {
+        {{QStringLiteral("--read-only")}, QString(), onlyRead.arg(QStringLiteral("INSERT, UPDATE and DELETE rights"))},
+        {{}, QString(), QString()},
+        {{QStringLiteral("--read-only")}, QString(), onlyRead.arg(QStringLiteral("INSERT, UPDATE and DELETE rights"))},
+        {{}, QStringLiteral("GRANT INSERT, UPDATE ON il TO \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\""),
+         onlyRead.arg(QStringLiteral("DELETE right"))},
+        {{}, QStringLiteral("GRANT INSERT, UPDATE, DELETE ON il TO \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\""),
+         QStringLiteral("the role '%1' may only read the table ilce (it has no INSERT, UPDATE and DELETE rights on it)").arg(role)},
+    };
+    for (const Step& step : steps) {
+        if (step.sql.isEmpty()) {
+            const Run r = velora_db(QStringList{QStringLiteral("grant"), owner, role} + step.grant);
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QCOMPARE(r.out.trimmed(), QStringLiteral("granted %1 %2 the tables of %3")
+                                          .arg(role, step.grant.isEmpty() ? QStringLiteral("reading and changing")
+                                                                          : QStringLiteral("reading"), owner));
+        } else {
+            QVERIFY(m_server->exec(name, step.sql));
+        }
+        DataModule d;
+        d.ADOConnection1->setDatabase(address);
+        d.open();
+        QCOMPARE(d.Q_il->recordCount(), 81);
+        QCOMPARE(d.ADOConnection1->readOnlyReason(), step.readOnly);
+        if (step.readOnly.isEmpty()) {
+            // The writer inserts a district (its identity's sequence) and changes a province.
+            d.Q_ilce->append();
+            d.Q_ilceilce_adi->setText(QStringLiteral("Yeni"));
+            d.Q_ilce->post();
+            QVERIFY(d.Q_ilcesira->value().toInt() > 973);
+            d.Q_il->edit();
+            d.Q_ilil_adi->setText(QStringLiteral("Adana"));
+            d.Q_il->post();
+        } else {
+            QCOMPARE(failure([&] { d.ADOConnection1->noticeReadOnly(); }),
+                     QStringLiteral("The data on the server %1 is open read-only: %2. Nothing can be changed.")
+                         .arg(address, step.readOnly));
+            QCOMPARE(failure([&] { d.ADOConnection1->noticeReadOnly(); }), QString());
+            const Run check = velora_db({QStringLiteral("check"), address});
+            QCOMPARE(check.out.trimmed(), QStringLiteral("%1: ok, 81 provinces (read-only: %2)").arg(address, step.readOnly));
+        }
+    }
+    QVERIFY(m_server->exec(name, QStringLiteral("SELECT 1 FROM il")));   // the name was never run as SQL
+
+    // A right taken away while the data is open: the post names the role, and the row keeps
+    // what was typed.
+    QCOMPARE(velora_db({QStringLiteral("grant"), owner, role}).code, 0);
+    DataModule d;
+    d.ADOConnection1->setDatabase(address);
+    d.open();
+    QVERIFY(m_server->exec(name, QStringLiteral("REVOKE UPDATE ON il FROM \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\"")));
+    d.Q_il->edit();
+    d.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
+    QCOMPARE(failure([&] { d.Q_il->post(); }),
+             QStringLiteral("permission denied for table il: the role '%1' lacks that right (velora-db grant gives it)").arg(role));
+    QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(d.Q_ilil_adi->asString(), QStringLiteral("Seyhan"));
+}
+
+void PostgresqlTest::grantRefusals()
+{
+    const QString empty = m_server->createDatabase();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    struct Case {
+        QStringList args;
+        int code;
+        QString words;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("grant"), empty, QStringLiteral("ayse")}, 1, QStringLiteral("holds none of Velora's tables yet")},
+        {{QStringLiteral("grant"), file, QStringLiteral("ayse")}, 1, QStringLiteral("is a data file")},
+        {{QStringLiteral("grant"), empty}, 2, QStringLiteral("usage: velora-db")},
+        {{QStringLiteral("grant"), empty, QStringLiteral("ayse"), QStringLiteral("--read")}, 2, QStringLiteral("usage: velora-db")},
+    };
+    for (const Case& c : cases) {
+        const Run r = velora_db(c.args);
+        QCOMPARE(r.code, c.code);
+        QVERIFY2(r.err.contains(c.words), qPrintable(r.err));
+    }
+    QCOMPARE(velora_db({QStringLiteral("create"), empty}).code, 0);
+    const Run noRole = velora_db({QStringLiteral("grant"), empty, QStringLiteral("yok")});
+    QCOMPARE(noRole.code, 1);
+    QVERIFY2(noRole.err.contains(QStringLiteral("role \"yok\" does not exist")), qPrintable(noRole.err));
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 void PostgresqlTest::schemaCheckNamesTheProgramsKinds()

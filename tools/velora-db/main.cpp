@@ -7,6 +7,8 @@
 //   velora-db check [DATA]   opens DATA as the program does and reports what it would refuse,
 //                            and warns of rows that belong to no province or district
 //   velora-db copy FROM TO   every row from one database into another, empty one
+//   velora-db grant ADDRESS ROLE [--read-only]
+//                            gives a server's role the rights to change (or only read) the tables
 //   velora-db import SOURCE [TARGET] [--codepage N]
 //                           brings the tables of an old Access (Jet) file over: into TARGET, or
 //                           in place (SOURCE becomes data.mdb beside the new file)
@@ -53,6 +55,7 @@ QString resourceText(const QString& name)
 
 const char* const kUsage =
     "usage: velora-db create [DATA] | seed [DATA] | check [DATA] | copy FROM TO\n"
+    "       velora-db grant ADDRESS ROLE [--read-only]\n"
     "       velora-db import SOURCE [TARGET] [--codepage N]\n";
 
 int usage()
@@ -79,6 +82,10 @@ int help()
              "  copy FROM TO   copies every row from FROM into TO in one transaction (file to server,\n"
              "                 server to file, ...); TO must hold no rows; a missing file or missing\n"
              "                 tables are made\n"
+             "  grant ADDRESS ROLE [--read-only]\n"
+             "                 on a server: lets ROLE connect, read the three tables and change\n"
+             "                 them (their sequences too); --read-only lets it read them only and\n"
+             "                 takes any right to change them away. Run it as the tables' owner.\n"
              "  import SOURCE [TARGET] [--codepage N]\n"
              "                brings an old Access (Jet) file's tables over into TARGET (which\n"
              "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
@@ -89,7 +96,9 @@ int help()
              "  VELORA_DATABASE      the data when DATA is omitted (default data.dat)\n"
              "  VELORA_DB_PASSWORD   a data file's password (default ok-tava); never printed\n"
              "  A server's password comes only from libpq: PGPASSWORD, ~/.pgpass or a service\n"
-             "  file; an address that carries one is refused.\n"
+             "  file; an address that carries one is refused. A Unix socket's folder may stand\n"
+             "  for the host: postgresql://USER@%2Fvar%2Frun%2Fpostgresql/DBNAME or\n"
+             "  postgresql:///DBNAME?host=/var/run/postgresql.\n"
              "\n"
              "Exit codes: 0 done; 1 the file was refused or the work failed (the reason is\n"
              "printed); 2 wrong usage.\n";
@@ -168,6 +177,22 @@ int main(int argc, char** argv)
             out() << "copied " << PostgresEngine::withoutPassword(args[1]) << " into "
                   << PostgresEngine::withoutPassword(args[2]) << ": " << r.rows.value(0) << " provinces, "
                   << r.rows.value(1) << " districts, " << r.rows.value(2) << " sub-districts\n";
+        } catch (const AppError& e) {
+            err() << e.message() << "\n";
+            return 1;
+        }
+        out().flush();
+        return 0;
+    }
+    if (command == QLatin1String("grant")) {
+        QStringList rest = args.mid(1);
+        const bool readOnly = rest.removeAll(QStringLiteral("--read-only")) > 0;
+        if (rest.size() != 2 || rest[0].startsWith(QLatin1String("--")) || rest[1].startsWith(QLatin1String("--")))
+            return usage();
+        try {
+            DataFile::grant(rest[0], rest[1], readOnly);
+            out() << "granted " << rest[1] << (readOnly ? " reading" : " reading and changing") << " the tables of "
+                  << PostgresEngine::withoutPassword(rest[0]) << "\n";
         } catch (const AppError& e) {
             err() << e.message() << "\n";
             return 1;
