@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "LibraryCalls.h"
+#include "ReplyWatch.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -23,6 +24,7 @@ namespace {
 struct ClientLibrary {
     decltype(&::PQstatus) status = nullptr;
     decltype(&::PQping) ping = nullptr;
+    decltype(&::PQsocket) socket = nullptr;
 
     static const ClientLibrary& get()
     {
@@ -31,6 +33,7 @@ struct ClientLibrary {
             LibraryCalls pq(QStringLiteral("pq"), 5);
             pq.take(l.status, "PQstatus");
             pq.take(l.ping, "PQping");
+            pq.take(l.socket, "PQsocket");
             return l;
         }();
         return library;
@@ -45,8 +48,18 @@ const QStringList allowedOptions = {
     QStringLiteral("target_session_attrs"), QStringLiteral("gssencmode"), QStringLiteral("keepalives"),
 };
 
-// How long to wait for a server that does not answer, unless the address says.
-const QString defaultConnectTimeout = QStringLiteral("10");
+// How the connection notices a server that does not answer, unless the address says
+// otherwise: connecting waits five seconds at most; an idle connection is probed after five
+// seconds of quiet, each second, three times; data sent and not acknowledged for five seconds
+// breaks it (a network cut without a reset).
+const QList<QPair<QString, QString>> defaultOptions = {
+    {QStringLiteral("connect_timeout"), QStringLiteral("5")},
+    {QStringLiteral("keepalives"), QStringLiteral("1")},
+    {QStringLiteral("keepalives_idle"), QStringLiteral("5")},
+    {QStringLiteral("keepalives_interval"), QStringLiteral("1")},
+    {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+    {QStringLiteral("tcp_user_timeout"), QStringLiteral("5000")},
+};
 
 QString optionValue(const QString& value)
 {
@@ -70,7 +83,7 @@ QString firstLine(QString text)
 } // namespace
 
 PostgresEngine::PostgresEngine(const QString& address, const QString& connectionName)
-    : Engine(connectionName), m_location(withoutPassword(address))
+    : Engine(connectionName), m_location(withoutPassword(address)), m_replyWatch(std::make_unique<ReplyWatch>(replyLimitMs, 2 * checkIntervalMs))
 {
     parse(address);
 }
@@ -108,7 +121,7 @@ void PostgresEngine::parse(const QString& address)
     if (m_databaseName.isEmpty() || m_databaseName.contains(QLatin1Char('/')))
         refuse(QStringLiteral("names no database (postgresql://USER@HOST[:PORT]/DBNAME)"));
     QStringList options;
-    bool timeout = false;
+    QStringList given;
     const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
     for (const auto& item : items) {
         const QString key = item.first.toLower();
@@ -120,11 +133,12 @@ void PostgresEngine::parse(const QString& address)
                        .arg(key, allowedOptions.join(QStringLiteral(", "))));
         if (item.second.contains(QLatin1Char(';')))
             refuse(QStringLiteral("has a ';' in the setting '%1'").arg(key));
-        timeout = timeout || key == QLatin1String("connect_timeout");
+        given << key;
         options << key + QLatin1Char('=') + optionValue(item.second);
     }
-    if (!timeout)
-        options << QStringLiteral("connect_timeout=") + defaultConnectTimeout;
+    for (const auto& option : defaultOptions)
+        if (!given.contains(option.first))
+            options << option.first + QLatin1Char('=') + option.second;
     m_options = options.join(QLatin1Char(';'));
 }
 
@@ -135,6 +149,7 @@ void PostgresEngine::connectToServer()
         throw AppError::engine(QStringLiteral("Cannot connect to the database server %1: this system lacks Qt's "
                                               "PostgreSQL driver (QPSQL, Debian package libqt6sql6-psql).")
                                    .arg(m_location));
+    m_replyWatch->watch(-1);
     db.close();
     db.setHostName(m_host);
     if (m_port > 0)
@@ -161,6 +176,7 @@ void PostgresEngine::connectToServer()
         throw AppError::engine(QStringLiteral("Cannot connect to the database server %1: %2").arg(m_location, reason));
     }
     m_lost = false;
+    m_silent = false;
     opened();
 }
 
@@ -169,6 +185,9 @@ void PostgresEngine::prepareSession()
     QSqlDatabase db = database();
     // A row another program holds locked is waited for as long as a data file would be.
     QSqlQuery(db).exec(QStringLiteral("SET lock_timeout = %1").arg(Connection::busyTimeoutMs));
+    // A statement the server works on longer is ended by the server itself, with a message,
+    // before the reply's wait gives up on the server.
+    QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = %1").arg(statementLimitMs));
     QSqlDriver* driver = db.driver();
     if (!m_driverConnected) {
         connect(driver, &QSqlDriver::notification, this, &PostgresEngine::onNotification);
@@ -176,6 +195,9 @@ void PostgresEngine::prepareSession()
     }
     driver->subscribeToNotification(QString::fromLatin1(changeChannel));
     watchConnection();
+    const auto socket = ClientLibrary::get().socket;
+    PGconn* connection = handle();
+    m_replyWatch->watch(socket && connection ? socket(connection) : -1);
 }
 
 // The change announcements arrive on the connection's socket, which the driver reads as soon
@@ -188,7 +210,8 @@ PGconn* PostgresEngine::handle() const
     if (!db.isOpen())
         return nullptr;
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // Qt names the type by libpq's struct ("pg_conn*"), older Qt by its typedef.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -205,6 +228,7 @@ void PostgresEngine::watchConnection()
 
 void PostgresEngine::check()
 {
+    m_replyWatch->notWaiting();
     if (m_lost) {
         probe();
         return;
@@ -215,6 +239,7 @@ void PostgresEngine::check()
     if (!pq.status || (connection && pq.status(connection) == CONNECTION_OK))
         return;
     // Closed at once, so that nothing watches the broken socket any more.
+    m_replyWatch->watch(-1);
     database().close();
     m_lost = true;
 }
@@ -242,6 +267,7 @@ void PostgresEngine::probe()
             return;
         m_probeAnswer.reset();
         if (answer == PQPING_OK) {
+            m_silent = false;
             try {
                 ensureUsable();
                 return;
@@ -291,6 +317,10 @@ void PostgresEngine::ensureUsable()
 {
     if (!m_lost)
         return;
+    // Connecting to a server that does not answer would keep the window waiting again: it is
+    // connected to once the background check hears from it.
+    if (m_silent)
+        throw AppError::engine(silenceMessage());
     connectToServer();
     if (m_listening) {
         prepareSession();
@@ -301,16 +331,32 @@ void PostgresEngine::ensureUsable()
 
 AppError PostgresEngine::failure(const QSqlError& error)
 {
+    if (m_replyWatch->fired()) {
+        m_replyWatch->watch(-1);
+        m_lost = true;
+        m_silent = true;
+        return AppError::engine(silenceMessage());
+    }
     const QString message = serverMessage(error);
     QSqlDatabase db = database();
     QSqlQuery probe(db);
     if (!m_lost && db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
         return AppError::engine(message);
+    if (m_replyWatch->fired())
+        return failure(error);
     // The server is gone or the connection broke: said so, and the next step connects again.
     m_lost = true;
     return AppError::engine(QStringLiteral("The connection to the database server %1 was lost (%2). "
                                            "The next step connects again.")
                                 .arg(m_location, message));
+}
+
+QString PostgresEngine::silenceMessage() const
+{
+    return QStringLiteral("The database server %1 does not answer (no reply in %2 s). The next step connects "
+                          "again once it answers.")
+        .arg(m_location)
+        .arg(replyLimitMs / 1000);
 }
 
 QString PostgresEngine::serverMessage(const QSqlError& error)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QTimer;
+class ReplyWatch;
 struct pg_conn;
 typedef struct pg_conn PGconn;
 
@@ -22,6 +23,10 @@ typedef struct pg_conn PGconn;
 // `checkIntervalMs` (memory only, no traffic), and once the connection is lost asks the server
 // on each tick, away from the window's thread, whether it is back; then it connects again and
 // announces that anything may have changed meanwhile.
+// No call of the program's connection waits for the server without limit: a request with no
+// reply for `replyLimitMs` breaks the connection (see ReplyWatch), the step fails saying the
+// server does not answer, and steps fail at once, without waiting again, until the background
+// check hears from the server and connects again.
 class PostgresEngine : public Engine {
     Q_OBJECT
 public:
@@ -34,6 +39,10 @@ public:
     static constexpr const char* changeChannel = "velora_changes";
     static constexpr const char* keyColumn = "velora_key";
     static constexpr int checkIntervalMs = 1000;
+    // The program's connection gives up on a server that has not replied to a request for
+    // this long; the server itself ends a statement it works on longer than statementLimitMs.
+    static constexpr int replyLimitMs = 5000;
+    static constexpr int statementLimitMs = 4000;
 
     QString location() const override { return m_location; }
     void open() override;
@@ -65,6 +74,7 @@ private:
     void probe();
     // The settings libpq takes, as one connection string.
     QString connectionInfo() const;
+    QString silenceMessage() const;
 
     QString m_location;
     QString m_host;
@@ -74,8 +84,11 @@ private:
     QString m_options;
     bool m_listening = false;
     bool m_lost = false;
+    // Lost because the server did not answer: not connected to again until it answers.
+    bool m_silent = false;
     bool m_driverConnected = false;
     QTimer* m_timer = nullptr;
     // The answer of the server asked last (PGPing), or -1 while it is being asked.
     std::shared_ptr<std::atomic<int>> m_probeAnswer;
+    std::unique_ptr<ReplyWatch> m_replyWatch;
 };
