@@ -4,6 +4,9 @@
 #include "LibraryCalls.h"
 #include "ReplyWatch.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,7 +15,10 @@
 #include <QUrlQuery>
 
 #include <libpq-fe.h>
-
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <thread>
 
@@ -25,6 +31,16 @@ struct ClientLibrary {
     decltype(&::PQstatus) status = nullptr;
     decltype(&::PQping) ping = nullptr;
     decltype(&::PQsocket) socket = nullptr;
+    // For asking the server for an empty reply while the window goes on (see awaitAnswer).
+    decltype(&::PQsendQuery) sendQuery = nullptr;
+    decltype(&::PQconsumeInput) consumeInput = nullptr;
+    decltype(&::PQisBusy) isBusy = nullptr;
+    decltype(&::PQgetResult) getResult = nullptr;
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQnotifies) notifies = nullptr;
+    decltype(&::PQfreemem) freemem = nullptr;
+    decltype(&::PQbackendPID) backendPid = nullptr;
+    bool asks = false;
 
     static const ClientLibrary& get()
     {
@@ -34,6 +50,15 @@ struct ClientLibrary {
             pq.take(l.status, "PQstatus");
             pq.take(l.ping, "PQping");
             pq.take(l.socket, "PQsocket");
+            pq.take(l.sendQuery, "PQsendQuery");
+            pq.take(l.consumeInput, "PQconsumeInput");
+            pq.take(l.isBusy, "PQisBusy");
+            pq.take(l.getResult, "PQgetResult");
+            pq.take(l.clear, "PQclear");
+            pq.take(l.notifies, "PQnotifies");
+            pq.take(l.freemem, "PQfreemem");
+            pq.take(l.backendPid, "PQbackendPID");
+            l.asks = pq.complete();
             return l;
         }();
         return library;
@@ -229,6 +254,8 @@ void PostgresEngine::watchConnection()
 void PostgresEngine::check()
 {
     m_replyWatch->notWaiting();
+    if (m_awaiting)
+        return;
     if (m_lost) {
         probe();
         return;
@@ -315,8 +342,12 @@ void PostgresEngine::onNotification(const QString& name, QSqlDriver::Notificatio
 
 void PostgresEngine::ensureUsable()
 {
-    if (!m_lost)
+    if (m_awaiting)
+        throw AppError::engine(QStringLiteral("The database server %1 has not answered yet.").arg(m_location));
+    if (!m_lost) {
+        awaitAnswer();
         return;
+    }
     // Connecting to a server that does not answer would keep the window waiting again: it is
     // connected to once the background check hears from it.
     if (m_silent)
@@ -326,6 +357,66 @@ void PostgresEngine::ensureUsable()
         prepareSession();
         // What others changed while the connection was down was announced to nobody.
         emit notification(QString(), QVariant());
+    }
+}
+
+namespace {
+
+// Whether data came from the server on `socket` within the last `ms` (TCP only).
+bool heardWithin(int socket, unsigned ms)
+{
+    tcp_info info {};
+    socklen_t length = sizeof info;
+    return ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_last_data_recv < ms;
+}
+
+} // namespace
+
+// The driver's calls wait for the server's reply without looking at anything else, so the
+// window would not even repaint while a silent server keeps it waiting. Before a step's
+// statements, unless the server was heard from a moment ago, it is asked for an empty reply
+// here instead, while the window goes on repainting and its timers run; the user's input waits
+// until the step is over, and no idle pass runs (the loop never waits for events), so nothing
+// else reaches the record sets. A server with no reply within the limit is given up on.
+void PostgresEngine::awaitAnswer()
+{
+    const ClientLibrary& pq = ClientLibrary::get();
+    PGconn* connection = m_listening ? handle() : nullptr;
+    if (!connection || !pq.asks)
+        return;
+    const int socket = pq.socket(connection);
+    if (socket < 0 || heardWithin(socket, unsigned(quietMs)) || !pq.sendQuery(connection, ""))
+        return;   // a broken connection is met, and told, by the statement itself
+    const QScopedValueRollback<bool> awaiting(m_awaiting, true);
+    QElapsedTimer waited;
+    waited.start();
+    bool broken = false;
+    while (pq.isBusy(connection)) {
+        if (waited.elapsed() >= replyLimitMs)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        pollfd readable {socket, POLLIN, 0};
+        ::poll(&readable, 1, 20);
+        if (!pq.consumeInput(connection)) {
+            broken = true;
+            break;
+        }
+    }
+    if (!broken && pq.isBusy(connection)) {
+        m_replyWatch->watch(-1);
+        database().close();
+        m_lost = true;
+        m_silent = true;
+        throw AppError::engine(silenceMessage());
+    }
+    while (PGresult* result = pq.getResult(connection))
+        pq.clear(result);
+    // Announcements that came with the reply are read off the socket already: the driver,
+    // which waits for the socket, would not see them.
+    while (PGnotify* notice = pq.notifies(connection)) {
+        const auto source = notice->be_pid == pq.backendPid(connection) ? QSqlDriver::SelfSource : QSqlDriver::OtherSource;
+        onNotification(QString::fromUtf8(notice->relname), source, QString::fromUtf8(notice->extra));
+        pq.freemem(notice);
     }
 }
 

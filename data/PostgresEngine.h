@@ -43,6 +43,8 @@ public:
     // this long; the server itself ends a statement it works on longer than statementLimitMs.
     static constexpr int replyLimitMs = 5000;
     static constexpr int statementLimitMs = 4000;
+    // A server heard from this recently is taken to answer the next statement at once.
+    static constexpr int quietMs = 500;
 
     QString location() const override { return m_location; }
     void open() override;
@@ -75,6 +77,7 @@ private:
     // The settings libpq takes, as one connection string.
     QString connectionInfo() const;
     QString silenceMessage() const;
+    void awaitAnswer();
 
     QString m_location;
     QString m_host;
@@ -86,6 +89,8 @@ private:
     bool m_lost = false;
     // Lost because the server did not answer: not connected to again until it answers.
     bool m_silent = false;
+    // An empty reply is being waited for (see awaitAnswer).
+    bool m_awaiting = false;
     bool m_driverConnected = false;
     QTimer* m_timer = nullptr;
     // The answer of the server asked last (PGPing), or -1 while it is being asked.

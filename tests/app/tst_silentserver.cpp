@@ -2,62 +2,34 @@
 // (SIGSTOP), as a network cut without a reset looks to the program, and go on again (SIGCONT).
 #include "BoxRecorder.h"
 #include "Connection.h"
-#include "GridCellEditor.h"
-#include "MaintenanceView.h"
 #include "DataModule.h"
 #include "Field.h"
 #include "Fixture.h"
+#include "GridInput.h"
+#include "MaintenanceView.h"
 #include "PostgresEngine.h"
 #include "RecordSet.h"
 #include "TForm1.h"
-#include "TSrDBGrid.h"
-#include "Typing.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
 
-void clickCell(TSrDBGrid* grid, int row, int column)
-{
-    grid->scrollTo(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
-}
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
 
-QString cellText(const TSrDBGrid* grid, int row, int column)
-{
-    return grid->model()->index(row, column).data().toString();
-}
-
-// Opens the cell for editing, replaces its text by typing and closes it with Return; the row
-// stays in edit state.
-void typeIntoCell(TSrDBGrid* grid, int row, int column, const QString& text)
-{
-    clickCell(grid, row, column);
-    QTest::keyClick(grid, Qt::Key_F2);
-    grid->cellEditor()->selectAll();
-    typeText(grid->cellEditor(), text);
-    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
-}
-
-// Runs the event loop as the program runs it, idle passes included, until `done` holds or
-// `ms` have passed.
-void runUntil(const std::function<bool()>& done, int ms)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-}
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // The test's server answers again at the end of a test, also one that failed.
 struct ServerPaused {
@@ -74,16 +46,27 @@ private slots:
     void init() { recordBoxes(); }
     void cleanup() { stopRecordingBoxes(); }
 
+    void aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue_data();
     void aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue();
 };
 
+void SilentServerTest::aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue_data()
+{
+    QTest::addColumn<int>("browseMs");   // between the server's silence and the click
+    QTest::newRow("the server silent for a while") << 1000;
+    // The connection was heard from a moment ago: the statement itself meets the silence.
+    QTest::newRow("the server silent just now") << 0;
+}
+
 // The user renames a province in the maintenance grid and clicks another province, which
 // posts the row, while the server does not answer. The step ends after the reply's limit with one box saying the server does
-// not answer; the row stays in edit state with the typed name, on the same province. The
+// not answer; while it waits for a server silent for a while, the window's timers run and
+// it repaints. The row stays in edit state with the typed name, on the same province. The
 // next click, the server still silent, is told the same at once. When the server answers
 // again, the window connects by itself, and the next click posts the typed name.
 void SilentServerTest::aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue()
 {
+    QFETCH(int, browseMs);
     if (!testsOnServer())
         QSKIP("a server's silence");
     Fixture f = smallFixture();
@@ -103,11 +86,27 @@ void SilentServerTest::aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue
     {
         ServerPaused paused;
         QVERIFY(paused.ok);
+        runUntil([] { return false; }, browseMs);   // browsing while the server is silent
+        // A clock on the window's thread that asks for a repaint at each tick.
+        int ticks = 0;
+        PaintCounter painted(grid->viewport());
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, grid, [&] {
+            ++ticks;
+            grid->viewport()->update();
+        });
+        clock.start(100);
         QElapsedTimer waited;
         waited.start();
         clickCell(grid, 2, 1);   // Bursa
-        qInfo("the first step on the silent server ended after %lld ms", waited.elapsed());
+        clock.stop();
+        qInfo("the first step on the silent server ended after %lld ms, with %d ticks and %d paints on the way",
+              waited.elapsed(), ticks, painted.paints);
         QVERIFY(waited.elapsed() < 15000);
+        if (browseMs > 0) {
+            QVERIFY(ticks > 0);
+            QVERIFY(painted.paints > 0);
+        }
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, silence);
         QCOMPARE(provinces->state(), RecordSet::State::Edit);
