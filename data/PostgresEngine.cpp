@@ -108,7 +108,8 @@ QString firstLine(QString text)
 } // namespace
 
 PostgresEngine::PostgresEngine(const QString& address, const QString& connectionName)
-    : Engine(connectionName), m_location(withoutPassword(address)), m_replyWatch(std::make_unique<ReplyWatch>(replyLimitMs, 2 * checkIntervalMs))
+    : Engine(connectionName), m_location(withoutPassword(address)),
+      m_replyWatch(std::make_unique<ReplyWatch>(replyLimitMs, 2 * checkIntervalMs))
 {
     parse(address);
 }
@@ -403,11 +404,10 @@ void PostgresEngine::awaitAnswer()
         }
     }
     if (!broken && pq.isBusy(connection)) {
-        m_replyWatch->watch(-1);
+        const AppError silence = notAnswering();
+        // Closed, so that nothing else waits for the reply still due on it.
         database().close();
-        m_lost = true;
-        m_silent = true;
-        throw AppError::engine(silenceMessage());
+        throw silence;
     }
     while (PGresult* result = pq.getResult(connection))
         pq.clear(result);
@@ -422,24 +422,28 @@ void PostgresEngine::awaitAnswer()
 
 AppError PostgresEngine::failure(const QSqlError& error)
 {
-    if (m_replyWatch->fired()) {
-        m_replyWatch->watch(-1);
-        m_lost = true;
-        m_silent = true;
-        return AppError::engine(silenceMessage());
-    }
+    if (m_replyWatch->fired())
+        return notAnswering();
     const QString message = serverMessage(error);
     QSqlDatabase db = database();
     QSqlQuery probe(db);
     if (!m_lost && db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
         return AppError::engine(message);
     if (m_replyWatch->fired())
-        return failure(error);
+        return notAnswering();
     // The server is gone or the connection broke: said so, and the next step connects again.
     m_lost = true;
     return AppError::engine(QStringLiteral("The connection to the database server %1 was lost (%2). "
                                            "The next step connects again.")
                                 .arg(m_location, message));
+}
+
+AppError PostgresEngine::notAnswering()
+{
+    m_replyWatch->watch(-1);
+    m_lost = true;
+    m_silent = true;
+    return AppError::engine(silenceMessage());
 }
 
 QString PostgresEngine::silenceMessage() const

@@ -23,10 +23,12 @@ typedef struct pg_conn PGconn;
 // `checkIntervalMs` (memory only, no traffic), and once the connection is lost asks the server
 // on each tick, away from the window's thread, whether it is back; then it connects again and
 // announces that anything may have changed meanwhile.
-// No call of the program's connection waits for the server without limit: a request with no
-// reply for `replyLimitMs` breaks the connection (see ReplyWatch), the step fails saying the
-// server does not answer, and steps fail at once, without waiting again, until the background
-// check hears from the server and connects again.
+// No call of the program's connection waits for the server without limit. Before a step, a
+// server not heard from for `quietMs` is asked for an empty reply while the window goes on
+// repainting (awaitAnswer); a statement with no reply for `replyLimitMs` has its connection
+// broken under it (see ReplyWatch). Either way the step fails saying the server does not
+// answer, and steps fail at once, without waiting again, until the background check hears
+// from the server and connects again.
 class PostgresEngine : public Engine {
     Q_OBJECT
 public:
@@ -77,6 +79,8 @@ private:
     // The settings libpq takes, as one connection string.
     QString connectionInfo() const;
     QString silenceMessage() const;
+    // Takes the connection for lost to a server that does not answer; the error to raise.
+    AppError notAnswering();
     void awaitAnswer();
 
     QString m_location;

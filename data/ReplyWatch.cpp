@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int lookIntervalMs = 100;
+constexpr int lookIntervalMs = 250;
 
 std::int64_t nowMs()
 {
@@ -52,17 +52,24 @@ void ReplyWatch::watch(int socket)
     // A copy of its own: the number cannot come to name another file while it is watched.
     m_socket = socket >= 0 ? ::fcntl(socket, F_DUPFD_CLOEXEC, 0) : -1;
     m_fired = false;
+    m_wake.notify_all();
 }
 
 void ReplyWatch::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     int unreadMs = 0;
-    while (!m_wake.wait_for(lock, std::chrono::milliseconds(lookIntervalMs), [this] { return m_stop; })) {
+    while (!m_stop) {
+        // Nothing to look at: asleep until there is.
         if (m_socket < 0 || m_fired) {
             unreadMs = 0;
+            m_wake.wait(lock, [this] { return m_stop || (m_socket >= 0 && !m_fired); });
             continue;
         }
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(lookIntervalMs), [this] { return m_stop; }))
+            break;
+        if (m_socket < 0)
+            continue;
         if (overdue(m_socket, unreadMs)) {
             ::shutdown(m_socket, SHUT_RDWR);
             m_fired = true;
