@@ -59,9 +59,9 @@ void SilentServerTest::aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue
 }
 
 // The user renames a province in the maintenance grid and clicks another province, which
-// posts the row, while the server does not answer. The step ends after the reply's limit with one box saying the server does
-// not answer; while it waits for a server silent for a while, the window's timers run and
-// it repaints. The row stays in edit state with the typed name, on the same province. The
+// posts the row, while the server does not answer. The step ends after the reply's limit with
+// one box saying the server does not answer; while it waits for a server silent for a while,
+// the window's timers run and it repaints. The row stays in edit state with the typed name, on the same province. The
 // next click, the server still silent, is told the same at once. When the server answers
 // again, the window connects by itself, and the next click posts the typed name.
 void SilentServerTest::aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue()
