@@ -2,7 +2,11 @@
 
 #include "Connection.h"
 #include "LibraryCalls.h"
+#include "ReplyWatch.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,7 +15,10 @@
 #include <QUrlQuery>
 
 #include <libpq-fe.h>
-
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <thread>
 
@@ -23,6 +30,17 @@ namespace {
 struct ClientLibrary {
     decltype(&::PQstatus) status = nullptr;
     decltype(&::PQping) ping = nullptr;
+    decltype(&::PQsocket) socket = nullptr;
+    // For asking the server for an empty reply while the window goes on (see awaitAnswer).
+    decltype(&::PQsendQuery) sendQuery = nullptr;
+    decltype(&::PQconsumeInput) consumeInput = nullptr;
+    decltype(&::PQisBusy) isBusy = nullptr;
+    decltype(&::PQgetResult) getResult = nullptr;
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQnotifies) notifies = nullptr;
+    decltype(&::PQfreemem) freemem = nullptr;
+    decltype(&::PQbackendPID) backendPid = nullptr;
+    bool asks = false;
 
     static const ClientLibrary& get()
     {
@@ -31,6 +49,16 @@ struct ClientLibrary {
             LibraryCalls pq(QStringLiteral("pq"), 5);
             pq.take(l.status, "PQstatus");
             pq.take(l.ping, "PQping");
+            pq.take(l.socket, "PQsocket");
+            pq.take(l.sendQuery, "PQsendQuery");
+            pq.take(l.consumeInput, "PQconsumeInput");
+            pq.take(l.isBusy, "PQisBusy");
+            pq.take(l.getResult, "PQgetResult");
+            pq.take(l.clear, "PQclear");
+            pq.take(l.notifies, "PQnotifies");
+            pq.take(l.freemem, "PQfreemem");
+            pq.take(l.backendPid, "PQbackendPID");
+            l.asks = pq.complete();
             return l;
         }();
         return library;
@@ -45,8 +73,18 @@ const QStringList allowedOptions = {
     QStringLiteral("target_session_attrs"), QStringLiteral("gssencmode"), QStringLiteral("keepalives"),
 };
 
-// How long to wait for a server that does not answer, unless the address says.
-const QString defaultConnectTimeout = QStringLiteral("10");
+// How the connection notices a server that does not answer, unless the address says
+// otherwise: connecting waits five seconds at most; an idle connection is probed after five
+// seconds of quiet, each second, three times; data sent and not acknowledged for five seconds
+// breaks it (a network cut without a reset).
+const QList<QPair<QString, QString>> defaultOptions = {
+    {QStringLiteral("connect_timeout"), QStringLiteral("5")},
+    {QStringLiteral("keepalives"), QStringLiteral("1")},
+    {QStringLiteral("keepalives_idle"), QStringLiteral("5")},
+    {QStringLiteral("keepalives_interval"), QStringLiteral("1")},
+    {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+    {QStringLiteral("tcp_user_timeout"), QStringLiteral("5000")},
+};
 
 QString optionValue(const QString& value)
 {
@@ -70,7 +108,8 @@ QString firstLine(QString text)
 } // namespace
 
 PostgresEngine::PostgresEngine(const QString& address, const QString& connectionName)
-    : Engine(connectionName), m_location(withoutPassword(address))
+    : Engine(connectionName), m_location(withoutPassword(address)),
+      m_replyWatch(std::make_unique<ReplyWatch>(replyLimitMs, 2 * checkIntervalMs))
 {
     parse(address);
 }
@@ -119,7 +158,7 @@ void PostgresEngine::parse(const QString& address)
     if (m_databaseName.isEmpty() || m_databaseName.contains(QLatin1Char('/')))
         refuse(QStringLiteral("names no database (postgresql://USER@HOST[:PORT]/DBNAME)"));
     QStringList options;
-    bool timeout = false;
+    QStringList given;
     const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
     for (const auto& item : items) {
         const QString key = item.first.toLower();
@@ -138,11 +177,12 @@ void PostgresEngine::parse(const QString& address)
                        .arg(key, allowedOptions.join(QStringLiteral(", "))));
         if (item.second.contains(QLatin1Char(';')))
             refuse(QStringLiteral("has a ';' in the setting '%1'").arg(key));
-        timeout = timeout || key == QLatin1String("connect_timeout");
+        given << key;
         options << key + QLatin1Char('=') + optionValue(item.second);
     }
-    if (!timeout)
-        options << QStringLiteral("connect_timeout=") + defaultConnectTimeout;
+    for (const auto& option : defaultOptions)
+        if (!given.contains(option.first))
+            options << option.first + QLatin1Char('=') + option.second;
     m_options = options.join(QLatin1Char(';'));
 }
 
@@ -153,6 +193,7 @@ void PostgresEngine::connectToServer()
         throw AppError::engine(QStringLiteral("Cannot connect to the database server %1: this system lacks Qt's "
                                               "PostgreSQL driver (QPSQL, Debian package libqt6sql6-psql).")
                                    .arg(m_location));
+    m_replyWatch->watch(-1);
     db.close();
     db.setHostName(m_host);   // empty: libpq's default; a path: the folder of a Unix socket
     if (m_port > 0)
@@ -179,6 +220,7 @@ void PostgresEngine::connectToServer()
         throw AppError::engine(QStringLiteral("Cannot connect to the database server %1: %2").arg(m_location, reason));
     }
     m_lost = false;
+    m_silent = false;
     opened();
 }
 
@@ -187,6 +229,9 @@ void PostgresEngine::prepareSession()
     QSqlDatabase db = database();
     // A row another program holds locked is waited for as long as a data file would be.
     QSqlQuery(db).exec(QStringLiteral("SET lock_timeout = %1").arg(Connection::busyTimeoutMs));
+    // A statement the server works on longer is ended by the server itself, with a message,
+    // before the reply's wait gives up on the server.
+    QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = %1").arg(statementLimitMs));
     QSqlDriver* driver = db.driver();
     if (!m_driverConnected) {
         connect(driver, &QSqlDriver::notification, this, &PostgresEngine::onNotification);
@@ -194,6 +239,9 @@ void PostgresEngine::prepareSession()
     }
     driver->subscribeToNotification(QString::fromLatin1(changeChannel));
     watchConnection();
+    const auto socket = ClientLibrary::get().socket;
+    PGconn* connection = handle();
+    m_replyWatch->watch(socket && connection ? socket(connection) : -1);
 }
 
 // The change announcements arrive on the connection's socket, which the driver reads as soon
@@ -206,7 +254,8 @@ PGconn* PostgresEngine::handle() const
     if (!db.isOpen())
         return nullptr;
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // Qt names the type by libpq's struct ("pg_conn*"), older Qt by its typedef.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -223,6 +272,9 @@ void PostgresEngine::watchConnection()
 
 void PostgresEngine::check()
 {
+    m_replyWatch->notWaiting();
+    if (m_awaiting)
+        return;
     if (m_lost) {
         probe();
         return;
@@ -233,6 +285,7 @@ void PostgresEngine::check()
     if (!pq.status || (connection && pq.status(connection) == CONNECTION_OK))
         return;
     // Closed at once, so that nothing watches the broken socket any more.
+    m_replyWatch->watch(-1);
     database().close();
     m_lost = true;
 }
@@ -261,6 +314,7 @@ void PostgresEngine::probe()
             return;
         m_probeAnswer.reset();
         if (answer == PQPING_OK) {
+            m_silent = false;
             try {
                 ensureUsable();
                 return;
@@ -343,8 +397,16 @@ void PostgresEngine::onNotification(const QString& name, QSqlDriver::Notificatio
 
 void PostgresEngine::ensureUsable()
 {
-    if (!m_lost)
+    if (m_awaiting)
+        throw AppError::engine(QStringLiteral("The database server %1 has not answered yet.").arg(m_location));
+    if (!m_lost) {
+        awaitAnswer();
         return;
+    }
+    // Connecting to a server that does not answer would keep the window waiting again: it is
+    // connected to once the background check hears from it.
+    if (m_silent)
+        throw AppError::engine(silenceMessage());
     connectToServer();
     if (m_listening) {
         prepareSession();
@@ -353,8 +415,69 @@ void PostgresEngine::ensureUsable()
     }
 }
 
+namespace {
+
+// Whether data came from the server on `socket` within the last `ms` (TCP only).
+bool heardWithin(int socket, unsigned ms)
+{
+    tcp_info info {};
+    socklen_t length = sizeof info;
+    return ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_last_data_recv < ms;
+}
+
+} // namespace
+
+// The driver's calls wait for the server's reply without looking at anything else, so the
+// window would not even repaint while a silent server keeps it waiting. Before a step's
+// statements, unless the server was heard from a moment ago, it is asked for an empty reply
+// here instead, while the window goes on repainting and its timers run; the user's input waits
+// until the step is over, and no idle pass runs (the loop never waits for events), so nothing
+// else reaches the record sets. A server with no reply within the limit is given up on.
+void PostgresEngine::awaitAnswer()
+{
+    const ClientLibrary& pq = ClientLibrary::get();
+    PGconn* connection = m_listening ? handle() : nullptr;
+    if (!connection || !pq.asks)
+        return;
+    const int socket = pq.socket(connection);
+    if (socket < 0 || heardWithin(socket, unsigned(quietMs)) || !pq.sendQuery(connection, ""))
+        return;   // a broken connection is met, and told, by the statement itself
+    const QScopedValueRollback<bool> awaiting(m_awaiting, true);
+    QElapsedTimer waited;
+    waited.start();
+    bool broken = false;
+    while (pq.isBusy(connection)) {
+        if (waited.elapsed() >= replyLimitMs)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        pollfd readable {socket, POLLIN, 0};
+        ::poll(&readable, 1, 20);
+        if (!pq.consumeInput(connection)) {
+            broken = true;
+            break;
+        }
+    }
+    if (!broken && pq.isBusy(connection)) {
+        const AppError silence = notAnswering();
+        // Closed, so that nothing else waits for the reply still due on it.
+        database().close();
+        throw silence;
+    }
+    while (PGresult* result = pq.getResult(connection))
+        pq.clear(result);
+    // Announcements that came with the reply are read off the socket already: the driver,
+    // which waits for the socket, would not see them.
+    while (PGnotify* notice = pq.notifies(connection)) {
+        const auto source = notice->be_pid == pq.backendPid(connection) ? QSqlDriver::SelfSource : QSqlDriver::OtherSource;
+        onNotification(QString::fromUtf8(notice->relname), source, QString::fromUtf8(notice->extra));
+        pq.freemem(notice);
+    }
+}
+
 AppError PostgresEngine::failure(const QSqlError& error)
 {
+    if (m_replyWatch->fired())
+        return notAnswering();
     const QString message = serverMessage(error);
     // A right taken away from the role after the data opened (insufficient_privilege): the
     // server answered, so the connection stands.
@@ -367,11 +490,29 @@ AppError PostgresEngine::failure(const QSqlError& error)
     QSqlQuery probe(db);
     if (!m_lost && db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
         return AppError::engine(message);
+    if (m_replyWatch->fired())
+        return notAnswering();
     // The server is gone or the connection broke: said so, and the next step connects again.
     m_lost = true;
     return AppError::engine(QStringLiteral("The connection to the database server %1 was lost (%2). "
                                            "The next step connects again.")
                                 .arg(m_location, message));
+}
+
+AppError PostgresEngine::notAnswering()
+{
+    m_replyWatch->watch(-1);
+    m_lost = true;
+    m_silent = true;
+    return AppError::engine(silenceMessage());
+}
+
+QString PostgresEngine::silenceMessage() const
+{
+    return QStringLiteral("The database server %1 does not answer (no reply in %2 s). The next step connects "
+                          "again once it answers.")
+        .arg(m_location)
+        .arg(replyLimitMs / 1000);
 }
 
 QString PostgresEngine::serverMessage(const QSqlError& error)

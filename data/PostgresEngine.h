@@ -8,6 +8,7 @@
 #include <memory>
 
 class QTimer;
+class ReplyWatch;
 struct pg_conn;
 typedef struct pg_conn PGconn;
 
@@ -22,6 +23,12 @@ typedef struct pg_conn PGconn;
 // `checkIntervalMs` (memory only, no traffic), and once the connection is lost asks the server
 // on each tick, away from the window's thread, whether it is back; then it connects again and
 // announces that anything may have changed meanwhile.
+// No call of the program's connection waits for the server without limit. Before a step, a
+// server not heard from for `quietMs` is asked for an empty reply while the window goes on
+// repainting (awaitAnswer); a statement with no reply for `replyLimitMs` has its connection
+// broken under it (see ReplyWatch). Either way the step fails saying the server does not
+// answer, and steps fail at once, without waiting again, until the background check hears
+// from the server and connects again.
 class PostgresEngine : public Engine {
     Q_OBJECT
 public:
@@ -34,6 +41,12 @@ public:
     static constexpr const char* changeChannel = "velora_changes";
     static constexpr const char* keyColumn = "velora_key";
     static constexpr int checkIntervalMs = 1000;
+    // The program's connection gives up on a server that has not replied to a request for
+    // this long; the server itself ends a statement it works on longer than statementLimitMs.
+    static constexpr int replyLimitMs = 5000;
+    static constexpr int statementLimitMs = 4000;
+    // A server heard from this recently is taken to answer the next statement at once.
+    static constexpr int quietMs = 500;
 
     QString location() const override { return m_location; }
     void open() override;
@@ -77,6 +90,10 @@ private:
     QString unreadableBecause(const QString& table) const;
     // The settings libpq takes, as one connection string.
     QString connectionInfo() const;
+    QString silenceMessage() const;
+    // Takes the connection for lost to a server that does not answer; the error to raise.
+    AppError notAnswering();
+    void awaitAnswer();
 
     QString m_location;
     QString m_host;
@@ -87,8 +104,13 @@ private:
     QString m_readOnlyReason;   // why the tables cannot be changed; empty while they can
     bool m_listening = false;
     bool m_lost = false;
+    // Lost because the server did not answer: not connected to again until it answers.
+    bool m_silent = false;
+    // An empty reply is being waited for (see awaitAnswer).
+    bool m_awaiting = false;
     bool m_driverConnected = false;
     QTimer* m_timer = nullptr;
     // The answer of the server asked last (PGPing), or -1 while it is being asked.
     std::shared_ptr<std::atomic<int>> m_probeAnswer;
+    std::unique_ptr<ReplyWatch> m_replyWatch;
 };

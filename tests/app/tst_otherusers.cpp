@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "Field.h"
 #include "Fixture.h"
+#include "GridInput.h"
 #include "GridCellEditor.h"
 #include "IdlePass.h"
 #include "MaintenanceView.h"
@@ -39,50 +40,12 @@
 
 namespace {
 
-void clickCell(TSrDBGrid* grid, int row, int column)
-{
-    grid->scrollTo(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
-}
-
-QString cellText(const TSrDBGrid* grid, int row, int column)
-{
-    return grid->model()->index(row, column).data().toString();
-}
-
 QString columnTexts(const TSrDBGrid* grid, int column)
 {
     QStringList texts;
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         texts << cellText(grid, row, column);
     return texts.join(QLatin1Char(','));
-}
-
-// Runs the event loop as the program runs it, idle passes included (QTRY_ only processes
-// events), until `done` holds or `ms` (two seconds) have passed.
-void runUntil(const std::function<bool()>& done, int ms = 2000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-}
-
-// Opens the cell for editing, replaces its text by typing and closes it with Return; the row
-// stays in edit state.
-void typeIntoCell(TSrDBGrid* grid, int row, int column, const QString& text)
-{
-    clickCell(grid, row, column);
-    QTest::keyClick(grid, Qt::Key_F2);
-    grid->cellEditor()->selectAll();
-    typeText(grid->cellEditor(), text);
-    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
 }
 
 bool showActive(TForm1& form)

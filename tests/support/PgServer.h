@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 // A throwaway PostgreSQL server for the tests: a new cluster (initdb) in a temporary folder,
@@ -100,6 +101,20 @@ public:
         return pgCtl({QStringLiteral("start"), QStringLiteral("-l"), m_dir + QStringLiteral("/server.log")});
     }
 
+    // Stops the server's processes where they are, as a server that stopped answering looks
+    // to its clients: their connections stay up (the system still acknowledges what is sent)
+    // and nothing answers. resume() lets them go on; shutDown() does too.
+    bool pause()
+    {
+        m_paused = true;
+        return signalServer(SIGSTOP);
+    }
+    bool resume()
+    {
+        m_paused = false;
+        return signalServer(SIGCONT);
+    }
+
     ~PgServer() { shutDown(); }
 
     void shutDown()
@@ -107,6 +122,8 @@ public:
         if (m_guard.state() == QProcess::NotRunning)
             return;
         QSqlDatabase::removeDatabase(QStringLiteral("pgserver-admin"));
+        if (m_paused)
+            resume();
         m_guard.closeWriteChannel();
         if (!m_guard.waitForFinished(60000))
             qWarning("PgServer: the server was not stopped in time");
@@ -258,7 +275,8 @@ private:
         QStringList quoted;
         for (const QString& s : stop)
             quoted << QLatin1Char('\'') + s + QLatin1Char('\'');
-        const QString script = QStringLiteral("read _; if [ -f '%1/postmaster.pid' ]; then %2 >/dev/null 2>&1; fi; rm -rf '%3'")
+        const QString script = QStringLiteral("read _; if [ -f '%1/postmaster.pid' ]; then kill -CONT \"$(head -n 1 '%1/postmaster.pid')\" "
+                                                "2>/dev/null; %2 >/dev/null 2>&1; fi; rm -rf '%3'")
                                    .arg(m_data, quoted.join(QLatin1Char(' ')), m_dir);
         m_guard.setProgram(QStringLiteral("setsid"));
         m_guard.setArguments({QStringLiteral("sh"), QStringLiteral("-c"), script});
@@ -270,6 +288,30 @@ private:
 
     void fail(const QString& why) { m_error = why; }
 
+    // Sends `signal` to the postmaster (first: while stopped it starts no new process) and to
+    // each of its processes, which live in process groups of their own.
+    bool signalServer(int signal) const
+    {
+        QFile pidFile(m_data + QStringLiteral("/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return false;
+        const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLong());
+        if (postmaster <= 0 || ::kill(postmaster, signal) != 0)
+            return false;
+        const QStringList processes = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+        for (const QString& process : processes) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold spaces and brackets.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (after.size() > 1 && after[1].toLong() == postmaster)
+                ::kill(pid_t(process.toLong()), signal);
+        }
+        return true;
+    }
+
     QString m_bin;
     QString m_dir;
     QString m_data;
@@ -278,6 +320,7 @@ private:
     int m_port = 0;
     int m_databases = 0;
     bool m_ok = false;
+    bool m_paused = false;
     QString m_error;
     QProcess m_guard;
 };
