@@ -12,8 +12,9 @@
 
 #include <libpq-fe.h>
 
-
 #include <thread>
+
+Q_DECLARE_OPAQUE_POINTER(PGconn*)
 
 namespace {
 
@@ -187,8 +188,11 @@ PGconn* PostgresEngine::handle() const
     const QSqlDatabase db = database();
     if (!db.isOpen())
         return nullptr;
+    // Known by its type rather than by its name, which differs between Qt versions ("pg_conn*",
+    // "PGconn*").
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (handle.metaType() != QMetaType::fromType<PGconn*>() && qstrcmp(handle.typeName(), "PGconn*") != 0
+        && qstrcmp(handle.typeName(), "pg_conn*") != 0)
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
