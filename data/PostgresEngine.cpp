@@ -68,6 +68,17 @@ QString firstLine(QString text)
     return text.remove(severity).trimmed();
 }
 
+// Errors with which the server ends the session, though the client has not seen it closed
+// yet: a connection exception (08), the server shutting down, the database dropped, an idle
+// session's time up (57P), an idle transaction's time up (25P03). By code, as the words
+// come in the server's language.
+bool endsSession(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+        || code == QLatin1String("25P03");
+}
+
 } // namespace
 
 PostgresEngine::PostgresEngine(const QString& address, const QString& connectionName)
@@ -223,6 +234,18 @@ void PostgresEngine::check()
     m_lost = true;
 }
 
+// Told by libpq's status of the connection, not by asking the server: inside a transaction
+// that the failed statement aborted, the server refuses any question until it is rolled back.
+bool PostgresEngine::connectionBroken() const
+{
+    if (!database().isOpen())
+        return true;
+    // Without libpq's calls or its handle the statement's own failure is told.
+    PGconn* connection = handle();
+    const auto status = ClientLibrary::get().status;
+    return connection && status && status(connection) != CONNECTION_OK;
+}
+
 QString PostgresEngine::connectionInfo() const
 {
     QStringList info = {QStringLiteral("host=") + optionValue(m_host),
@@ -306,9 +329,7 @@ void PostgresEngine::ensureUsable()
 AppError PostgresEngine::failure(const QSqlError& error)
 {
     const QString message = serverMessage(error);
-    QSqlDatabase db = database();
-    QSqlQuery probe(db);
-    if (!m_lost && db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
+    if (!m_lost && !endsSession(error) && !connectionBroken())
         return AppError::engine(message);
     // The server is gone or the connection broke: said so, and the next step connects again.
     m_lost = true;

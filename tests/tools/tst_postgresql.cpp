@@ -173,6 +173,10 @@ void PostgresqlTest::createCheckSeed()
     qunsetenv("VELORA_DATABASE");
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QStringLiteral("81 provinces")), qPrintable(r.out));
+    // Seeding again fails on the first row already there, told as itself, and leaves the rows.
+    r = velora_db({QStringLiteral("seed"), address});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("duplicate key value violates unique constraint \"il_plaka\""));
     r = velora_db({QStringLiteral("check"), address});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out.trimmed(), QStringLiteral("%1: ok, 81 provinces").arg(address));
