@@ -79,6 +79,13 @@ bool endsSession(const QSqlError& error)
         || code == QLatin1String("25P03");
 }
 
+// Whether a setting of the address, percent-decoded, names a password: its name (up to an
+// '=') in any case, spaces around it aside.
+bool namesPassword(const QString& setting)
+{
+    return setting.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 PostgresEngine::PostgresEngine(const QString& address, const QString& connectionName)
@@ -89,14 +96,39 @@ PostgresEngine::PostgresEngine(const QString& address, const QString& connection
 
 PostgresEngine::~PostgresEngine() = default;
 
+// A password stands after the user name (USER:PASSWORD@, the colon maybe percent-encoded) or
+// in a setting whose name, percent-decoded and in any case, is "password". The user part ends
+// where QUrl ends it, at the last '@' before the first '/', '?' or '#'; an address that is not
+// valid may have those in its password, so there it runs to the last '@' of all.
 QString PostgresEngine::withoutPassword(const QString& address)
 {
-    static const QRegularExpression password(QStringLiteral("^([a-zA-Z]+://[^:@/?#]*):[^@/?#]*@"));
-    static const QRegularExpression setting(QStringLiteral("([?&]password=)[^&#]*"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    const QString masked = QStringLiteral("***");
     QString shown = address;
-    shown.replace(password, QStringLiteral("\\1:***@"));
-    shown.replace(setting, QStringLiteral("\\1***"));
+    const int from = int(shown.indexOf(QLatin1String("://")));
+    if (from < 0)
+        return shown;
+    static const QRegularExpression userEnd(QStringLiteral("[/?#]|$"));
+    const int end = int(shown.indexOf(userEnd, from + 3));
+    const int at = int(QUrl(address, QUrl::StrictMode).isValid() ? shown.lastIndexOf(QLatin1Char('@'), end - 1)
+                                                                  : shown.lastIndexOf(QLatin1Char('@')));
+    static const QRegularExpression colon(QStringLiteral(":|%3a"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch split = colon.match(shown.left(qMax(at, 0)), from + 3);
+    if (at > from && split.hasMatch())
+        shown.replace(split.capturedEnd(), at - split.capturedEnd(), masked);
+
+    const int query = int(shown.indexOf(QLatin1Char('?'), from));
+    if (query < 0)
+        return shown;
+    const int fragment = int(shown.indexOf(QLatin1Char('#'), query));
+    const int length = (fragment < 0 ? int(shown.size()) : fragment) - query - 1;
+    QStringList items = shown.mid(query + 1, length).split(QLatin1Char('&'));
+    static const QRegularExpression equals(QStringLiteral("=|%3d"), QRegularExpression::CaseInsensitiveOption);
+    for (QString& item : items) {
+        const QRegularExpressionMatch value = equals.match(item);
+        if (value.hasMatch() && namesPassword(QUrl::fromPercentEncoding(item.toUtf8())))
+            item = item.left(value.capturedEnd()) + masked;
+    }
+    shown.replace(query + 1, length, items.join(QLatin1Char('&')));
     return shown;
 }
 
@@ -108,7 +140,7 @@ void PostgresEngine::parse(const QString& address)
     };
     if (!url.isValid())
         refuse(QStringLiteral("is not a valid address (postgresql://USER@HOST[:PORT]/DBNAME)"));
-    if (!url.password().isEmpty())
+    if (!url.password().isEmpty() || url.userName(QUrl::FullyDecoded).contains(QLatin1Char(':')))
         refuse(QStringLiteral("carries a password. Velora takes a server password only from PGPASSWORD, "
                               "~/.pgpass or a service file: remove it from the address"));
     m_host = url.host(QUrl::FullyDecoded);
@@ -124,7 +156,7 @@ void PostgresEngine::parse(const QString& address)
     const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
     for (const auto& item : items) {
         const QString key = item.first.toLower();
-        if (key == QLatin1String("password"))
+        if (namesPassword(item.first))
             refuse(QStringLiteral("carries a password. Velora takes a server password only from PGPASSWORD, "
                                   "~/.pgpass or a service file: remove it from the address"));
         if (!allowedOptions.contains(key))
