@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+
 #include <thread>
 
 Q_DECLARE_OPAQUE_POINTER(PGconn*)
