@@ -1,13 +1,15 @@
 // Seeing other programs' changes: the idle window's CPU time with its watcher and without it
-// (same run), one look at the file's change counter, and bringing the record sets up to date
-// after another program changed one province, against a plain re-read, on the sample data
-// and on a file a hundred times larger.
+// (same run), and on a server against the file; a province step in a window on a server
+// against one on the file; one look at the file's change counter, and bringing the record
+// sets up to date after another program changed one province, against a plain re-read, on
+// the sample data and on a file a hundred times larger.
 #include "BenchFiles.h"
 #include "ChangeWatcher.h"
 #include "Connection.h"
 #include "DataModule.h"
 #include "Field.h"
 #include "IdlePass.h"
+#include "ProvinceView.h"
 #include "RecordSet.h"
 #include "TForm1.h"
 
@@ -16,11 +18,15 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -77,31 +83,94 @@ void BM_IdleWindow(benchmark::State& state)
     state.counters["passes_per_s_with"] = passes[1] / wall[1];
 }
 
-// The shown window browsing the data file, then the same data on the loopback server, each
-// left alone for range(0) seconds (30), watching for others' changes: CPU milliseconds per
-// second of each, and the server's as a ratio to the file's.
+// The window on the data file, or (`address` not empty) on that server address.
+std::unique_ptr<TForm1> windowOn(const QString& address)
+{
+    if (address.isEmpty())
+        qunsetenv("VELORA_DATABASE");
+    else
+        qputenv("VELORA_DATABASE", address.toUtf8());
+    auto form = std::make_unique<TForm1>();
+    qunsetenv("VELORA_DATABASE");
+    form->show();
+    runFor(500);   // the first paint and layout are over
+    return form;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile90(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() * 9 / 10];
+}
+
+// A step to the next province in the province view (the click, the districts and
+// sub-districts read again, the repaints) on a window browsing the data file and on one
+// browsing the same data, range(0) times larger than the sample, on the loopback server;
+// the two step in turn, and between steps the event loop runs for a tenth of a second, as
+// when a user reads, so the windows' timers run as they do in use. Medians and the slowest
+// tenth of each, the server's as a ratio to the file's, and how often the server window
+// connected again meanwhile (none, on a healthy server).
+void BM_WindowStepServerVsFile(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    WorkingCopy copy(scale);
+    const QString server = serverFor(scale);
+    std::unique_ptr<TForm1> windows[2] = {windowOn(QString()), windowOn(server)};
+    const int connections = windows[1]->data()->ADOConnection1->generation();
+    std::vector<double> steps[2];
+    for (auto _ : state) {
+        for (int onServer = 0; onServer < 2; ++onServer) {
+            TForm1& form = *windows[onServer];
+            RecordSet* provinces = form.data()->Q_il;
+            if (provinces->recNo() == provinces->recordCount())
+                provinces->first();
+            const auto start = std::chrono::steady_clock::now();
+            form.provinceView()->ToolButton11->click();
+            QApplication::processEvents();
+            form.idlePass()->run();
+            QApplication::processEvents();
+            steps[onServer].push_back(seconds(start));
+            runFor(100);
+        }
+    }
+    state.counters["file_median_us"] = 1e6 * median(steps[0]);
+    state.counters["server_median_us"] = 1e6 * median(steps[1]);
+    state.counters["x_file_median"] = median(steps[1]) / median(steps[0]);
+    state.counters["file_p90_us"] = 1e6 * percentile90(steps[0]);
+    state.counters["server_p90_us"] = 1e6 * percentile90(steps[1]);
+    state.counters["x_file_p90"] = percentile90(steps[1]) / percentile90(steps[0]);
+    state.counters["reconnects"] = windows[1]->data()->ADOConnection1->generation() - connections;
+}
+
+// The shown window browsing the data file, then the same data (range(1) times the sample) on
+// the loopback server, each left alone for range(0) seconds (30), watching for others'
+// changes: CPU milliseconds per second of each, and the server's as a ratio to the file's.
 void BM_IdleWindowOnServer(benchmark::State& state)
 {
     const int ms = int(state.range(0)) * 1000;
-    WorkingCopy copy(1);
-    const QString server = serverFor(1);
+    const int scale = int(state.range(1));
+    WorkingCopy copy(scale);
+    const QString server = serverFor(scale);
     double cpuPerSecond[2] = {0, 0};
     for (auto _ : state) {
         for (int onServer = 0; onServer < 2; ++onServer) {
-            if (onServer)
-                qputenv("VELORA_DATABASE", server.toUtf8());
-            else
-                qunsetenv("VELORA_DATABASE");
-            TForm1 form;
-            form.show();
-            runFor(500);   // the first paint and layout are over
+            const std::unique_ptr<TForm1> form = windowOn(onServer ? server : QString());
             const double cpuBefore = cpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             runFor(ms);
             cpuPerSecond[onServer] += (cpuSeconds() - cpuBefore) / seconds(start);
         }
     }
-    qunsetenv("VELORA_DATABASE");
     state.counters["file_cpu_ms_per_s"] = 1000 * cpuPerSecond[0] / double(state.iterations());
     state.counters["server_cpu_ms_per_s"] = 1000 * cpuPerSecond[1] / double(state.iterations());
     state.counters["server_to_file"] = cpuPerSecond[1] / cpuPerSecond[0];
@@ -188,7 +257,8 @@ void BM_CatchUp(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_IdleWindow)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_IdleWindowOnServer)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleWindowOnServer)->Args({30, 1})->Args({30, 100})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowStepServerVsFile)->Arg(1)->Arg(100)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatcherCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CatchUp)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

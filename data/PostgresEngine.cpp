@@ -22,6 +22,8 @@
 
 #include <thread>
 
+Q_DECLARE_OPAQUE_POINTER(PGconn*)
+
 namespace {
 
 // libpq's own calls, for watching the connection Qt's driver holds, looked up when a server is
@@ -105,6 +107,24 @@ QString firstLine(QString text)
     return text.remove(severity).trimmed();
 }
 
+// Errors with which the server ends the session, though the client has not seen it closed
+// yet: a connection exception (08), the server shutting down, the database dropped, an idle
+// session's time up (57P), an idle transaction's time up (25P03). By code, as the words
+// come in the server's language.
+bool endsSession(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+        || code == QLatin1String("25P03");
+}
+
+// Whether a setting of the address, percent-decoded, names a password: its name (up to an
+// '=') in any case, spaces around it aside.
+bool namesPassword(const QString& setting)
+{
+    return setting.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 PostgresEngine::PostgresEngine(const QString& address, const QString& connectionName)
@@ -116,14 +136,39 @@ PostgresEngine::PostgresEngine(const QString& address, const QString& connection
 
 PostgresEngine::~PostgresEngine() = default;
 
+// A password stands after the user name (USER:PASSWORD@, the colon maybe percent-encoded) or
+// in a setting whose name, percent-decoded and in any case, is "password". The user part ends
+// where QUrl ends it, at the last '@' before the first '/', '?' or '#'; an address that is not
+// valid may have those in its password, so there it runs to the last '@' of all.
 QString PostgresEngine::withoutPassword(const QString& address)
 {
-    static const QRegularExpression password(QStringLiteral("^([a-zA-Z]+://[^:@/?#]*):[^@/?#]*@"));
-    static const QRegularExpression setting(QStringLiteral("([?&]password=)[^&#]*"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    const QString masked = QStringLiteral("***");
     QString shown = address;
-    shown.replace(password, QStringLiteral("\\1:***@"));
-    shown.replace(setting, QStringLiteral("\\1***"));
+    const int from = int(shown.indexOf(QLatin1String("://")));
+    if (from < 0)
+        return shown;
+    static const QRegularExpression userEnd(QStringLiteral("[/?#]|$"));
+    const int end = int(shown.indexOf(userEnd, from + 3));
+    const int at = int(QUrl(address, QUrl::StrictMode).isValid() ? shown.lastIndexOf(QLatin1Char('@'), end - 1)
+                                                                  : shown.lastIndexOf(QLatin1Char('@')));
+    static const QRegularExpression colon(QStringLiteral(":|%3a"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch split = colon.match(shown.left(qMax(at, 0)), from + 3);
+    if (at > from && split.hasMatch())
+        shown.replace(split.capturedEnd(), at - split.capturedEnd(), masked);
+
+    const int query = int(shown.indexOf(QLatin1Char('?'), from));
+    if (query < 0)
+        return shown;
+    const int fragment = int(shown.indexOf(QLatin1Char('#'), query));
+    const int length = (fragment < 0 ? int(shown.size()) : fragment) - query - 1;
+    QStringList items = shown.mid(query + 1, length).split(QLatin1Char('&'));
+    static const QRegularExpression equals(QStringLiteral("=|%3d"), QRegularExpression::CaseInsensitiveOption);
+    for (QString& item : items) {
+        const QRegularExpressionMatch value = equals.match(item);
+        if (value.hasMatch() && namesPassword(QUrl::fromPercentEncoding(item.toUtf8())))
+            item = item.left(value.capturedEnd()) + masked;
+    }
+    shown.replace(query + 1, length, items.join(QLatin1Char('&')));
     return shown;
 }
 
@@ -147,7 +192,7 @@ void PostgresEngine::parse(const QString& address)
     const QUrl url(rest, QUrl::StrictMode);
     if (!url.isValid())
         refuse(QStringLiteral("is not a valid address (postgresql://USER@HOST[:PORT]/DBNAME)"));
-    if (!url.password().isEmpty())
+    if (!url.password().isEmpty() || url.userName(QUrl::FullyDecoded).contains(QLatin1Char(':')))
         refuse(QStringLiteral("carries a password. Velora takes a server password only from PGPASSWORD, "
                               "~/.pgpass or a service file: remove it from the address"));
     m_host = socketFolder.isEmpty() ? url.host(QUrl::FullyDecoded) : socketFolder;
@@ -162,7 +207,7 @@ void PostgresEngine::parse(const QString& address)
     const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
     for (const auto& item : items) {
         const QString key = item.first.toLower();
-        if (key == QLatin1String("password"))
+        if (namesPassword(item.first))
             refuse(QStringLiteral("carries a password. Velora takes a server password only from PGPASSWORD, "
                                   "~/.pgpass or a service file: remove it from the address"));
         if (key == QLatin1String("host")) {
@@ -253,9 +298,11 @@ PGconn* PostgresEngine::handle() const
     const QSqlDatabase db = database();
     if (!db.isOpen())
         return nullptr;
+    // Known by its type rather than by its name, which differs between Qt versions ("pg_conn*",
+    // "PGconn*").
     const QVariant handle = db.driver()->handle();
-    // Qt names the type by libpq's struct ("pg_conn*"), older Qt by its typedef.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (handle.metaType() != QMetaType::fromType<PGconn*>() && qstrcmp(handle.typeName(), "PGconn*") != 0
+        && qstrcmp(handle.typeName(), "pg_conn*") != 0)
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -288,6 +335,18 @@ void PostgresEngine::check()
     m_replyWatch->watch(-1);
     database().close();
     m_lost = true;
+}
+
+// Told by libpq's status of the connection, not by asking the server: inside a transaction
+// that the failed statement aborted, the server refuses any question until it is rolled back.
+bool PostgresEngine::connectionBroken() const
+{
+    if (!database().isOpen())
+        return true;
+    // Without libpq's calls or its handle the statement's own failure is told.
+    PGconn* connection = handle();
+    const auto status = ClientLibrary::get().status;
+    return connection && status && status(connection) != CONNECTION_OK;
 }
 
 QString PostgresEngine::connectionInfo() const
@@ -486,9 +545,7 @@ AppError PostgresEngine::failure(const QSqlError& error)
         const QString name = role.exec(QStringLiteral("SELECT current_user")) && role.next() ? role.value(0).toString() : m_user;
         return AppError::engine(QStringLiteral("%1: the role '%2' lacks that right (velora-db grant gives it)").arg(message, name));
     }
-    QSqlDatabase db = database();
-    QSqlQuery probe(db);
-    if (!m_lost && db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
+    if (!m_lost && !endsSession(error) && !connectionBroken())
         return AppError::engine(message);
     if (m_replyWatch->fired())
         return notAnswering();

@@ -83,6 +83,8 @@ private:
     void prepareSession();
     void onNotification(const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload);
     PGconn* handle() const;
+    // Whether the connection is closed or broken, without a statement.
+    bool connectionBroken() const;
     void watchConnection();
     void check();
     void probe();

@@ -222,6 +222,30 @@ Fixture officeFixture()
                    QStringLiteral("sira,bucak_adi\n2,Köy\n"));
 }
 
+// The warnings and errors the program writes while it lives.
+class WrittenMessages {
+public:
+    WrittenMessages() { s_current = this; m_previous = qInstallMessageHandler(&WrittenMessages::take); }
+    ~WrittenMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_current->m_lines << text;
+        s_current->m_previous(type, context, text);
+    }
+
+    static inline WrittenMessages* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
+
 // The province names as stored, by plate.
 QString storedNames(const Fixture& f)
 {
@@ -241,6 +265,7 @@ private slots:
     void theEditedRowIsNotChangedUnderTheUser();
     void nothingChangesWhileTheMouseIsHeld();
     void othersChangesShowAgainAfterAServerRestart();
+    void anIdleWindowKeepsItsConnection();
 };
 
 void OtherUsersTest::othersChangesShowWhereTheUserIs_data()
@@ -431,6 +456,41 @@ void OtherUsersTest::othersChangesShowAgainAfterAServerRestart()
     QCOMPARE(cellText(list, row + 1, 1), QStringLiteral("Komşu"));
     QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Yeni Ad"));
     QCOMPARE(form.Edit1->text(), QStringLiteral("İl 3"));
+    QVERIFY(boxes.isEmpty());
+}
+
+// A window left alone on a server keeps the one session it opened: for twenty seconds the
+// server sees no new session on the database and no failed statement, and the program writes
+// no warning.
+void OtherUsersTest::anIdleWindowKeepsItsConnection()
+{
+    if (!testsOnServer())
+        QSKIP("a server's sessions");
+    Fixture f = officeFixture();
+    TForm1 form;
+    QVERIFY(showActive(form));
+    QTest::mouseClick(form.sButton3, Qt::LeftButton);   // the maintenance page, every grid shown
+    runUntil([] { return false; }, 500);
+    const int connections = form.data()->ADOConnection1->generation();
+    const QString since = QString::number(f.stored(QStringLiteral("SELECT extract(epoch FROM clock_timestamp())")).toDouble(), 'f', 6);
+    const QString sessions = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                            "AND pid <> pg_backend_pid() AND backend_start %1 to_timestamp(%2)");
+    QCOMPARE(f.stored(sessions.arg(QStringLiteral("<"), since)).toInt(), 1);   // the window's
+    PgServer& server = PgServer::instance();
+    const int logged = int(server.log().size());
+    {
+        WrittenMessages written;
+        runUntil([] { return false; }, 20000);
+        QCOMPARE(written.lines(), QStringList());
+    }
+    QCOMPARE(f.stored(sessions.arg(QStringLiteral(">"), since)).toInt(), 0);
+    QCOMPARE(f.stored(sessions.arg(QStringLiteral("<"), since)).toInt(), 1);
+    QCOMPARE(form.data()->ADOConnection1->generation(), connections);
+    QStringList failed;
+    for (const QString& line : server.log().mid(logged).split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("ERROR:")) || line.contains(QLatin1String("FATAL:")))
+            failed << line;
+    QCOMPARE(failed, QStringList());
     QVERIFY(boxes.isEmpty());
 }
 

@@ -128,6 +128,12 @@ void StartupTest::serverFailureEndsStartup_data()
     QTest::newRow("password in the address")
         << QStringLiteral("postgresql://velora:yanlis-parola@127.0.0.1:%1/postgres").arg(server.port()) << QString()
         << QStringLiteral("carries a password");
+    QTest::newRow("password setting's name percent-encoded")
+        << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?pass%77ord=yanlis-parola").arg(server.port())
+        << QString() << QStringLiteral("?pass%77ord=***' carries a password");
+    QTest::newRow("a password that breaks the address")
+        << QStringLiteral("postgresql://velora:yanlis/parola@127.0.0.1:%1/postgres").arg(server.port()) << QString()
+        << QStringLiteral("'postgresql://velora:***@127.0.0.1:%1/postgres' is not a valid address").arg(server.port());
 }
 
 void StartupTest::serverFailureEndsStartup()
@@ -145,7 +151,7 @@ void StartupTest::serverFailureEndsStartup()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
     QVERIFY2(boxes[0].text.contains(words), qPrintable(boxes[0].text));
-    QVERIFY(!boxes[0].text.contains(QStringLiteral("yanlis-parola")));
+    QVERIFY2(!boxes[0].text.contains(QStringLiteral("parola")), qPrintable(boxes[0].text));
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TForm1*>(w));
 }

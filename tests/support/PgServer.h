@@ -115,6 +115,13 @@ public:
         return signalServer(SIGCONT);
     }
 
+    // What the server wrote to its log since it was first started.
+    QString log() const
+    {
+        QFile f(m_dir + QStringLiteral("/server.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+
     ~PgServer() { shutDown(); }
 
     void shutDown()
@@ -256,12 +263,6 @@ private:
         QFile f(path);
         if (f.open(QIODevice::Append))
             f.write(text.toUtf8());
-    }
-
-    QString log() const
-    {
-        QFile f(m_dir + QStringLiteral("/server.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
     }
 
     // In a session of its own, so that it outlives this process; it waits for the pipe from

@@ -88,6 +88,31 @@ void PostgresqlTest::connectionFailures_data()
     QTest::newRow("password as a setting")
         << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?password=hush-hush").arg(port)
         << QStringLiteral("carries a password");
+    // Every form a password takes is masked in the message, its name decoded as a server reads it.
+    const QString server = QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres").arg(port);
+    QTest::newRow("password setting's name percent-encoded")
+        << server + QStringLiteral("?pass%77ord=hush-hush") << QStringLiteral("/postgres?pass%77ord=***' carries a password");
+    QTest::newRow("its first letter encoded, in capitals, after another setting")
+        << server + QStringLiteral("?sslmode=disable&%50ASSWORD=hush-hush")
+        << QStringLiteral("?sslmode=disable&%50ASSWORD=***' carries a password");
+    QTest::newRow("spaces around the setting's name")
+        << server + QStringLiteral("?%20password%20=hush-hush") << QStringLiteral("?%20password%20=***' carries a password");
+    QTest::newRow("its '=' percent-encoded")
+        << server + QStringLiteral("?password%3Dhush-hush") << QStringLiteral("?password%3D***' carries a password");
+    QTest::newRow("its value percent-encoded")
+        << server + QStringLiteral("?password=hush%2Dhush") << QStringLiteral("?password=***' carries a password");
+    QTest::newRow("the user's colon percent-encoded")
+        << QStringLiteral("postgresql://velora%3Ahush-hush@127.0.0.1:%1/postgres").arg(port)
+        << QStringLiteral("'postgresql://velora%3A***@127.0.0.1:%1/postgres' carries a password").arg(port);
+    QTest::newRow("a password with a slash, which breaks the address")
+        << QStringLiteral("postgresql://velora:hush/hush@127.0.0.1:%1/postgres").arg(port)
+        << QStringLiteral("'postgresql://velora:***@127.0.0.1:%1/postgres' is not a valid address").arg(port);
+    QTest::newRow("a password with a question mark")
+        << QStringLiteral("postgresql://velora:hush?hush@127.0.0.1:%1/postgres").arg(port)
+        << QStringLiteral("'postgresql://velora:***@127.0.0.1:%1/postgres' is not a valid address").arg(port);
+    QTest::newRow("an address with no password is shown whole")
+        << QStringLiteral("postgresql://velora@127.0.0.1:%1/yok?application_name=oda:3@kat").arg(port)
+        << QStringLiteral("server postgresql://velora@127.0.0.1:%1/yok?application_name=oda:3@kat: ").arg(port);
     QTest::newRow("unknown setting")
         << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?colour=blue").arg(port) << QStringLiteral("'colour'");
     QTest::newRow("no database named")
@@ -100,12 +125,12 @@ void PostgresqlTest::connectionFailures()
     QFETCH(QString, words);
     const QString message = openFailure(address);
     QVERIFY2(message.contains(words), qPrintable(message));
-    QVERIFY2(!message.contains(QStringLiteral("hush-hush")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("hush")), qPrintable(message));
     // velora-db says the same and ends with 1.
     const Run r = velora_db({QStringLiteral("check"), address});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(words), qPrintable(r.err));
-    QVERIFY(!r.err.contains(QStringLiteral("hush-hush")) && !r.out.contains(QStringLiteral("hush-hush")));
+    QVERIFY(!r.err.contains(QStringLiteral("hush")) && !r.out.contains(QStringLiteral("hush")));
 }
 
 void PostgresqlTest::passwordsComeFromLibpq()
@@ -363,6 +388,10 @@ void PostgresqlTest::createCheckSeed()
     qunsetenv("VELORA_DATABASE");
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.contains(QStringLiteral("81 provinces")), qPrintable(r.out));
+    // Seeding again fails on the first row already there, told as itself, and leaves the rows.
+    r = velora_db({QStringLiteral("seed"), address});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("duplicate key value violates unique constraint \"il_plaka\""));
     r = velora_db({QStringLiteral("check"), address});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out.trimmed(), QStringLiteral("%1: ok, 81 provinces").arg(address));
