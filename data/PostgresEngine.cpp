@@ -282,7 +282,9 @@ void PostgresEngine::prepareSession()
         connect(driver, &QSqlDriver::notification, this, &PostgresEngine::onNotification);
         m_driverConnected = true;
     }
-    driver->subscribeToNotification(QString::fromLatin1(changeChannel));
+    // A standby takes no LISTEN: its changes are told by its replay position instead (check).
+    if (!m_replica)
+        driver->subscribeToNotification(QString::fromLatin1(changeChannel));
     watchConnection();
     const auto socket = ClientLibrary::get().socket;
     PGconn* connection = handle();
@@ -329,8 +331,11 @@ void PostgresEngine::check()
     PGconn* connection = handle();
     const ClientLibrary& pq = ClientLibrary::get();
     // Without libpq's calls the connection cannot be watched: a lost one is met by the next step.
-    if (!pq.status || (connection && pq.status(connection) == CONNECTION_OK))
+    if (!pq.status || (connection && pq.status(connection) == CONNECTION_OK)) {
+        if (m_replica && connection)
+            checkReplay();
         return;
+    }
     // Closed at once, so that nothing watches the broken socket any more.
     m_replyWatch->watch(-1);
     database().close();
@@ -396,9 +401,41 @@ void PostgresEngine::probe()
 void PostgresEngine::open()
 {
     connectToServer();
+    m_replica = inRecovery();
     prepareSession();
     m_listening = true;
-    m_readOnlyReason = missingWriteRights();
+    m_readOnlyReason = m_replica ? QStringLiteral("the server is a read-only replica") : missingWriteRights();
+}
+
+// A hot standby, which replays the primary's changes and takes none of its own.
+bool PostgresEngine::inRecovery() const
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT pg_is_in_recovery()")) || !q.next())
+        throw AppError::engine(serverMessage(q.lastError()));
+    return q.value(0).toBool();
+}
+
+// A standby announces nothing: once a tick it is asked how far it has replayed the primary's
+// changes, a statement like a step's (bounded by the same waits), and when that moved anything
+// may have changed.
+void PostgresEngine::checkReplay()
+{
+    try {
+        ensureUsable();
+        QSqlQuery q(database());
+        if (!q.exec(QStringLiteral("SELECT pg_last_wal_replay_lsn()::text"))) {
+            failure(q.lastError());   // the connection's state follows; the next step tells it
+            return;
+        }
+        const QString replayed = q.next() ? q.value(0).toString() : QString();
+        const bool moved = !m_replayed.isEmpty() && replayed != m_replayed;
+        m_replayed = replayed;
+        if (moved)
+            emit notification(QString(), QVariant());
+    } catch (const AppError&) {
+        // A server that does not answer is told by the next step.
+    }
 }
 
 // A role that may read the tables but not change them opens them read-only, as a data file

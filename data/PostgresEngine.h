@@ -55,7 +55,7 @@ public:
     AppError failure(const QSqlError& error) override;
     void checkIntegrity() const override;
 
-    // Read-only for a role that may not change every one of the tables.
+    // Read-only for a role that may not change every one of the tables, and on a hot standby.
     bool isReadOnly() const override { return !m_readOnlyReason.isEmpty(); }
     QString readOnlyReason() const override { return m_readOnlyReason; }
     QString readOnlyMessage() const override;
@@ -89,6 +89,8 @@ private:
     void check();
     void probe();
     QString missingWriteRights() const;
+    bool inRecovery() const;
+    void checkReplay();
     QString unreadableBecause(const QString& table) const;
     // The settings libpq takes, as one connection string.
     QString connectionInfo() const;
@@ -105,6 +107,9 @@ private:
     QString m_options;
     QString m_readOnlyReason;   // why the tables cannot be changed; empty while they can
     bool m_listening = false;
+    // Connected to a hot standby, read-only; m_replayed is how far it had replayed at the last tick.
+    bool m_replica = false;
+    QString m_replayed;
     bool m_lost = false;
     // Lost because the server did not answer: not connected to again until it answers.
     bool m_silent = false;

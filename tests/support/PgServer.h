@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 
 // A throwaway PostgreSQL server for the tests: a new cluster (initdb) in a temporary folder,
 // listening on 127.0.0.1 on a free port and on a Unix socket in a folder of its own
@@ -28,7 +29,8 @@
 // "nobody" and its programs run through runuser. Its superuser "velora" logs in without a
 // password; the role "velora_pw" must give the password `rolePassword`.
 //
-// One server per test process, started on first use. It is stopped and its folder removed
+// One server per test process, started on first use (and, for a test that wants one, hot
+// standbys of it: standbyOf). It is stopped and its folder removed
 // when the process ends, also when it ends abnormally: a guard process started beside it
 // waits on a pipe from this process and cleans up as soon as that pipe closes.
 class PgServer {
@@ -44,6 +46,13 @@ public:
         static const bool registered = (qAddPostRoutine([] { instance().shutDown(); }), true);
         Q_UNUSED(registered);
         return server;
+    }
+
+    // A hot standby of `primary`, made by pg_basebackup and streaming from it, on a port and
+    // in a folder of its own, with a guard of its own; stopped when the object is destroyed.
+    static std::unique_ptr<PgServer> standbyOf(const PgServer& primary)
+    {
+        return std::unique_ptr<PgServer>(new PgServer(&primary));
     }
 
     bool ok() const { return m_ok; }
@@ -137,7 +146,7 @@ public:
     }
 
 private:
-    PgServer()
+    explicit PgServer(const PgServer* primary = nullptr)
     {
         // Every client names 127.0.0.1 and this server's port; libpq's own settings could still
         // send it elsewhere (PGHOSTADDR wins over the host named), or to a service's server.
@@ -170,6 +179,10 @@ private:
             fail(QStringLiteral("no socket folder"));
             return;
         }
+        if (primary) {
+            makeStandby(*primary);
+            return;
+        }
         if (!run(m_bin + QStringLiteral("/initdb"),
                  {QStringLiteral("-D"), m_data, QStringLiteral("-U"), QLatin1String(superuser),
                   QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
@@ -190,8 +203,9 @@ private:
             return;
         }
         hba.write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\nhost all all 127.0.0.1/32 trust\n"
-                                 "local all %1 scram-sha-256\nlocal all all trust\n")
-                      .arg(QLatin1String(passwordRole))
+                                 "local all %1 scram-sha-256\nlocal all all trust\n"
+                                 "host replication %2 127.0.0.1/32 trust\n")
+                      .arg(QLatin1String(passwordRole), QLatin1String(superuser))
                       .toUtf8());
         hba.close();
         if (!start()) {
@@ -200,6 +214,28 @@ private:
         }
         m_ok = exec(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
                                                     .arg(QLatin1String(passwordRole), QLatin1String(rolePassword)));
+    }
+
+    // The primary's cluster copied while it runs (after a checkpoint at once, not spread out);
+    // -R makes the copy a standby that streams from it. The settings appended last win over
+    // the primary's copied ones.
+    void makeStandby(const PgServer& primary)
+    {
+        if (!run(m_bin + QStringLiteral("/pg_basebackup"),
+                 {QStringLiteral("-D"), m_data, QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                  QString::number(primary.port()), QStringLiteral("-U"), QLatin1String(superuser), QStringLiteral("-R"),
+                  QStringLiteral("-X"), QStringLiteral("stream"), QStringLiteral("-c"), QStringLiteral("fast"),
+                  QStringLiteral("--no-sync")})) {
+            fail(QStringLiteral("pg_basebackup failed"));
+            return;
+        }
+        appendTo(m_data + QStringLiteral("/postgresql.conf"),
+                 QStringLiteral("port = %1\nunix_socket_directories = '%2'\nhot_standby = on\n").arg(m_port).arg(m_socket));
+        if (!start()) {
+            fail(QStringLiteral("the standby did not start: ") + log());
+            return;
+        }
+        m_ok = true;
     }
 
     static QString binaries()
