@@ -402,6 +402,8 @@ void PostgresEngine::open()
 {
     connectToServer();
     m_replica = inRecovery();
+    // Where the rows just read stand: any replay past it is a change the window has not seen.
+    m_replayed = m_replica ? replayPosition() : QString();
     prepareSession();
     m_listening = true;
     m_readOnlyReason = m_replica ? QStringLiteral("the server is a read-only replica") : missingWriteRights();
@@ -423,19 +425,23 @@ void PostgresEngine::checkReplay()
 {
     try {
         ensureUsable();
-        QSqlQuery q(database());
-        if (!q.exec(QStringLiteral("SELECT pg_last_wal_replay_lsn()::text"))) {
-            failure(q.lastError());   // the connection's state follows; the next step tells it
-            return;
-        }
-        const QString replayed = q.next() ? q.value(0).toString() : QString();
-        const bool moved = !m_replayed.isEmpty() && replayed != m_replayed;
+        const QString replayed = replayPosition();
+        const bool moved = replayed != m_replayed;
         m_replayed = replayed;
         if (moved)
             emit notification(QString(), QVariant());
     } catch (const AppError&) {
         // A server that does not answer is told by the next step.
     }
+}
+
+// Throws the failure as a step's statement does, so that the connection's state follows.
+QString PostgresEngine::replayPosition()
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT pg_last_wal_replay_lsn()::text")) || !q.next())
+        throw failure(q.lastError());
+    return q.value(0).toString();
 }
 
 // A role that may read the tables but not change them opens them read-only, as a data file

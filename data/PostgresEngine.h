@@ -91,6 +91,7 @@ private:
     QString missingWriteRights() const;
     bool inRecovery() const;
     void checkReplay();
+    QString replayPosition();
     QString unreadableBecause(const QString& table) const;
     // The settings libpq takes, as one connection string.
     QString connectionInfo() const;

@@ -7,8 +7,10 @@
 #include "Field.h"
 #include "IdlePass.h"
 #include "Fixture.h"
+#include "GridInput.h"
 #include "RecordSet.h"
 #include "TForm1.h"
+#include "TSrDBGrid.h"
 #include "Typing.h"
 
 #include <QToolButton>
@@ -22,6 +24,7 @@ private slots:
 
     void aWindowOnAStandbyOpensReadOnly_data();
     void aWindowOnAStandbyOpensReadOnly();
+    void aWindowOnAStandbyShowsThePrimarysChanges();
 };
 
 void ReplicaTest::aWindowOnAStandbyOpensReadOnly_data()
@@ -67,7 +70,36 @@ void ReplicaTest::aWindowOnAStandbyOpensReadOnly()
     QTest::mouseClick(p->editButton, Qt::LeftButton);
     typeText(p->editor, QStringLiteral("y"));
     QCOMPARE(boxes.size(), 1);
+}
 
+// A change posted on the primary reaches the standby by streaming and the standby's window by
+// its replay position: the province's name and a new province show without a step.
+void ReplicaTest::aWindowOnAStandbyShowsThePrimarysChanges()
+{
+    if (!testsOnServer())
+        QSKIP("a server's standby");
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Metin\n6,Ankara,\n"));
+    PgServer& primary = PgServer::instance();
+    const std::unique_ptr<PgServer> standby = PgServer::standbyOf(primary);
+    QVERIFY2(standby->ok(), qPrintable(standby->error()));
+    const QString database = f.database().section(QLatin1Char('/'), -1);
+    qputenv("VELORA_DATABASE", standby->address(database).toUtf8());
+
+    TForm1 form;
+    form.show();
+    QTRY_COMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Adana"));
+    QVERIFY(primary.exec(database, QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1")));
+    QVERIFY(primary.exec(database, QStringLiteral("INSERT INTO il (plaka, il_adi) VALUES (7, 'Antalya')")));
+    // The event loop waits as the program's does, so that idle passes run.
+    runUntil([&] { return form.data()->Q_il->recordCount() == 3; }, 15000);
+    QCOMPARE(form.data()->Q_il->recordCount(), 3);
+    QCOMPARE(form.data()->Q_ilil_adi->displayText(), QStringLiteral("Seyhan"));
+    TSrDBGrid* list = form.SrDBGrid2;
+    QStringList names;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        names << cellText(list, row, 1);
+    QCOMPARE(names, QStringList({QStringLiteral("Seyhan"), QStringLiteral("Ankara"), QStringLiteral("Antalya")}));
+    QVERIFY(boxes.isEmpty());
 }
 
 int main(int argc, char** argv)
