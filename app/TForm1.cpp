@@ -3,6 +3,7 @@
 #include "CloseGlyph.h"
 #include "ColourScheme.h"
 #include "ControlPalette.h"
+#include "Connection.h"
 #include "DataModule.h"
 #include "DataSource.h"
 #include "DBControls.h"
@@ -10,6 +11,7 @@
 #include "DBRichEdit.h"
 #include "DescriptionEditor.h"
 #include "ReadOnlyNotice.h"
+#include "ServerWaitNotice.h"
 #include "Dialogs.h"
 #include "DistrictView.h"
 #include "EffectLabel.h"
@@ -136,6 +138,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
         buildContentArea();
         connectHandlers();
         watchReadOnlyButtons();
+        watchServerWaits();
 
         // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
         // grids; the window's own brush keeps the button-face colour until a skin is chosen.
@@ -456,6 +459,13 @@ MapView* TForm1::mapView()
     if (!m_mapView)
         buildMap();
     return m_mapView;
+}
+
+// Made before the data opens: the first reads may already wait for the server.
+void TForm1::watchServerWaits()
+{
+    m_serverWaitNotice = new ServerWaitNotice(this);
+    connect(m_data->ADOConnection1, &Connection::serverWait, m_serverWaitNotice, &ServerWaitNotice::setWaiting);
 }
 
 void TForm1::watchReadOnlyButtons()

@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class ReadOnlyNotice;
+class ServerWaitNotice;
 class TitleBar;
 class TSrDBGrid;
 class WebLabel;
@@ -54,6 +55,7 @@ public:
     ImageList* ImageList1;
     ColourChooser* ColorDialog1;
     DescriptionEditor* provinceDescription() const { return m_yazi1; }
+    ServerWaitNotice* serverWaitNotice() const { return m_serverWaitNotice; }
     DescriptionEditor* districtDescription();   // built with the district view
     DBRichEdit* Yazi1;
     DBRichEdit* Yazi2 = nullptr;   // until the district view is built
@@ -156,6 +158,7 @@ private:
     void connectHandlers();
     void connectDistrictDescription();
     void watchReadOnlyButtons();
+    void watchServerWaits();
     void formattingIdle();
     void maintenanceIdle();
     void subDistrictListIdle();
@@ -175,6 +178,7 @@ private:
     DescriptionEditor* m_yazi2 = nullptr;
     IdlePass* m_idle = nullptr;
     ReadOnlyNotice* m_readOnlyNotice = nullptr;
+    ServerWaitNotice* m_serverWaitNotice = nullptr;
     int m_scheme = 1;                // the skin chooser's item whose colour scheme is in force
     int m_subDistrictCount = -1;     // as last written for the district view; -1: not yet
     Sound* m_author = nullptr;

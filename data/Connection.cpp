@@ -57,6 +57,7 @@ void Connection::open()
         return;
     m_engine = Engine::forDatabase(m_database, m_password, m_connectionName);
     connect(m_engine.get(), &Engine::notification, this, &Connection::engineNotification);
+    connect(m_engine.get(), &Engine::serverWait, this, &Connection::serverWait);
     try {
         m_engine->open();
     } catch (...) {

@@ -91,6 +91,8 @@ signals:
     // Another program changed a row of `table` (its identity `key`; invalid: any row).
     // Emitted by server connections, from the channel their tables announce changes on.
     void engineNotification(const QString& table, const QVariant& key);
+    // Forwarded from the engine: a step waiting for a slow server, and its end.
+    void serverWait(bool waiting, const QString& location);
 
 private:
     QString m_database;

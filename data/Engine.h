@@ -96,6 +96,9 @@ public:
 signals:
     // Another program changed `table`'s row with identity `key` (server engines only).
     void notification(const QString& table, const QVariant& key);
+    // A step has been waiting for the server at `location` for a moment (true) and is over
+    // (false): the window says so while it waits.
+    void serverWait(bool waiting, const QString& location);
 
 protected:
     explicit Engine(const QString& connectionName);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -547,10 +548,19 @@ void PostgresEngine::awaitAnswer()
     const QScopedValueRollback<bool> awaiting(m_awaiting, true);
     QElapsedTimer waited;
     waited.start();
+    bool told = false;
+    const auto toldEnd = qScopeGuard([&] {
+        if (told)
+            emit serverWait(false, m_location);
+    });
     bool broken = false;
     while (pq.isBusy(connection)) {
         if (waited.elapsed() >= replyLimitMs)
             break;
+        if (!told && waited.elapsed() >= toldWaitMs) {
+            told = true;
+            emit serverWait(true, m_location);
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
         pollfd readable {socket, POLLIN, 0};
         ::poll(&readable, 1, 20);

@@ -47,6 +47,8 @@ public:
     static constexpr int statementLimitMs = 4000;
     // A server heard from this recently is taken to answer the next statement at once.
     static constexpr int quietMs = 500;
+    // A wait this long is told to the window (serverWait), so that the user sees why it waits.
+    static constexpr int toldWaitMs = 300;
 
     QString location() const override { return m_location; }
     void open() override;

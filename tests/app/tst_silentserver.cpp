@@ -9,6 +9,7 @@
 #include "MaintenanceView.h"
 #include "PostgresEngine.h"
 #include "RecordSet.h"
+#include "ServerWaitNotice.h"
 #include "TForm1.h"
 
 #include <QElapsedTimer>
@@ -89,10 +90,13 @@ void SilentServerTest::aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue
         runUntil([] { return false; }, browseMs);   // browsing while the server is silent
         // A clock on the window's thread that asks for a repaint at each tick.
         int ticks = 0;
+        int noticeTicks = 0;   // ticks that found the window saying it waits, with a busy pointer
         PaintCounter painted(grid->viewport());
         QTimer clock;
         connect(&clock, &QTimer::timeout, grid, [&] {
             ++ticks;
+            const QCursor* pointer = QApplication::overrideCursor();
+            noticeTicks += form.serverWaitNotice()->isVisible() && pointer && pointer->shape() == Qt::BusyCursor;
             grid->viewport()->update();
         });
         clock.start(100);
@@ -106,7 +110,11 @@ void SilentServerTest::aStepOnASilentServerEndsWithAMessageAndKeepsTheTypedValue
         if (browseMs > 0) {
             QVERIFY(ticks > 0);
             QVERIFY(painted.paints > 0);
+            QVERIFY(noticeTicks > 0);
+            QVERIFY(form.serverWaitNotice()->text().contains(f.database()));
         }
+        QVERIFY(!form.serverWaitNotice()->isVisible());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, silence);
         QCOMPARE(provinces->state(), RecordSet::State::Edit);
