@@ -16,6 +16,16 @@
 #include <QToolButton>
 #include <QtTest>
 
+namespace {
+
+// The fixture's database, by its name on the server (the same on the primary and its standbys).
+QString databaseOf(const Fixture& f)
+{
+    return f.database().section(QLatin1Char('/'), -1);
+}
+
+} // namespace
+
 class ReplicaTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
@@ -42,11 +52,9 @@ void ReplicaTest::aWindowOnAStandbyOpensReadOnly()
     if (!testsOnServer())
         QSKIP("a server's standby");
     Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,Metin\n6,Ankara,\n"));
-    PgServer& primary = PgServer::instance();
-    const std::unique_ptr<PgServer> standby = PgServer::standbyOf(primary);
+    const std::unique_ptr<PgServer> standby = PgServer::standbyOf(PgServer::instance());
     QVERIFY2(standby->ok(), qPrintable(standby->error()));
-    const QString database = f.database().section(QLatin1Char('/'), -1);
-    const QString address = standby->address(database);
+    const QString address = standby->address(databaseOf(f));
     qputenv("VELORA_DATABASE", address.toUtf8());   // the fixture puts the primary's back
 
     TForm1 form;
@@ -82,7 +90,7 @@ void ReplicaTest::aWindowOnAStandbyShowsThePrimarysChanges()
     PgServer& primary = PgServer::instance();
     const std::unique_ptr<PgServer> standby = PgServer::standbyOf(primary);
     QVERIFY2(standby->ok(), qPrintable(standby->error()));
-    const QString database = f.database().section(QLatin1Char('/'), -1);
+    const QString database = databaseOf(f);
     qputenv("VELORA_DATABASE", standby->address(database).toUtf8());
 
     TForm1 form;
