@@ -13,15 +13,14 @@ namespace Jet::detail {
 // libmdb missing or refusing the file is said there; the reader process inherits the handle.
 class MdbFile {
 public:
-    // `iconvName` names the file's text for libmdb's conversion of names to UTF-8. Throws
-    // AppError.
+    // `iconvName` names the file's text for libmdb's conversion of names to UTF-8. Throws AppError.
     MdbFile(const QString& path, const QByteArray& iconvName);
     ~MdbFile();
     MdbFile(const MdbFile&) = delete;
     MdbFile& operator=(const MdbFile&) = delete;
 
-    // In the reader process: each of `names`' columns, then each found table's rows, written
-    // as frames to `fd`; ends the process with _exit. Any crash of libmdb ends only that process.
+    // In the reader process: the columns of each table in `names`, then each found table's rows,
+    // written as frames to `fd`; ends the process with _exit. A crash of libmdb ends only that process.
     [[noreturn]] void runReader(qint64 pageCount, int fd, const std::vector<std::string>& names) const;
 
 private:
