@@ -5,7 +5,7 @@
 #include "DataFile.h"
 #include "DataModule.h"
 #include "Field.h"
-#include "JetFileReader.h"
+#include "jet/TableReader.h"
 #include "RecordSet.h"
 
 #include <QDir>

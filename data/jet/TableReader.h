@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-// The Jet reader under Jet::import and Jet::readTable (JetFile.cpp, the one place that
-// includes libmdb's headers).
+// The Jet reader under Jet::import and Jet::readTable. Of its files only ReaderChild.cpp, the
+// reader process's side, includes libmdb's headers.
 namespace Jet::detail {
 
 struct SourceColumn {
