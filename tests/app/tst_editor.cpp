@@ -125,9 +125,10 @@ public:
     explicit MemoryCeiling(rlim_t headroom)
     {
         getrlimit(RLIMIT_AS, &m_before);
+        const rlim_t held = addressSpace();
         rlimit ceiling = m_before;
-        ceiling.rlim_cur = addressSpace() + headroom;
-        m_set = setrlimit(RLIMIT_AS, &ceiling) == 0;
+        ceiling.rlim_cur = held + headroom;
+        m_set = held > 0 && setrlimit(RLIMIT_AS, &ceiling) == 0;
     }
     ~MemoryCeiling() { setrlimit(RLIMIT_AS, &m_before); }
     bool isSet() const { return m_set; }
@@ -139,7 +140,7 @@ private:
         for (std::string line; std::getline(status, line);)
             if (line.rfind("VmSize:", 0) == 0)
                 return rlim_t(std::stoull(line.substr(7))) * 1024;
-        return RLIM_INFINITY;
+        return 0;
     }
 
     rlimit m_before{};
