@@ -47,7 +47,12 @@ void DataSource::applyText(Field* field, const QString& text)
     try {
         field->setText(text);
     } catch (const AppError& e) {
-        if (!m_refusal)
-            m_refusal = e;
+        refuse(e);
     }
+}
+
+void DataSource::refuse(const AppError& error)
+{
+    if (!m_refusal)
+        m_refusal = error;
 }

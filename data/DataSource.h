@@ -31,6 +31,9 @@ public:
     // For controls inside an updateData() slot: stores `text` in `field`; a refusal is kept
     // and raised by updateRecord() once all controls were asked.
     void applyText(Field* field, const QString& text);
+    // For controls inside an updateData() slot that could not make their text: raised by
+    // updateRecord() as a refusal is.
+    void refuse(const AppError& error);
 
 signals:
     void stateChanged();

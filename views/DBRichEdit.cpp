@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 
 DBRichEdit::DBRichEdit(QWidget* parent) : QTextEdit(parent), m_loader(new DescriptionLoader(this))
@@ -199,7 +200,15 @@ void DBRichEdit::markWritten(const QString& rtf)
 
 void DBRichEdit::writePending()
 {
-    if (const std::optional<QString> rtf = changedRtf()) {
+    std::optional<QString> rtf;
+    try {
+        rtf = changedRtf();
+    } catch (const std::bad_alloc& e) {
+        // No RTF (memory ran out): the post stops with the error and the field keeps what it held.
+        m_source->refuse(AppError(QString::fromLocal8Bit(e.what())));
+        return;
+    }
+    if (rtf) {
         m_source->applyText(field(), *rtf);
         markWritten(*rtf);
     }
@@ -373,7 +382,11 @@ QMimeData* DBRichEdit::createMimeDataFromSelection() const
             data->setText(joined.toPlainText());
         }
     }
-    data->setData(QStringLiteral("text/rtf"), Rtf::write(&piece).toLatin1());
+    try {
+        data->setData(QStringLiteral("text/rtf"), Rtf::write(&piece).toLatin1());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: the copy goes without its RTF, in its other formats.
+    }
     return data;
 }
 

@@ -34,7 +34,7 @@ public:
     Field* field() const;
 
     void load();                 // from the field, dropping what was not written
-    void writeToField();         // the content as RTF, when changed; throws AppError
+    void writeToField();         // the content as RTF, when changed; throws AppError, std::bad_alloc
     bool isLoading() const;      // the current record's description is still being read
     void finishLoading();        // waits for it and shows it
 

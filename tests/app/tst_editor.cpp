@@ -22,14 +22,18 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 
 
 namespace {
@@ -114,6 +118,46 @@ void fillClipboard(const QString& kind)
         QApplication::clipboard()->clear();
 }
 
+// Memory running out: while it lives, the process may take only `headroom` bytes more address
+// space than it holds.
+class MemoryCeiling {
+public:
+    explicit MemoryCeiling(rlim_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &m_before);
+        const rlim_t held = addressSpace();
+        rlimit ceiling = m_before;
+        ceiling.rlim_cur = held + headroom;
+        m_set = held > 0 && setrlimit(RLIMIT_AS, &ceiling) == 0;
+    }
+    ~MemoryCeiling() { setrlimit(RLIMIT_AS, &m_before); }
+    bool isSet() const { return m_set; }
+
+private:
+    static rlim_t addressSpace()
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                return rlim_t(std::stoull(line.substr(7))) * 1024;
+        return 0;
+    }
+
+    rlimit m_before{};
+    bool m_set = false;
+};
+
+// A photograph as big as a camera takes: noise, which PNG does not shrink, so the picture's
+// bytes are some 24 MB and their RTF twice that.
+QImage photograph()
+{
+    QImage image(2800, 2800, QImage::Format_RGB32);
+    QRandomGenerator random(28);
+    for (int y = 0; y < image.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32*>(image.scanLine(y)), image.width());
+    return image;
+}
+
 } // namespace
 
 class EditorTest : public QObject, protected BoxRecorder {
@@ -163,6 +207,8 @@ private slots:
     void otherViewFollowsTheMoves();
     void districtTypingStoresTheProvinceFirst_data();
     void districtTypingStoresTheProvinceFirst();
+    void failedWriteKeepsTheStoredDescription_data();
+    void failedWriteKeepsTheStoredDescription();
 
 private:
     QList<QColor> colourAsked;
@@ -968,6 +1014,50 @@ void EditorTest::districtTypingStoresTheProvinceFirst()
         QCOMPARE(form.Yazi2->toPlainText(), QStringLiteral("Pamukx"));
     }
     QCOMPARE(f.stored(QStringLiteral("SELECT aciklama FROM ilce WHERE sira = 1")).toString(), QStringLiteral("Pamuk"));
+}
+
+void EditorTest::failedWriteKeepsTheStoredDescription_data()
+{
+    QTest::addColumn<bool>("byMove");   // the post of a move to the next province, not the save button
+    QTest::newRow("save button") << false;
+    QTest::newRow("next province") << true;
+}
+
+// Memory runs out while the description is written as RTF: the error box says so, the post
+// does not happen (the province stays in edit state, where it is, with the picture), and the
+// file and the field keep the description they held.
+void EditorTest::failedWriteKeepsTheStoredDescription()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's allocator ends the program when memory runs out");
+#endif
+    QFETCH(bool, byMove);
+    Fixture f = ovaDescriptions();
+    TForm1 form;
+    form.show();
+    DescriptionEditor* p = form.provinceDescription();
+    DBRichEdit* editor = p->editor;
+    auto* picture = new QMimeData;
+    picture->setImageData(photograph());
+    QApplication::clipboard()->setMimeData(picture);
+    editor->setFocus();
+    press(editor, QStringLiteral("Ctrl+End Ctrl+V"));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    QCoreApplication::processEvents();   // painted before memory runs out
+    {
+        const MemoryCeiling ceiling(16 << 20);
+        QVERIFY(ceiling.isSet());
+        QTest::mouseClick(byMove ? form.provinceView()->ToolButton11 : p->saveButton, Qt::LeftButton);
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].caption, QStringLiteral("Velora"));
+    QCOMPARE(boxes[0].text, QStringLiteral("std::bad_alloc."));
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
+    QCOMPARE(form.data()->Q_il->recNo(), 1);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ova") + QChar::ObjectReplacementCharacter);
+    QCOMPARE(form.data()->Q_ilaciklama->asString(), QStringLiteral("Ova"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT aciklama FROM il WHERE plaka = 1")).toString(), QStringLiteral("Ova"));
 }
 
 QTEST_MAIN(EditorTest)

@@ -17,8 +17,8 @@ cd "$work"
 qtflags=$(pkg-config --cflags Qt6Gui)
 qtlibs=$(pkg-config --libs Qt6Gui)
 "$cxx" -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/views/rtf" $qtflags \
-    "$root"/views/rtf/*.cpp "$here/rtf_fuzz.cpp" \
+    -I"$root/rtf" $qtflags \
+    "$root"/rtf/*.cpp "$here/rtf_fuzz.cpp" \
     $qtlibs -o "$work/rtf_fuzz"
 
 # Seeds: what rich-edit controls and WordPad write, and forms the reader knows.

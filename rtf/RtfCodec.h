@@ -7,7 +7,7 @@
 #include <QTextDocument>
 
 // The descriptions' storage format: RTF as Windows rich-edit controls write it, read into and
-// written from a QTextDocument. None of these functions throws.
+// written from a QTextDocument. None of these functions throws, but write() when memory runs out.
 namespace Rtf {
 
 // True when `text` starts, after optional white space, with "{\rtf".
@@ -19,7 +19,8 @@ bool looksLikeRtf(const QString& text);
 bool read(const QString& text, QTextDocument* document, const QFont& defaultFont);
 
 // The whole document as RTF (ASCII only; non-ASCII as \'xx in the declared code page where
-// possible, else \uN?).
+// possible, else \uN?). Throws std::bad_alloc when memory runs out: no RTF at all, rather than
+// an empty one that would be stored in place of the description.
 QString write(const QTextDocument* document);
 
 // Bullet paragraphs. A bullet paragraph is a block of a QTextList with style ListDisc and list

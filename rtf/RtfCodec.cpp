@@ -46,11 +46,7 @@ QString write(const QTextDocument* document)
 {
     if (!document)
         return QString();
-    try {
-        return Writer(document).write();
-    } catch (...) {
-        return QString();
-    }
+    return Writer(document).write();
 }
 
 } // namespace Rtf
