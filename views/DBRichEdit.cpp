@@ -203,9 +203,10 @@ void DBRichEdit::writePending()
     std::optional<QString> rtf;
     try {
         rtf = changedRtf();
-    } catch (const std::bad_alloc& e) {
+    } catch (const std::bad_alloc&) {
         // No RTF (memory ran out): the post stops with the error and the field keeps what it held.
-        m_source->refuse(AppError(QString::fromLocal8Bit(e.what())));
+        m_source->refuse(AppError(QStringLiteral("The description could not be written: there is not enough "
+                                                 "memory. The stored description is kept")));
         return;
     }
     if (rtf) {

@@ -1052,7 +1052,8 @@ void EditorTest::failedWriteKeepsTheStoredDescription()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes[0].caption, QStringLiteral("Velora"));
-    QCOMPARE(boxes[0].text, QStringLiteral("std::bad_alloc."));
+    QCOMPARE(boxes[0].text, QStringLiteral("The description could not be written: there is not enough memory. The "
+                                           "stored description is kept."));
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Edit);
     QCOMPARE(form.data()->Q_il->recNo(), 1);
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova") + QChar::ObjectReplacementCharacter);
