@@ -111,14 +111,6 @@ QVariant RecordSet::valueAt(int row, const Field* field) const
 // ---------------------------------------------------------------------------------------
 // Reading
 
-void RecordSet::readAhead(const QString& database, const Query& query)
-{
-    if (!query.filterColumn.isEmpty())
-        return;   // its parameter comes from a master row not read yet
-    Connection::readRowsAhead(database, query.table,
-                              [query](const Schema::Table& table) { return RowReader::selectStatement(query, table); });
-}
-
 void RecordSet::runQuery()
 {
     if (m_master)

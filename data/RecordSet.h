@@ -44,11 +44,6 @@ public:
     RecordSet(Connection* connection, const QString& name, const Query& query, QObject* parent = nullptr);
     ~RecordSet() override;
 
-    // Starts reading ahead, on a worker thread, the rows that a record set of `query` (one
-    // without a parameter) will read from `database` when it opens; open() takes them when
-    // the data has not changed meanwhile (see Connection::readRowsAhead).
-    static void readAhead(const QString& database, const Query& query);
-
     const Query& query() const { return m_query; }
     Connection* connection() const { return m_connection; }
 
