@@ -1,11 +1,11 @@
 #include "Startup.h"
 
 #include "AppError.h"
-#include "DataModule.h"
 #include "Dialogs.h"
 #include "Engine.h"
 #include "JetOffer.h"
 #include "Settings.h"
+#include "StartupReadAhead.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -44,8 +44,9 @@ std::unique_ptr<TForm1> createMainWindow(int* exitCode)
             JetOffer::run(QDir::current().absoluteFilePath(database));
         // The password check and the reading of the provinces run beside the building of the
         // window, which opens the data last.
-        DataModule::readAhead(database);
-        return std::make_unique<TForm1>();
+        StartupReadAhead readAhead(database);
+        readAhead.start();
+        return std::make_unique<TForm1>(&readAhead);
     } catch (const AppError& e) {
         Dialogs::showApplicationError(e.className(), e.message(), e.address());
     } catch (const std::exception& e) {

@@ -112,7 +112,7 @@ QString TForm1::generalInformation()
         .join(QLatin1Char('\n'));
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
+TForm1::TForm1(StartupReadAhead* readAhead, QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 {
     // The controls take their colours from the skins, never from the desktop: under a dark
     // desktop theme the window, its boxes and pop-ups read as under any other.
@@ -145,7 +145,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
         m_skins->apply();
         skins::applyScheme(*skins::schemeFor(m_scheme), schemeBoxes(), schemeGrids());
 
-        m_data->open();
+        m_data->open(readAhead);
         FormCreate();
     } catch (...) {
         tearDown();

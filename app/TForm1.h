@@ -16,6 +16,7 @@ class MapView;
 class PrintOptionsView;
 class ProvinceView;
 class Sound;
+class StartupReadAhead;
 class EffectLabel;
 class QComboBox;
 class QFrame;
@@ -37,7 +38,8 @@ namespace skins { class SkinManager; }
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);   // throws AppError when the data cannot open
+    // Throws AppError when the data cannot open; the open takes what `readAhead` read ahead.
+    explicit TForm1(StartupReadAhead* readAhead = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     DataModule* data() const { return m_data; }

@@ -9,6 +9,7 @@
 #include "Field.h"
 #include "PasswordVerifier.h"
 #include "RecordSet.h"
+#include "StartupReadAhead.h"
 #include "BenchFiles.h"
 
 #include <QCoreApplication>
@@ -50,15 +51,16 @@ void BM_OpenAhead(benchmark::State& state)
     bool took = true;
     for (auto _ : state) {
         for (const Ahead ahead : {Nothing, Password, PasswordAndRows}) {
+            StartupReadAhead readAhead(path);
             if (ahead == Password)
-                Connection::checkPasswordAhead(path);
+                readAhead.checkPassword();
             if (ahead == PasswordAndRows)
-                DataModule::readAhead(path);
-            Connection::waitForReadAhead();
+                readAhead.start();
+            readAhead.wait();
             DataModule d;
             d.ADOConnection1->setFileName(path);
             const auto start = std::chrono::steady_clock::now();
-            d.open();
+            d.open(&readAhead);
             seconds[ahead] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             benchmark::DoNotOptimize(d.Q_bucak->recordCount());
             took = took && d.ADOConnection1->tookRowsAhead() == (ahead == PasswordAndRows);

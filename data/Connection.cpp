@@ -1,12 +1,9 @@
 #include "Connection.h"
 
 #include "Engine.h"
-#include "PasswordVerifier.h"
 #include "PostgresEngine.h"
-#include "SqliteEngine.h"
 #include "Settings.h"
 
-#include <QDir>
 #include <QSqlError>
 
 namespace {
@@ -51,46 +48,24 @@ QString Connection::engineMessage(const QSqlError& error)
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
-void Connection::open()
+void Connection::open(StartupReadAhead* readAhead)
 {
     if (m_open)
         return;
     m_engine = Engine::forDatabase(m_database, m_password, m_connectionName);
     connect(m_engine.get(), &Engine::notification, this, &Connection::engineNotification);
     connect(m_engine.get(), &Engine::serverWait, this, &Connection::serverWait);
+    m_engine->setReadAhead(readAhead);
     try {
         m_engine->open();
     } catch (...) {
         m_engine.reset();
         throw;
     }
+    m_engine->setReadAhead(nullptr);
     m_readOnlyNoticed = false;
     m_tookRowsAhead = false;
     m_open = true;
-}
-
-void Connection::checkPasswordAhead(const QString& database)
-{
-    if (!Engine::isServerAddress(database))
-        SqliteEngine::checkPasswordAhead(QDir::current().absoluteFilePath(database), Settings::databasePassword());
-}
-
-void Connection::readRowsAhead(const QString& database, const QString& table,
-                               std::function<QString(const Schema::Table&)> statementFor)
-{
-    if (!Engine::isServerAddress(database))
-        SqliteEngine::readRowsAhead(QDir::current().absoluteFilePath(database), table, std::move(statementFor));
-}
-
-void Connection::waitForReadAhead()
-{
-    PasswordVerifier::waitForAhead();
-    SqliteEngine::waitForRowsAhead();
-}
-
-void Connection::forgetRowsAhead()
-{
-    SqliteEngine::forgetRowsAhead();
 }
 
 std::optional<RowsAhead> Connection::takeRowsAhead(const QString& statement, const Schema::Table& table)

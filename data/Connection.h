@@ -8,12 +8,12 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class Engine;
 class QSqlError;
+class StartupReadAhead;
 struct RowsAhead;
 
 // The connection to the data. The database setting names it: a file path (an SQLite data
@@ -37,22 +37,9 @@ public:
     // The settings as key=value pairs; no password is ever handed back.
     QString connectionString() const;
 
-    void open();     // throws AppError
-    // Starts deriving a data file's password check with the password setting on a worker
-    // thread, so that open() finds it done (see PasswordVerifier::deriveAhead). Nothing is
-    // reported from there: open() checks the file as always. A server has no such check.
-    static void checkPasswordAhead(const QString& database);
-    // Starts reading a data file's rows of the statement that `statementFor` makes from
-    // `table`, on a worker thread of its own beside the password check's, so that a record set
-    // of the next open() takes them instead of reading (see SqliteEngine::readRowsAhead). A
-    // server's rows are read as always.
-    static void readRowsAhead(const QString& database, const QString& table,
-                              std::function<QString(const Schema::Table&)> statementFor);
-    // Waits until what is read ahead (the password check, rows) is done: tests and benchmarks
-    // change the data after it.
-    static void waitForReadAhead();
-    // Drops rows read ahead that no open() took, once their worker is done.
-    static void forgetRowsAhead();
+    // Throws AppError. Takes from `readAhead`, if given, what the start-up read ahead of the
+    // data and still holds (see StartupReadAhead).
+    void open(StartupReadAhead* readAhead = nullptr);
     // The rows of `statement` on `table`, when they were read ahead and the data has not
     // changed since (see Engine::takeRowsAhead).
     std::optional<RowsAhead> takeRowsAhead(const QString& statement, const Schema::Table& table);

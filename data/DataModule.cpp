@@ -10,13 +10,13 @@ namespace {
 const QString population = QStringLiteral("###,##0");
 const QString kilometres = QStringLiteral("##0 KM");
 const QString metres = QStringLiteral("##0 M");
+} // namespace
 
-RecordSet::Query provinces()
+RecordSet::Query DataModule::provinces()
 {
     return {QStringLiteral("Select * From il\r\nOrder By plaka"), QStringLiteral("il"), QString(), QString(),
             QStringLiteral("plaka")};
 }
-} // namespace
 
 DataModule::DataModule(QObject* parent) : QObject(parent)
 {
@@ -80,17 +80,11 @@ DataModule::~DataModule()
     close();
 }
 
-void DataModule::readAhead(const QString& database)
-{
-    Connection::checkPasswordAhead(database);
-    RecordSet::readAhead(database, provinces());
-}
-
 // The watcher takes its first look before any rows are read: whatever another program commits
 // after the rows (read here or ahead) is then noticed.
-void DataModule::open()
+void DataModule::open(StartupReadAhead* readAhead)
 {
-    ADOConnection1->open();
+    ADOConnection1->open(readAhead);
     watcher->start();
     Q_il->open();
     Q_ilce->open();
@@ -104,8 +98,6 @@ void DataModule::close()
     Q_ilce->close();
     Q_il->close();
     ADOConnection1->close();
-    // Not left running past the window it was read for (a start-up that failed before opening).
-    Connection::forgetRowsAhead();
 }
 
 void DataModule::markStale(const QString& table, const QVariant& key)

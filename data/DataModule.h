@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordSet.h"
+
 #include <QObject>
 #include <QVariant>
 
@@ -7,7 +9,7 @@ class ChangeWatcher;
 class Connection;
 class DataSource;
 class Field;
-class RecordSet;
+class StartupReadAhead;
 
 // The connection, the three linked record sets with their fields, and their data sources,
 // as the window owns them: provinces Q_il, the districts Q_ilce of the current province,
@@ -18,16 +20,13 @@ public:
     explicit DataModule(QObject* parent = nullptr);
     ~DataModule() override;
 
-    // Starts, on worker threads, what open() of `database` (the database setting) does first,
-    // while the window is being built: the password check and reading Q_il's rows. open()
-    // takes them when they still hold, and otherwise does them itself; nothing is reported
-    // from there.
-    static void readAhead(const QString& database);
+    // What Q_il reads: the provinces, by plate number (StartupReadAhead reads them ahead).
+    static RecordSet::Query provinces();
 
     // Opens the connection, starts watching for other programs' changes, then opens Q_il,
-    // Q_ilce and Q_bucak in that order. Throws AppError.
-    void open();
-    // Also drops rows read ahead that no open took.
+    // Q_ilce and Q_bucak in that order. Throws AppError. What the start-up read ahead
+    // (`readAhead`, if given) is taken where it still holds, and otherwise done here.
+    void open(StartupReadAhead* readAhead = nullptr);
     void close();
 
     // Brings the record sets that other programs' changes made stale up to date, where they

@@ -16,6 +16,7 @@
 
 class QSqlError;
 class QSqlQuery;
+class StartupReadAhead;
 
 // The rows of one statement as another connection read them: the statement's columns, and
 // each row's values in the statement's column order, as the driver gave them.
@@ -82,6 +83,10 @@ public:
     // until the transaction ends; empty where a writing transaction keeps all others out.
     virtual QString keepRowsRead() const { return QString(); }
 
+    // What the start-up read ahead for the next open(), or nothing; the open takes from it what
+    // it uses (engines that read nothing ahead take nothing). Handed for that open only.
+    void setReadAhead(StartupReadAhead* readAhead) { m_readAhead = readAhead; }
+
     // The rows of `statement`, run on `table` as read now, when they were read ahead on
     // another connection before this one opened and the data cannot have changed since;
     // otherwise nothing, and the statement is to be run. Asked once: what was read ahead is
@@ -105,8 +110,10 @@ protected:
     // The named connection, added with `driver` if it is not there yet.
     QSqlDatabase connection(const QString& driver) const;
     void opened() { ++m_generation; }
+    StartupReadAhead* readAhead() const { return m_readAhead; }
 
 private:
     QString m_connectionName;
     int m_generation = 0;
+    StartupReadAhead* m_readAhead = nullptr;
 };

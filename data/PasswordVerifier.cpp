@@ -10,42 +10,6 @@
 
 #include <cstring>
 
-#include <future>
-#include <mutex>
-
-namespace {
-
-// The one key derived ahead, with what it was derived from.
-struct Ahead {
-    QString password;
-    QByteArray salt;
-    int iterations = 0;
-    QByteArray key;
-};
-
-std::mutex aheadMutex;
-std::future<Ahead>& aheadSlot()
-{
-    static std::future<Ahead> slot;
-    return slot;
-}
-
-// The key derived ahead when it was made from exactly these inputs; the slot is emptied either way.
-QByteArray takeAhead(const QString& password, const QByteArray& salt, int iterations, qsizetype keyLength)
-{
-    std::lock_guard<std::mutex> lock(aheadMutex);
-    std::future<Ahead>& slot = aheadSlot();
-    if (!slot.valid())
-        return QByteArray();
-    Ahead ahead = slot.get();
-    if (ahead.key.size() != keyLength || ahead.iterations != iterations || ahead.salt != salt
-        || ahead.password != password)
-        return QByteArray();
-    return ahead.key;
-}
-
-} // namespace
-
 PasswordVerifier PasswordVerifier::create(const QString& password, int iterations)
 {
     PasswordVerifier v;
@@ -57,11 +21,11 @@ PasswordVerifier PasswordVerifier::create(const QString& password, int iteration
     return v;
 }
 
-bool PasswordVerifier::matches(const QString& password) const
+bool PasswordVerifier::matches(const QString& password, const QByteArray& derivedAhead) const
 {
     if (!acceptsIterations(iterations) || key.isEmpty())
         return false;
-    QByteArray candidate = takeAhead(password, salt, iterations, key.size());
+    QByteArray candidate = derivedAhead;
     if (candidate.isEmpty())
         candidate = derive(password, salt, iterations, int(key.size()));
     if (candidate.size() != key.size())
@@ -133,29 +97,4 @@ QByteArray PasswordVerifier::derive(const QString& password, const QByteArray& s
     OPENSSL_cleanse(u, sizeof u);
     OPENSSL_cleanse(t, sizeof t);
     return out;
-}
-
-void PasswordVerifier::deriveAhead(std::function<PasswordVerifier()> read, const QString& password)
-{
-    std::lock_guard<std::mutex> lock(aheadMutex);
-    if (aheadSlot().valid())
-        aheadSlot().wait();   // one at a time: the reader's connection has one name
-    aheadSlot() = std::async(std::launch::async, [read = std::move(read), password] {
-        const PasswordVerifier stored = read();
-        Ahead ahead;
-        if (!acceptsIterations(stored.iterations) || stored.key.isEmpty())
-            return ahead;
-        ahead.password = password;
-        ahead.salt = stored.salt;
-        ahead.iterations = stored.iterations;
-        ahead.key = derive(password, stored.salt, stored.iterations, int(stored.key.size()));
-        return ahead;
-    });
-}
-
-void PasswordVerifier::waitForAhead()
-{
-    std::lock_guard<std::mutex> lock(aheadMutex);
-    if (aheadSlot().valid())
-        aheadSlot().wait();
 }

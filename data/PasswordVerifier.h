@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 // A salted key-derivation verifier of the database password (PBKDF2-HMAC-SHA256 over OpenSSL's SHA-256).
 // The data file keeps only salt, iteration count and derived key, never the password.
 // This is an access check, not encryption: whoever can read the file can read its data.
@@ -21,17 +19,9 @@ struct PasswordVerifier {
     static bool acceptsIterations(int iterations) { return iterations >= minIterations && iterations <= maxIterations; }
 
     static PasswordVerifier create(const QString& password, int iterations = defaultIterations);
-    // Derives the candidate key, or takes the one deriveAhead() made for the same salt, count,
-    // length and password.
-    bool matches(const QString& password) const;
-
-    // Starts deriving, on a worker thread, the key for `password` and the verifier that `read`
-    // gives there (called on that thread; an empty verifier derives nothing). The next
-    // matches() waits for it and takes it when its inputs are the same; otherwise it derives
-    // its own as always, so what is accepted never depends on what was read ahead.
-    static void deriveAhead(std::function<PasswordVerifier()> read, const QString& password);
-    // Waits until the key being derived ahead, if any, is made; it stays for the next matches().
-    static void waitForAhead();
+    // Derives the candidate key, or takes `derivedAhead` when it is not empty: the key derived
+    // ahead for the same salt, count, length and password (StartupReadAhead::takeKey).
+    bool matches(const QString& password, const QByteArray& derivedAhead = QByteArray()) const;
 
     static QByteArray derive(const QString& password, const QByteArray& salt, int iterations,
                              int keyLength);

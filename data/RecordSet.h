@@ -1,27 +1,31 @@
 #pragma once
 
-#include "Schema.h"
+#include "RecordRow.h"
 
 #include <QHash>
 #include <QObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
-#include <optional>
+#include <memory>
 
 class Connection;
 class DataSource;
 class Field;
+class RowReader;
+class RowSync;
+class RowWriter;
 
 // The rows of one query, held in memory, with a current row, a state and end flags.
 // A detail record set follows the current row of its master: every move, re-read, post,
 // cancel, delete, insert, refresh or edit of the master re-reads it.
 //
 // Every operation that fails throws AppError; the record set then keeps its state.
+//
+// The record set is the cursor the controls see; a RowReader reads its rows, a RowWriter
+// writes them, and a RowSync follows the changes other programs make to them.
 class RecordSet : public QObject {
     Q_OBJECT
 public:
@@ -39,14 +43,6 @@ public:
 
     RecordSet(Connection* connection, const QString& name, const Query& query, QObject* parent = nullptr);
     ~RecordSet() override;
-
-    // The statement that reads `query`'s rows from `table` as its schema declares it, with
-    // the parameter, if any, as "?".
-    static QString selectStatement(const Query& query, const Schema::Table& table);
-    // Starts reading ahead, on a worker thread, the rows that a record set of `query` (one
-    // without a parameter) will read from `database` when it opens; open() takes them when
-    // the data has not changed meanwhile (see Connection::readRowsAhead).
-    static void readAhead(const QString& database, const Query& query);
 
     const Query& query() const { return m_query; }
     Connection* connection() const { return m_connection; }
@@ -126,7 +122,7 @@ public:
     // Changes made elsewhere. A stale record set may hold rows that the database no longer
     // holds as they are: any of them (an invalid key), or the rows of the keys given.
     void markStale(const QVariant& key = QVariant());
-    bool isStale() const { return m_staleAll || !m_staleKeys.isEmpty(); }
+    bool isStale() const;
     // Reads again what is stale here and in the details, master first, each keeping its
     // current row by its key (a current row gone gives way to its nearest neighbour left, and
     // then the details are read afresh). A record set that is being edited, or whose details
@@ -148,15 +144,12 @@ signals:
 private:
     friend class Field;
     friend class DataSource;
+    friend class RowReader;
+    friend class RowWriter;
 
-    struct Row {
-        qint64 rowid = 0;
-        QVector<QVariant> values;   // fields first, then hidden columns
-    };
+    using Row = RecordRow;
 
     int registerField(Field* field);
-    int valueCount() const;                 // fields, then hidden columns
-    QString columnName(int valueIndex) const;
     QVariant currentValue(int index) const;
     void setFieldValue(Field* field, const QVariant& value);
     void addDataSource(DataSource* source) { m_sources.append(source); }
@@ -165,16 +158,7 @@ private:
     void checkCanModify() const;
     [[noreturn]] void fail(const QString& message) const;
 
-    void prepareQuery();
-    static QString selectText(const Query& query, const Schema::Table& table);
-    void checkSchema();
-    void readRows(QVector<Row>* rows);
-    void mapColumns(const QSqlRecord& record);
-    Row rowFrom(const QSqlQuery& query) const;
-    template <typename ValueOf> Row rowWith(const ValueOf& valueOf) const;
-    bool takeRowsAhead();
     void holdReadRows(QVector<Row> rows);
-    int valueIndexOf(const QString& column) const;
     void runQuery();
     void reread();
     void rereadDetails();
@@ -194,28 +178,13 @@ private:
     void checkMasterRow() const;
     void moveToKey(const QVariant& key);
     QVariant linkValue(const RecordSet* detail, const Row& row) const;
-    class Transaction;
-    QString detailCondition(const RecordSet* detail, const QString& condition) const;
-    void deleteRowsWhere(Transaction& transaction, const QString& condition, const QVariant& link) const;
-    void countRowsWhere(const QString& condition, const QVariant& link, QVector<DependentRows>* counts) const;
-    void checkEmptiedLinks() const;
-    void carryDetails(Transaction& transaction);
-    void checkMasterStored(Transaction& transaction) const;
     void updateRecordFromControls();
     void beginNewRow(int position);
     void initNewRow(Row* row) const;
-    void writeRow();
-    void readBack(qint64 rowid, Row* row);
-    QString identityCondition(QStringList* columns) const;
     void setCurrent(int row);
 
-    QVariant keyOf(const Row& row) const;
-    QString keyColumn() const;
     bool detailsEditing() const;
     QVector<QVariant> detailLinks() const;
-    bool resyncAll();
-    bool resyncKeys(const QStringList& keys, bool* detailsFollow);
-    std::optional<Row> readRow(const QString& key);
     bool takeRows(QVector<Row> rows, int current);
 
     enum Notify { NotifyState = 1, NotifyScroll = 2, NotifyRows = 4 };
@@ -234,14 +203,9 @@ private:
     QVector<DataSource*> m_sources;
 
     QVector<Field*> m_fields;
-    QStringList m_hiddenColumns;
-    Schema::Table m_table;
-    bool m_hasIdentity = true;
-    QVector<int> m_columnIndex;    // query column of each value, per value index
-    int m_rowidColumn = -1;
-    QSqlQuery m_select;
-    bool m_prepared = false;
-    int m_preparedGeneration = 0;
+    std::unique_ptr<RowReader> m_reader;
+    std::unique_ptr<RowWriter> m_writer;
+    std::unique_ptr<RowSync> m_sync;
 
     QVector<Row> m_rows;
     int m_current = -1;
@@ -260,7 +224,4 @@ private:
     QVector<QString> m_folded;    // one column's values in Turkish lower case, for locate
     int m_foldedIndex = -1;
     bool m_rereadPending = false;
-    void forgetStale();
-    bool m_staleAll = false;
-    QStringList m_staleKeys;
 };

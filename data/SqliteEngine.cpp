@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "PasswordVerifier.h"
+#include "StartupReadAhead.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +18,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <future>
-#include <mutex>
-#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,26 +106,6 @@ struct SqliteEngine::ReadAhead {
 };
 
 namespace {
-
-std::mutex rowsAheadMutex;
-std::future<SqliteEngine::ReadAhead>& rowsAheadSlot()
-{
-    static std::future<SqliteEngine::ReadAhead> slot;
-    return slot;
-}
-
-// Waits for the rows being read ahead and empties the slot; nothing when none were read.
-std::unique_ptr<SqliteEngine::ReadAhead> takeReadAhead()
-{
-    std::lock_guard<std::mutex> lock(rowsAheadMutex);
-    std::future<SqliteEngine::ReadAhead>& slot = rowsAheadSlot();
-    if (!slot.valid())
-        return nullptr;
-    auto read = std::make_unique<SqliteEngine::ReadAhead>(slot.get());
-    if (read->path.isEmpty())
-        return nullptr;
-    return read;
-}
 
 // On `db`, inside its read transaction: the table, the rows and the file's state before and
 // after them. False when anything failed or the file moved on meanwhile.
@@ -270,7 +248,7 @@ void SqliteEngine::open()
     // Rows being read ahead are read before anything here opens the file: the header check
     // below closes a descriptor of its own, which would drop the worker's read lock (see
     // fileState). They are kept only once the password check has passed.
-    std::unique_ptr<ReadAhead> ahead = takeReadAhead();
+    std::shared_ptr<ReadAhead> ahead = readAhead() ? readAhead()->takeRows() : nullptr;
     m_rowsAhead.reset();
     m_path = QDir::current().absoluteFilePath(m_fileName);
     const QFileInfo info(m_path);
@@ -420,59 +398,39 @@ void SqliteEngine::checkPassword() const
                                    .arg(PasswordVerifier::minIterations)
                                    .arg(PasswordVerifier::maxIterations));
     verifier.key = v.value(2).toByteArray();
-    if (!verifier.matches(m_password))
+    const QByteArray derivedAhead = readAhead()
+        ? readAhead()->takeKey(m_password, verifier.salt, verifier.iterations, verifier.key.size())
+        : QByteArray();
+    if (!verifier.matches(m_password, derivedAhead))
         throw AppError::engine(QStringLiteral("Not a valid password."));
 }
 
-void SqliteEngine::checkPasswordAhead(const QString& path, const QString& password)
+PasswordVerifier SqliteEngine::readPasswordCheck(const QString& path)
 {
-    PasswordVerifier::deriveAhead(
-        [path] {
-            PasswordVerifier stored;
-            const QString name = QStringLiteral("velora-password-ahead");
-            onReadOnlyConnection(name, path, [&](QSqlDatabase& db, const struct stat&) {
-                QSqlQuery v(db);
-                if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
-                               .arg(QLatin1String(Connection::verifierTable)))
-                    && v.next())
-                    stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
-            });
-            return stored;
-        },
-        password);
+    PasswordVerifier stored;
+    const QString name = QStringLiteral("velora-password-ahead");
+    onReadOnlyConnection(name, path, [&](QSqlDatabase& db, const struct stat&) {
+        QSqlQuery v(db);
+        if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
+                       .arg(QLatin1String(Connection::verifierTable)))
+            && v.next())
+            stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
+    });
+    return stored;
 }
 
-void SqliteEngine::readRowsAhead(const QString& path, const QString& table,
-                                 std::function<QString(const Schema::Table&)> statementFor)
+std::shared_ptr<SqliteEngine::ReadAhead> SqliteEngine::readRowsAhead(
+    const QString& path, const QString& table, const std::function<QString(const Schema::Table&)>& statementFor)
 {
-    std::lock_guard<std::mutex> lock(rowsAheadMutex);
-    std::future<ReadAhead>& slot = rowsAheadSlot();
-    if (slot.valid())
-        slot.wait();   // one at a time: the reader's connection has one name
-    try {
-        slot = std::async(std::launch::async, [path, table, statementFor = std::move(statementFor)] {
-            return readAheadOnWorker(path, table, statementFor);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the rows are read as always.
-    }
-}
-
-void SqliteEngine::waitForRowsAhead()
-{
-    std::lock_guard<std::mutex> lock(rowsAheadMutex);
-    if (rowsAheadSlot().valid())
-        rowsAheadSlot().wait();
-}
-
-void SqliteEngine::forgetRowsAhead()
-{
-    takeReadAhead();
+    ReadAhead read = readAheadOnWorker(path, table, statementFor);
+    if (read.path.isEmpty())
+        return nullptr;
+    return std::make_shared<ReadAhead>(std::move(read));
 }
 
 std::optional<RowsAhead> SqliteEngine::takeRowsAhead(const QString& statement, const Schema::Table& table)
 {
-    const std::unique_ptr<ReadAhead> ahead = std::move(m_rowsAhead);
+    const std::shared_ptr<ReadAhead> ahead = std::move(m_rowsAhead);
     if (!ahead || ahead->statement != statement || ahead->table != table || ahead->file.device != m_device
         || ahead->file.inode != m_inode)
         return std::nullopt;

@@ -3,6 +3,9 @@
 #include "Engine.h"
 
 #include <functional>
+#include <memory>
+
+struct PasswordVerifier;
 
 // An SQLite data file. It opens exactly the path given, resolved against the working
 // directory at the moment of opening; no other folder is searched and the program never
@@ -29,28 +32,20 @@ public:
     QStringList createStatements() const override;
     QString sameAs() const override { return QStringLiteral("IS"); }
 
-    // Starts deriving the password check of the file at `path` with `password` on a worker
-    // thread, through a read-only connection of its own that waits for no lock, so that
-    // open() finds the key made (see PasswordVerifier::deriveAhead).
-    static void checkPasswordAhead(const QString& path, const QString& password);
-
-    // Starts reading, on a worker thread of its own (beside the password check's), the rows of
-    // the statement that `statementFor` makes from `table` as the file at `path` declares it,
-    // through a read-only connection of its own that waits for no lock. The next open() of
-    // that file keeps them, once its password check has passed; takeRowsAhead() hands them
-    // over only when the file has not been replaced or changed since they were read. A read
-    // that fails leaves nothing: the rows are read as always.
-    static void readRowsAhead(const QString& path, const QString& table,
-                              std::function<QString(const Schema::Table&)> statementFor);
-    // Waits until the rows being read ahead, if any, are read (tests and benchmarks change
-    // the file after it).
-    static void waitForRowsAhead();
-    // Drops rows read ahead that no open() kept, once their worker is done.
-    static void forgetRowsAhead();
+    // Rows read ahead, with what they were read from (see StartupReadAhead).
+    struct ReadAhead;
+    // What StartupReadAhead's workers read, each through a read-only connection of its own to
+    // the file at `path` that waits for no lock, opened and removed on the calling thread.
+    // The password check the file keeps; an empty one when there is none or it cannot be read.
+    static PasswordVerifier readPasswordCheck(const QString& path);
+    // The rows of the statement that `statementFor` makes from `table` as the file declares it,
+    // with the file's state as they were read; null when the read failed in any way. The next
+    // open() of that file keeps them, once its password check has passed; takeRowsAhead() hands
+    // them over only when the file has not been replaced or changed since they were read.
+    static std::shared_ptr<ReadAhead> readRowsAhead(const QString& path, const QString& table,
+                                                    const std::function<QString(const Schema::Table&)>& statementFor);
 
     std::optional<RowsAhead> takeRowsAhead(const QString& statement, const Schema::Table& table) override;
-
-    struct ReadAhead;
 
 private:
     bool openDatabase(const QString& name, const QString& options, QString* error, bool* busy = nullptr);
@@ -65,5 +60,5 @@ private:
     QString m_readOnlyReason;
     quint64 m_device = 0;
     quint64 m_inode = 0;
-    std::unique_ptr<ReadAhead> m_rowsAhead;   // kept by open() once the password check passed
+    std::shared_ptr<ReadAhead> m_rowsAhead;   // kept by open() once the password check passed
 };

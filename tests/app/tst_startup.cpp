@@ -14,6 +14,7 @@
 #include "RecordSet.h"
 #include "SqliteShell.h"
 #include "Startup.h"
+#include "StartupReadAhead.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
@@ -324,12 +325,13 @@ void StartupTest::fileReplacedAfterTheEarlyCheck()
     QFETCH(QString, opened);
     QFETCH(bool, opens);
     Fixture f(QStringLiteral("plaka,il_adi\n1,Adana\n"), QString(), QString(), readAhead);
-    Connection::checkPasswordAhead(Settings::database());
+    StartupReadAhead early(Settings::database());
+    early.checkPassword();
     QVERIFY(QFile::remove(f.path()));
     DataFile::create(f.path(), opened, 500);
     f.load(QStringLiteral("il"), QStringLiteral("plaka,il_adi\n1,Adana\n6,Ankara\n"));
     try {
-        TForm1 form;
+        TForm1 form(&early);
         QVERIFY(opens);
         QCOMPARE(form.data()->Q_il->recordCount(), 2);
     } catch (const AppError& e) {

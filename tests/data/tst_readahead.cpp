@@ -10,6 +10,7 @@
 #include "Fixture.h"
 #include "RecordSet.h"
 #include "SqliteShell.h"
+#include "StartupReadAhead.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,10 +77,10 @@ QString provinceNames(DataModule& d)
 }
 
 // Reads the provinces ahead as start-up does and waits until they are read.
-void readAhead(const Fixture& f)
+void readAhead(StartupReadAhead& ahead)
 {
-    DataModule::readAhead(f.database());
-    Connection::waitForReadAhead();
+    ahead.start();
+    ahead.wait();
 }
 
 } // namespace
@@ -177,14 +178,15 @@ void ReadAheadTest::takenRowsAreThoseARead()
     QVERIFY(!read.ADOConnection1->tookRowsAhead());
     const QStringList expected = opened(read);
 
-    readAhead(f);
+    StartupReadAhead ahead(f.database());
+    readAhead(ahead);
     DataModule d;
-    d.open();
+    d.open(&ahead);
     QCOMPARE(d.ADOConnection1->tookRowsAhead(), taken);
     QCOMPARE(opened(d), expected);
     // The next open reads for itself: what was read ahead went with the first.
     DataModule again;
-    again.open();
+    again.open(&ahead);
     QVERIFY(!again.ADOConnection1->tookRowsAhead());
 }
 
@@ -221,14 +223,15 @@ void ReadAheadTest::changedBetweenReadAndOpen()
     QFETCH(QString, names);
     QFETCH(bool, taken);
     Fixture f = smallFixture();
-    readAhead(f);
+    StartupReadAhead ahead(f.database());
+    readAhead(ahead);
     if (elsewhere)
         f.changeElsewhere(change);
     else
         f.execute(change);
 
     DataModule d;
-    d.open();
+    d.open(&ahead);
     QCOMPARE(d.ADOConnection1->tookRowsAhead(), taken);
     QCOMPARE(provinceNames(d), names);
     DataModule read;
@@ -251,7 +254,8 @@ void ReadAheadTest::replacedBetweenReadAndOpen()
     QFETCH(QString, how);
     QFETCH(QString, names);
     Fixture f = smallFixture();
-    readAhead(f);
+    StartupReadAhead ahead(f.database());
+    readAhead(ahead);
     const QString other = QDir(f.dir()).filePath(QStringLiteral("other.dat"));
     if (how == QLatin1String("copy")) {
         QVERIFY(QFile::copy(f.path(), other));
@@ -273,7 +277,7 @@ void ReadAheadTest::replacedBetweenReadAndOpen()
     }
 
     DataModule d;
-    d.open();
+    d.open(&ahead);
     QVERIFY(!d.ADOConnection1->tookRowsAhead());
     QCOMPARE(provinceNames(d), names);
 }
@@ -283,15 +287,16 @@ void ReadAheadTest::replacedBetweenReadAndOpen()
 void ReadAheadTest::wrongPasswordTakesNothing()
 {
     Fixture f(QStringLiteral("plaka,il_adi\n1,Adana\n6,Ankara\n"), QString(), QString(), QStringLiteral("gizli-şifre"));
-    DataModule::readAhead(f.database());
+    StartupReadAhead ahead(f.database());
+    ahead.start();
     DataModule d;
-    QCOMPARE(failure([&] { d.open(); }), QStringLiteral("Not a valid password."));
+    QCOMPARE(failure([&] { d.open(&ahead); }), QStringLiteral("Not a valid password."));
     QVERIFY(!d.Q_il->isActive());
     QCOMPARE(d.Q_il->rowCount(), 0);
     QVERIFY(!d.ADOConnection1->tookRowsAhead());
 
     d.ADOConnection1->setPassword(QStringLiteral("gizli-şifre"));
-    d.open();
+    d.open(&ahead);
     QVERIFY(!d.ADOConnection1->tookRowsAhead());
     QCOMPARE(provinceNames(d), QStringLiteral("Adana,Ankara"));
 }
@@ -326,9 +331,10 @@ void ReadAheadTest::schemaErrorIsTheSame()
         plain = failure([&] { d.open(); });
     }
     QCOMPARE(plain, message);
-    readAhead(f);
+    StartupReadAhead ahead(f.database());
+    readAhead(ahead);
     DataModule d;
-    QCOMPARE(failure([&] { d.open(); }), message);
+    QCOMPARE(failure([&] { d.open(&ahead); }), message);
     QVERIFY(!d.Q_il->isActive());
 }
 
@@ -346,10 +352,11 @@ void ReadAheadTest::failedReadAheadReadsAsAlways()
     QFETCH(QString, how);
     Fixture f = smallFixture();
     const QString kept = QDir(f.dir()).filePath(QStringLiteral("kept.dat"));
+    StartupReadAhead ahead(f.database());
     if (how == QLatin1String("held")) {
         SqliteShell::ExclusiveHolder holder(f.path());
         QVERIFY(holder.held());
-        readAhead(f);
+        readAhead(ahead);
     } else {
         QVERIFY(QFile::rename(f.path(), kept));
         if (how == QLatin1String("not data")) {
@@ -357,12 +364,12 @@ void ReadAheadTest::failedReadAheadReadsAsAlways()
             QVERIFY(text.open(QIODevice::WriteOnly));
             text.write(QByteArray(4096, 'x'));
         }
-        readAhead(f);
+        readAhead(ahead);
         QFile::remove(f.path());
         QVERIFY(QFile::rename(kept, f.path()));
     }
     DataModule d;
-    d.open();
+    d.open(&ahead);
     QVERIFY(!d.ADOConnection1->tookRowsAhead());
     QCOMPARE(provinceNames(d), QStringLiteral("Adana,Ankara,Bursa"));
     QCOMPARE(d.Q_ilce->recordCount(), 2);
