@@ -1,7 +1,7 @@
 #include "PrintDialog.h"
 
+#include "Dialogs.h"
 #include "PageList.h"
-#include "ReportUi.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -106,9 +106,9 @@ void PrintDialog::accept()
     const PageList list = PageList::read(pagesEdit->text(), maxPage());
     if (list.fault != PageList::Fault::None) {
         // The box belongs to Qt's dialog and speaks its Turkish, its button too.
-        ReportUi::showBox({QMessageBox::Critical, QPrintDialog::tr("Invalid Pages Definition"),
-                           refusal(list, pagesEdit->text(), maxPage()), QStringLiteral("Tamam")},
-                          this);
+        Dialogs::show({QMessageBox::Critical, QPrintDialog::tr("Invalid Pages Definition"),
+                       refusal(list, pagesEdit->text(), maxPage()), {QStringLiteral("Tamam")}},
+                      this);
         return;
     }
     allButton->setChecked(true);

@@ -1,9 +1,8 @@
 #include "PrintOptionsView.h"
 
-#include "AppError.h"
 #include "EffectLabel.h"
+#include "Guard.h"
 #include "ImageList.h"
-#include "ReportUi.h"
 #include "WindowFont.h"
 
 #include <QCheckBox>
@@ -72,34 +71,18 @@ void PrintOptionsView::run(Report& report)
 
 void PrintOptionsView::BtnYazdir1Click()
 {
-    try {
-        run(m_reports.Rp_il);
-    } catch (const AppError& e) {
-        ReportUi::showError(e.message(), Panel_yazdir);
-    } catch (const std::exception& e) {
-        ReportUi::showError(QString::fromLocal8Bit(e.what()), Panel_yazdir);
-    }
+    guarded([this] { run(m_reports.Rp_il); }, Panel_yazdir);
 }
 
 void PrintOptionsView::BtnYazdir2Click()
 {
-    try {
-        run(m_reports.Rp_il_ilce);
-    } catch (const AppError& e) {
-        ReportUi::showError(e.message(), Panel_yazdir);
-    } catch (const std::exception& e) {
-        ReportUi::showError(QString::fromLocal8Bit(e.what()), Panel_yazdir);
-    }
+    guarded([this] { run(m_reports.Rp_il_ilce); }, Panel_yazdir);
 }
 
 void PrintOptionsView::BtnYazdir3Click()
 {
-    try {
+    guarded([this] {
         m_reports.copyProvinceValues(m_provinceTexts ? m_provinceTexts() : QStringList());
         run(m_reports.Rp_ilce);
-    } catch (const AppError& e) {
-        ReportUi::showError(e.message(), Panel_yazdir);
-    } catch (const std::exception& e) {
-        ReportUi::showError(QString::fromLocal8Bit(e.what()), Panel_yazdir);
-    }
+    }, Panel_yazdir);
 }

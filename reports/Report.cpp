@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DataPipe.h"
+#include "Dialogs.h"
 #include "QuietWalk.h"
 #include "PreviewWindow.h"
 #include "ReportLayout.h"
@@ -84,8 +85,8 @@ void Report::print(int currentPage)
         }
         send(printer, set, currentPage);
     } catch (const AppError& e) {
-        ReportUi::showBox({QMessageBox::Critical, QStringLiteral("Hata"), ReportUi::withFullStop(e.message())}, m_parent);
+        Dialogs::show({QMessageBox::Critical, QStringLiteral("Hata"), Dialogs::withFullStop(e.message())}, m_parent);
     } catch (const std::exception& e) {
-        ReportUi::showBox({QMessageBox::Critical, QStringLiteral("Hata"), QString::fromLocal8Bit(e.what())}, m_parent);
+        Dialogs::show({QMessageBox::Critical, QStringLiteral("Hata"), QString::fromLocal8Bit(e.what())}, m_parent);
     }
 }

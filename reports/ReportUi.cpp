@@ -1,12 +1,12 @@
 #include "ReportUi.h"
 
+#include "Dialogs.h"
 #include "PrintJob.h"
 
 #include <QDialog>
 
 namespace {
 struct Hooks {
-    ReportUi::BoxResponder box;
     ReportUi::DialogResponder dialog;
     PrintTarget* target = nullptr;
 };
@@ -18,11 +18,6 @@ Hooks& hooks()
 }
 
 } // namespace
-
-void ReportUi::setBoxResponder(BoxResponder responder)
-{
-    hooks().box = std::move(responder);
-}
 
 void ReportUi::setDialogResponder(DialogResponder responder)
 {
@@ -40,35 +35,11 @@ PrintTarget& ReportUi::printTarget()
     return hooks().target ? *hooks().target : real;
 }
 
-void ReportUi::showBox(const Box& box, QWidget* parent)
-{
-    if (hooks().box) {
-        hooks().box(box);
-        return;
-    }
-    QMessageBox m(box.icon, box.caption, box.text, QMessageBox::NoButton, parent);
-    // The button text is set so a translation of the print dialog leaves it alone.
-    m.addButton(box.button, QMessageBox::AcceptRole);
-    m.exec();
-}
-
 void ReportUi::showRunErrors(const QStringList& errors, QWidget* parent)
 {
-    showBox({QMessageBox::Critical, QStringLiteral("Hata"),
-             QStringLiteral("Aşağıdaki hata(lar) oluştu:\n") + errors.join(QLatin1Char('\n'))},
-            parent);
-}
-
-QString ReportUi::withFullStop(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
-void ReportUi::showError(const QString& message, QWidget* parent)
-{
-    showBox({QMessageBox::Critical, QStringLiteral("Velora"), withFullStop(message)}, parent);
+    Dialogs::show({QMessageBox::Critical, QStringLiteral("Hata"),
+                   QStringLiteral("Aşağıdaki hata(lar) oluştu:\n") + errors.join(QLatin1Char('\n'))},
+                  parent);
 }
 
 int ReportUi::exec(QDialog& dialog)

@@ -1,5 +1,6 @@
 // The print options view as the user works it: the buttons, the preview check box, the
 // preview window, the print dialog and the boxes, each answered through the responders.
+#include "BoxRecorder.h"
 #include "DataModule.h"
 #include "Field.h"
 #include "Fixture.h"
@@ -134,7 +135,7 @@ void PrintOptionsTest::init()
     m_printer.installed = true;
     m_printer.events = &m_events;
     ReportUi::setPrintTarget(&m_printer);
-    ReportUi::setBoxResponder([this](const ReportUi::Box& b) { m_events << QStringLiteral("box %1|%2").arg(b.caption, b.text); });
+    watchBoxes([this](const Dialogs::Box& b) { m_events << QStringLiteral("box %1|%2").arg(b.caption, b.text); });
     ReportUi::setDialogResponder([this](QDialog& d) {
         if (auto* p = qobject_cast<PreviewWindow*>(&d)) {
             m_events << QStringLiteral("preview %1").arg(p->report()->name());
@@ -161,7 +162,7 @@ void PrintOptionsTest::cleanup()
     m_data.reset();
     m_fixture.reset();
     ReportUi::setPrintTarget(nullptr);
-    ReportUi::setBoxResponder(nullptr);
+    watchBoxes(nullptr);
     ReportUi::setDialogResponder(nullptr);
 }
 

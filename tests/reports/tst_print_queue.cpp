@@ -3,6 +3,7 @@
 // does, and velora-report --print. What the queue wrote is read back: its page count and
 // size (pdfinfo) and which report pages it holds, by comparing page images (pdftoppm) with
 // those of the PDF that velora-report writes for the same report.
+#include "BoxRecorder.h"
 #include "DataModule.h"
 #include "Fixture.h"
 #include "ImageList.h"
@@ -179,7 +180,7 @@ void PrintQueueTest::init()
 {
     m_boxes.clear();
     m_answer = nullptr;
-    ReportUi::setBoxResponder([this](const ReportUi::Box& b) { m_boxes << b.caption + QLatin1Char('|') + b.text; });
+    watchBoxes([this](const Dialogs::Box& b) { m_boxes << b.caption + QLatin1Char('|') + b.text; });
     ReportUi::setDialogResponder([this](QDialog& d) { return m_answer ? m_answer(d) : int(QDialog::Rejected); });
     m_data = std::make_unique<DataModule>();
     m_data->open();
@@ -192,7 +193,7 @@ void PrintQueueTest::cleanup()
 {
     m_panel.reset();
     m_data.reset();
-    ReportUi::setBoxResponder(nullptr);
+    watchBoxes(nullptr);
     ReportUi::setDialogResponder(nullptr);
 }
 
@@ -329,9 +330,9 @@ void PrintQueueTest::refusedPageTexts()
     const int jobsBefore = jobCount();
     bool stayedOpen = false;
     QStringList buttons;
-    ReportUi::setBoxResponder([&](const ReportUi::Box& b) {
+    watchBoxes([&](const Dialogs::Box& b) {
         m_boxes << b.caption + QLatin1Char('|') + b.text;
-        buttons << b.button;
+        buttons << b.buttons;
     });
     answerPrintDialog([&](QPrintDialog& d) {
         QTest::mouseClick(d.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton")), Qt::LeftButton);

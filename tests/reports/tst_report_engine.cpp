@@ -1,6 +1,7 @@
 // The report engine on its own: expressions, the data pipes, laying bands onto pages, and
 // choosing the pages of a print job.
 #include "AppError.h"
+#include "BoxRecorder.h"
 #include "DataModule.h"
 #include "DataPipe.h"
 #include "Expression.h"
@@ -10,7 +11,6 @@
 #include "RecordSet.h"
 #include "Report.h"
 #include "ReportSupport.h"
-#include "ReportUi.h"
 #include "Reports.h"
 
 #include <QPageRanges>
@@ -73,7 +73,7 @@ private slots:
 void ReportEngineTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    ReportUi::setBoxResponder([](const ReportUi::Box& b) { QFAIL(qPrintable(QStringLiteral("unexpected box: ") + b.text)); });
+    watchBoxes([](const Dialogs::Box& b) { QFAIL(qPrintable(QStringLiteral("unexpected box: ") + b.text)); });
 }
 
 void ReportEngineTest::expressions_data()
@@ -212,7 +212,7 @@ void ReportEngineTest::failureKeepsPagesLaidSoFar()
     design->dataBands.front()->add(ReportObject::text(QStringLiteral("Bad"), {0, 0, 10, 10}, QStringLiteral("[P.\"yok\"]"), {}));
     Report report(std::move(design));
     QStringList shown;
-    ReportUi::setBoxResponder([&](const ReportUi::Box& b) { shown << b.caption + QLatin1Char('|') + b.text; });
+    watchBoxes([&](const Dialogs::Box& b) { shown << b.caption + QLatin1Char('|') + b.text; });
     QVERIFY(!report.prepareReport());
     QCOMPARE(shown, QStringList(QStringLiteral("Hata|Aşağıdaki hata(lar) oluştu:\nP: 'yok' alanı bulunamadı")));
     QCOMPARE(int(report.pages().size()), 1);

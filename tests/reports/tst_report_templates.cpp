@@ -1,12 +1,12 @@
 // The three reports over real record sets: what each prints, in which order and on which
 // page, and where the record sets stand afterwards.
+#include "BoxRecorder.h"
 #include "DataModule.h"
 #include "Field.h"
 #include "Fixture.h"
 #include "PagePainter.h"
 #include "RecordSet.h"
 #include "ReportSupport.h"
-#include "ReportUi.h"
 #include "DataSource.h"
 #include "Reports.h"
 
@@ -82,7 +82,7 @@ private slots:
 void ReportTemplatesTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    ReportUi::setBoxResponder([](const ReportUi::Box& b) { QFAIL(qPrintable(QStringLiteral("unexpected box: ") + b.text)); });
+    watchBoxes([](const Dialogs::Box& b) { QFAIL(qPrintable(QStringLiteral("unexpected box: ") + b.text)); });
 }
 
 void ReportTemplatesTest::provincesListEveryRowWithCount()

@@ -155,7 +155,7 @@ void WindowsTest::ourWindowsKeepTheirTexts()
             Dialogs::show({QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Kayıt bulunamadı."),
                            {QStringLiteral("OK")}});
         },
-        [] { ReportUi::showBox({QMessageBox::Critical, QStringLiteral("Hata"), QStringLiteral("Sistemde yüklü yazıcı yok.")}); },
+        [] { Dialogs::show({QMessageBox::Critical, QStringLiteral("Hata"), QStringLiteral("Sistemde yüklü yazıcı yok.")}); },
         [&] { reports.Rp_il.showReport(); },
         [&] {
             PrintDialog dialog(&printer, 1);

@@ -7,6 +7,22 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+
+// For a test that only looks at the boxes: `watch` sees each one, and the box is answered with
+// its first button (OK). nullptr gives the boxes back to the user.
+inline void watchBoxes(std::function<void(const Dialogs::Box&)> watch)
+{
+    if (!watch) {
+        Dialogs::setResponder(nullptr);
+        return;
+    }
+    Dialogs::setResponder([watch = std::move(watch)](const Dialogs::Box& box) {
+        watch(box);
+        return 0;
+    });
+}
+
 // Stands in for the user at the program's message boxes: keeps each box shown and answers
 // it with the button `answer` (the first, OK, unless a test says otherwise), or, while there
 // are some, with the next of `answers`.

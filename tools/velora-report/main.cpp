@@ -13,12 +13,12 @@
 
 #include "AppError.h"
 #include "DataModule.h"
+#include "Dialogs.h"
 #include "Engine.h"
 #include "Field.h"
 #include "PageList.h"
 #include "PagePainter.h"
 #include "RecordSet.h"
-#include "ReportUi.h"
 #include "Settings.h"
 #include "Reports.h"
 #include "Translations.h"
@@ -200,7 +200,10 @@ int main(int argc, char** argv)
             reports.copyProvinceValues(Reports::provinceTexts(&data));
         Report* report = reports.byName(reportName);
         // A failed run's box has no screen here; the errors go to stderr instead.
-        ReportUi::setBoxResponder([](const ReportUi::Box& box) { err() << "velora-report: " << box.text << "\n"; });
+        Dialogs::setResponder([](const Dialogs::Box& box) {
+            err() << "velora-report: " << box.text << "\n";
+            return 0;
+        });
         if (!report->prepareReport())
             return 1;
         if (print)

@@ -6,10 +6,12 @@
 #include <QVector>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class DataSetModel;
 class Field;
 class GridCellEditor;
+class GridEditing;
 class DataSource;
 class RecordSet;
 class GridCellDelegate;
@@ -113,6 +115,7 @@ protected:
 
 private:
     friend class GridCellDelegate;
+    friend class GridEditing;
     void paintCell(QPainter* painter, const QRect& rect, int row, int column) const;
     Qt::Alignment alignmentOf(int column) const;
     void reportLater(std::exception_ptr error) const;
@@ -131,10 +134,6 @@ private:
     void layOutNow();   // a layout a hidden grid put off, before its place in the rows is worked out
     void applyRowHeight();
     void applyColumnWidths();
-    bool handleEditingKey(QKeyEvent* event);
-    void startEditing(const QString* typed);
-    bool commitEditor();
-    void writePendingText();
 
     DataSetModel* m_model;
     QVector<Column> m_columns;
@@ -150,6 +149,7 @@ private:
 
     bool m_editable = false;
     GridCellEditor* m_editor;
+    std::unique_ptr<GridEditing> m_editing;
     int m_wheelAccumulator = 0;
     int m_column = 0;              // current column, kept across re-reads
     bool m_following = false;      // the grid is moving its current row after the record set

@@ -1,22 +1,22 @@
 #include "TSrDBGrid.h"
 
 #include "DataSetModel.h"
-#include "Connection.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Field.h"
 #include "GridCellEditor.h"
-#include "KeptLooks.h"
+#include "GridEditing.h"
+#include "GridMetrics.h"
+#include "GridTitleRow.h"
 #include "Guard.h"
 #include "RecordSet.h"
+#include "RowsScrollBar.h"
 #include "TColor.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -30,14 +30,6 @@
 namespace {
 
 constexpr int wheelNotch = 120;
-
-// Text starts this far right of a cell's left edge and this far below its top; right-aligned
-// text ends this far left of the right edge.
-constexpr int textLeft = 2;
-constexpr int textTop = 2;
-constexpr int textRight = 3;
-// Qt's row and column sections include the one-pixel grid line; the given sizes do not.
-constexpr int gridLine = 1;
 
 // What a cell shows of its text in the font it was last fitted in: the whole text, or, when
 // that is wider than the cell, its start and an ellipsis. A value cut without a sign would read
@@ -93,170 +85,6 @@ void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Align
     p->restore();
 }
 
-// Drops the one mouse press on its way to a widget that it gave the focus to, when the grid
-// refused to let the focus go. Only that press: one that never comes is not waited for.
-class RefusedPress : public QObject {
-public:
-    explicit RefusedPress(QWidget* target) : QObject(target)
-    {
-        target->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] { deleteLater(); });
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        deleteLater();
-        return true;
-    }
-};
-
-// The title row: every title cell in the grid's fixed colour, one line of the title font high.
-class GridTitleRow : public QHeaderView {
-public:
-    explicit GridTitleRow(TSrDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
-
-    QSize sizeHint() const override
-    {
-        // Qt's hint measures every title for a width the grid's layout never reads; the
-        // layout asks often (every column change, font and re-read throws Qt's kept hint
-        // away), so it is measured only for whoever else asks.
-        const int height = fontMetrics().height() + 3 + gridLine;
-        return m_layingOut ? QSize(0, height) : QSize(QHeaderView::sizeHint().width(), height);
-    }
-
-    // Set while the grid lays out its parts, which takes only the height of the hint.
-    bool m_layingOut = false;
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
-    {
-        p->save();
-        p->fillRect(rect, m_grid->fixedColor());
-        p->setPen(palette().color(QPalette::Dark));
-        p->drawLine(rect.topRight(), rect.bottomRight());
-        p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        p->setClipRect(rect.adjusted(0, 0, -gridLine, -gridLine));
-        p->setFont(font());
-        p->setPen(palette().color(QPalette::WindowText));
-        const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-        p->drawText(QPoint(rect.left() + textLeft, rect.top() + textTop + fontMetrics().ascent()), title);
-        p->restore();
-    }
-
-private:
-    TSrDBGrid* m_grid;
-};
-
-bool coversWhole(const QImage& drawing)
-{
-    const QImage argb = drawing.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
-    }
-    return true;
-}
-
-// The list's scroll bar. Its look depends on the slider's place and length in pixels, not on
-// the value and range behind them: a move that leaves them where they were does not repaint
-// the bar, and a look it showed before is drawn again from the drawing it kept. While the
-// mouse is over it or a button is down (hover and pressed parts) it draws as any bar.
-class RowsScrollBar : public QScrollBar {
-public:
-    explicit RowsScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
-
-protected:
-    // A re-read sets the range and value in steps (none while the rows are replaced, then the
-    // new ones): whether the look changed is decided once they are set, before the repaint.
-    void sliderChange(SliderChange change) override
-    {
-        if (m_shown.isEmpty()) {
-            QScrollBar::sliderChange(change);
-            return;
-        }
-        if (m_checkPosted)
-            return;
-        m_checkPosted = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_checkPosted = false;
-            if (m_shown.isEmpty() || look() != m_shown)
-                update();
-        }, Qt::QueuedConnection);
-    }
-
-    void paintEvent(QPaintEvent* event) override
-    {
-        m_shown = look();
-        if (m_shown.isEmpty()) {
-            QScrollBar::paintEvent(event);
-            return;
-        }
-        QPixmap drawing = m_drawings.find(m_shown);
-        if (drawing.isNull()) {
-            const qreal ratio = devicePixelRatio();
-            drawing = QPixmap(size() * ratio);
-            drawing.setDevicePixelRatio(ratio);
-            drawing.fill(Qt::transparent);
-            QPainter p(&drawing);
-            QStyleOptionSlider opt = option();
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
-            p.end();
-            // A bar the style draws whole needs nothing beneath it painted first.
-            setAttribute(Qt::WA_OpaquePaintEvent, coversWhole(drawing.toImage()));
-            m_drawings.keep(m_shown, drawing);
-        }
-        QPainter p(this);
-        p.drawPixmap(0, 0, drawing);
-    }
-
-    void changeEvent(QEvent* event) override
-    {
-        // A new skin, palette or state draws differently: what was kept is of no more use.
-        m_drawings.clear();
-        m_shown.clear();
-        QScrollBar::changeEvent(event);
-    }
-
-    void resizeEvent(QResizeEvent* event) override
-    {
-        m_drawings.clear();
-        m_shown.clear();
-        QScrollBar::resizeEvent(event);
-    }
-
-private:
-    QStyleOptionSlider option() const
-    {
-        QStyleOptionSlider opt;
-        initStyleOption(&opt);
-        opt.subControls = QStyle::SC_All;
-        opt.activeSubControls = QStyle::SC_None;
-        return opt;
-    }
-
-    // What the bar's drawing depends on, or nothing while the mouse takes part in it.
-    QByteArray look() const
-    {
-        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton)
-            return {};
-        const QStyleOptionSlider opt = option();
-        const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-        return KeptLooks<QPixmap>::keyOf({width(), height(), qint64(devicePixelRatio() * 100), qint64(opt.state),
-                                          qint64(opt.direction), opt.upsideDown, opt.minimum == opt.maximum,
-                                          opt.sliderPosition == opt.minimum, opt.sliderPosition == opt.maximum,
-                                          slider.x(), slider.y(), slider.width(), slider.height()});
-    }
-
-    QByteArray m_shown;
-    KeptLooks<QPixmap> m_drawings;
-    bool m_checkPosted = false;
-};
-
 } // namespace
 
 // Paints each data cell through the grid, which owns the colours.
@@ -280,7 +108,8 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
       m_colorAlternative(tcolor(16378595)),
       m_colorSelect(tcolor(16777215)),
       m_colorSelectText(tcolor(255)),
-      m_editor(new GridCellEditor(this))
+      m_editor(new GridCellEditor(this)),
+      m_editing(std::make_unique<GridEditing>(this, m_editor))
 {
     setHorizontalHeader(new GridTitleRow(this));
     setModel(m_model);
@@ -359,7 +188,7 @@ void TSrDBGrid::setDataSource(DataSource* source)
                 m_editor->close();
             viewport()->update();
         });
-        connect(source, &DataSource::updateData, this, &TSrDBGrid::writePendingText);
+        connect(source, &DataSource::updateData, this, [this] { m_editing->writePendingText(); });
     }
     applyColumnWidths();
     followRecordSet();
@@ -381,16 +210,6 @@ void TSrDBGrid::setEditable(bool editable)
 Field* TSrDBGrid::fieldOfColumn(int column) const
 {
     return m_model->fieldAt(column);
-}
-
-// Before the record set ends an edit (a post, a move, a re-read), text typed into the open
-// cell reaches its field; a refusal stops the edit from ending.
-void TSrDBGrid::writePendingText()
-{
-    if (m_editor->isOpen() && m_editor->isModified() && m_editor->field()) {
-        dataSource()->applyText(m_editor->field(), m_editor->text());
-        m_editor->setModified(false);
-    }
 }
 
 DataSource* TSrDBGrid::dataSource() const
@@ -649,7 +468,7 @@ void TSrDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
         return;
     int target = current.row();
     if (m_editor->isOpen() && (current.row() != rs->currentIndex() || current.column() != m_editor->column())) {
-        if (!commitEditor()) {
+        if (!m_editing->commitEditor()) {
             // Refused: the editor's cell stays current with the text, to be mended or undone.
             m_column = m_editor->column();
             followRecordSet();
@@ -725,7 +544,7 @@ void TSrDBGrid::deleteCurrentRow()
 
 void TSrDBGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (m_editable && handleEditingKey(event))
+    if (m_editable && m_editing->handleEditingKey(event))
         return;
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -839,142 +658,15 @@ bool TSrDBGrid::wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& 
     return handled;
 }
 
-// ---------------------------------------------------------------------------------------
-// In-place editing
-
-bool TSrDBGrid::commitEditor()
-{
-    return guarded([this] { m_editor->commit(); }, this);
-}
-
-void TSrDBGrid::startEditing(const QString* typed)
-{
-    const QModelIndex current = currentIndex();
-    RecordSet* rs = recordSet();
-    DataSource* source = dataSource();
-    const int column = current.isValid() ? current.column() : 0;
-    const Field* field = fieldOfColumn(column);
-    if (!rs || !rs->isActive() || !field || field->isReadOnly())
-        return;
-    bool editing = false;
-    // Typing first puts the record set into edit state; a record set that cannot change
-    // takes no typing at all.
-    if (!guarded([&] { editing = source->edit(); }, this) || !editing)
-        return;
-    if (!currentIndex().isValid())
-        followRecordSet();
-    layOutNow();
-    scrollTo(currentIndex());   // a cell only partly in view is edited whole
-    m_editor->open(column, typed);
-}
-
-bool TSrDBGrid::handleEditingKey(QKeyEvent* event)
-{
-    RecordSet* rs = recordSet();
-    if (!rs || !rs->isActive())
-        return false;
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const QString text = event->text();
-    const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (printable) {
-        if (m_editor->isOpen())
-            QApplication::sendEvent(m_editor, event);
-        else
-            startEditing(&text);
-        return true;
-    }
-    switch (event->key()) {
-    case Qt::Key_F2:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods == Qt::NoModifier) {
-            startEditing(nullptr);
-            return true;
-        }
-        return false;
-    case Qt::Key_Insert:
-        if (mods == Qt::NoModifier) {
-            guarded([rs] {
-                if (rs->canModify())
-                    rs->insert();
-                else
-                    rs->connection()->noticeReadOnly();
-            }, this);
-            return true;
-        }
-        return false;
-    case Qt::Key_Escape:
-        // The row's changes are dropped; typing in a closed cell is already gone.
-        guarded([rs] { rs->cancel(); }, this);
-        return true;
-    case Qt::Key_Down:
-        if (mods == Qt::NoModifier && rs->currentIndex() == rs->rowCount() - 1) {
-            // Past the last row a new one begins, unless that row is a new, untouched one.
-            if (rs->canModify() && !(rs->state() == RecordSet::State::Insert && !rs->isModified()))
-                guarded([rs] { rs->append(); }, this);
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
+// For the cell editor, whose keys and focus the in-place editing decides on.
 void TSrDBGrid::editorKey(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        // First the typing in the cell goes; a cell without typing drops the row's changes.
-        if (m_editor->isModified()) {
-            m_editor->revert();
-            m_editor->close();
-        } else {
-            m_editor->close();
-            if (RecordSet* rs = recordSet())
-                guarded([rs] { rs->cancel(); }, this);
-        }
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (commitEditor())
-            m_editor->close();
-        return;
-    default:
-        // Keys that leave the cell: its text is stored first; refused text keeps the cell.
-        if (!commitEditor())
-            return;
-        m_editor->close();
-        keyPressEvent(event);
-        return;
-    }
+    m_editing->editorKey(event);
 }
 
 void TSrDBGrid::focusLeft(Qt::FocusReason reason)
 {
-    QWidget* now = QApplication::focusWidget();
-    if (now == this || now == m_editor)
-        return;
-    // Focus in another window (a message box, another program) comes back here when that
-    // window closes: the grid was not left. Storing the cell again would show its refusal
-    // a second time, from inside the box that shows it.
-    if (!now || now->window() != window())
-        return;
-    // Leaving the grid: typed text is stored, and a new row nobody touched is dropped.
-    if (m_editor->isOpen()) {
-        if (!commitEditor()) {
-            // Refused: the cell keeps the focus and its text, and the click that took the
-            // focus away presses nothing (a button it went down on would stay down, its
-            // release taken by the box).
-            if (reason == Qt::MouseFocusReason)
-                new RefusedPress(now);
-            m_editor->setFocus();
-            return;
-        }
-        m_editor->close();
-    }
-    RecordSet* rs = recordSet();
-    if (rs && rs->state() == RecordSet::State::Insert && !rs->isModified())
-        guarded([rs] { rs->cancel(); }, this);
+    m_editing->focusLeft(reason);
 }
 
 void TSrDBGrid::focusOutEvent(QFocusEvent* event)
@@ -988,7 +680,7 @@ void TSrDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
     if (m_editable && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
-        startEditing(nullptr);
+        m_editing->startEditing(nullptr);
 }
 
 void TSrDBGrid::scrollContentsBy(int dx, int dy)

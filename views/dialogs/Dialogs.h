@@ -7,15 +7,18 @@
 
 class RecordSet;
 
-// Every modal message box of the program is built here, so its caption, icon, text and
-// buttons are in one place, and a test can read a box and answer it without racing exec().
+// Every modal message box of the program, the views' and the reports' alike, is built here,
+// so its caption, icon, text and buttons are in one place, and a test can read a box and
+// answer it without racing exec().
 namespace Dialogs {
 
 struct Box {
     QMessageBox::Icon icon;
     QString caption;
     QString text;
-    QStringList buttons;    // texts, in order
+    // Texts, in order. "OK" unless told; a box that belongs to a window of Qt's that speaks
+    // Turkish (the print dialog's) says it in Turkish.
+    QStringList buttons = {QStringLiteral("OK")};
     QString detail = {};    // a further line under the text (what an answer brings with it)
 };
 
