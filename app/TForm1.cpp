@@ -774,30 +774,12 @@ void TForm1::subDistrictListIdle()
     setShown(m_districtView->SrDBGrid8, m_districtView->Label_bucak->text() != QLatin1String("0"));
 }
 
-void TForm1::BtnKalinClick()
-{
-    m_provinceDescription->toggleStyle(DescriptionEditor::Bold, m_provinceDescription->boldButton);
-}
-void TForm1::BtnItalicClick()
-{
-    m_provinceDescription->toggleStyle(DescriptionEditor::Italic, m_provinceDescription->italicButton);
-}
-void TForm1::BtnCizgiClick()
-{
-    m_provinceDescription->toggleStyle(DescriptionEditor::Underline, m_provinceDescription->underlineButton);
-}
-void TForm1::BtnKalin2Click()
-{
-    m_districtDescription->toggleStyle(DescriptionEditor::Bold, m_districtDescription->boldButton);
-}
-void TForm1::BtnItalic2Click()
-{
-    m_districtDescription->toggleStyle(DescriptionEditor::Italic, m_districtDescription->italicButton);
-}
-void TForm1::BtnCizgi2Click()
-{
-    m_districtDescription->toggleStyle(DescriptionEditor::Underline, m_districtDescription->underlineButton);
-}
+void TForm1::BtnKalinClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Bold, m_provinceDescription->boldButton); }
+void TForm1::BtnItalicClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Italic, m_provinceDescription->italicButton); }
+void TForm1::BtnCizgiClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Underline, m_provinceDescription->underlineButton); }
+void TForm1::BtnKalin2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Bold, m_districtDescription->boldButton); }
+void TForm1::BtnItalic2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Italic, m_districtDescription->italicButton); }
+void TForm1::BtnCizgi2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Underline, m_districtDescription->underlineButton); }
 void TForm1::BtnRenkClick() { m_provinceDescription->colour(); }
 void TForm1::BtnRenk2Click() { m_districtDescription->colour(); }
 void TForm1::BtnMaddeClick() { m_provinceDescription->bullets(); }
