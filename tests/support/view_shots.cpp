@@ -24,20 +24,13 @@
 
 namespace {
 
-// Four provinces, districts with and without descriptions, sub-districts of some districts.
-Fixture sampleData()
+// Descriptions for the tests' small data (three provinces, the last without districts;
+// sub-districts of the first district), to show in the description editors.
+void describe(const Fixture& data)
 {
-    return Fixture(QStringLiteral("plaka,il_adi,bolge,nufus_genel,rakim,tel_kod,aciklama\n"
-                                  "1,Adana,Akdeniz,2237940,23,322,Çukurova'nın ovası\n"
-                                  "6,Ankara,İç Anadolu,5747325,938,312,Bozkır\n"
-                                  "16,Bursa,Marmara,,100,224,Yeşil\n"
-                                  "34,İstanbul,Marmara,15462452,40,212,\n"),
-                   QStringLiteral("sira,plaka,ilce_adi,ile_uzaklik,aciklama\n"
-                                  "1,1,Ceyhan,43,Pamuk\n2,1,Kozan,72,\n3,1,Feke,90,\n"
-                                  "4,6,Çankaya,0,Başkent\n"
-                                  "5,16,Osmangazi,0,\n6,16,Nilüfer,5,Bahçe\n"),
-                   QStringLiteral("sira,bucak_adi,ilceye_uzaklik\n1,Yumurtalık,20\n1,Sarımazı,15\n"
-                                  "4,Bucak,3\n6,Ova,8\n6,Görükle,4\n6,Gölyazı,9\n"));
+    data.execute(QStringLiteral("UPDATE il SET aciklama = 'Çukurova''nın ovası' WHERE plaka = 1"));
+    data.execute(QStringLiteral("UPDATE il SET aciklama = 'Bozkır' WHERE plaka = 6"));
+    data.execute(QStringLiteral("UPDATE ilce SET aciklama = 'Pamuk' WHERE sira = 1"));
 }
 
 struct SkinItem {
@@ -76,6 +69,14 @@ void parkPointer(QWidget& window)
 void click(QWidget& window, QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton);
+    settle();
+    parkPointer(window);
+}
+
+void clickCell(QWidget& window, const char* grid, int row, int column)
+{
+    auto* view = control<QAbstractItemView>(window, grid);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, column)).center());
     settle();
     parkPointer(window);
 }
@@ -135,7 +136,8 @@ void shootPreview(QWidget& window, const char* button, Shots& shots, const QStri
 // view with all three levels, and the three reports' previews.
 void shootSkin(const SkinItem& skin, Shots& shots, bool withStart)
 {
-    Fixture data = sampleData();
+    Fixture data = smallFixture();
+    describe(data);
     TForm1 form;
     form.show();
     form.activateWindow();
@@ -166,17 +168,10 @@ void shootSkin(const SkinItem& skin, Shots& shots, bool withStart)
 
     // A province and a district chosen from the lists, as the user clicks their rows.
     click(form, control<QPushButton>(form, "sButton1"));
-    auto* provinces = control<QAbstractItemView>(form, "SrDBGrid2");
-    QTest::mouseClick(provinces->viewport(), Qt::LeftButton, {},
-                      provinces->visualRect(provinces->model()->index(2, 1)).center());
-    settle();
-    parkPointer(form);
+    clickCell(form, "SrDBGrid2", 2, 1);   // Bursa, which has no districts
     shots.save(form, prefix + QStringLiteral("il-ucuncu"));
-    auto* districts = control<QAbstractItemView>(form, "SrDBGrid1");
-    QTest::mouseClick(districts->viewport(), Qt::LeftButton, {},
-                      districts->visualRect(districts->model()->index(1, 0)).center());
-    settle();
-    parkPointer(form);
+    clickCell(form, "SrDBGrid2", 0, 1);
+    clickCell(form, "SrDBGrid1", 1, 0);   // Adana's second district
     shots.save(form, prefix + QStringLiteral("ilce-ikinci"));
 
     click(form, control<QPushButton>(form, "BtnYazdir"));
