@@ -733,15 +733,15 @@ void TForm1::formattingIdle()
 {
     // The formatting buttons work while the description is being edited, that is while its
     // edit button is disabled.
-    const bool provinceFormatting = !m_provinceDescription->editButton->isEnabled();
     DescriptionEditor* province = m_provinceDescription;
+    const bool provinceFormatting = !province->editButton->isEnabled();
     for (QWidget* w : std::initializer_list<QWidget*>{province->boldButton, province->italicButton, province->underlineButton,
                                                       province->colourButton, province->bulletsButton})
         setEnabledTo(w, provinceFormatting);
     if (!m_districtDescription)
         return;
-    const bool districtFormatting = !m_districtDescription->editButton->isEnabled();
     DescriptionEditor* district = m_districtDescription;
+    const bool districtFormatting = !district->editButton->isEnabled();
     for (QWidget* w : std::initializer_list<QWidget*>{district->boldButton, district->italicButton, district->underlineButton,
                                                       district->colourButton})
         setEnabledTo(w, districtFormatting);
