@@ -16,7 +16,7 @@ packages=(
   cups printer-driver-cups-pdf qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream dpkg-dev man-db file lintian
   x11-utils qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
-  clang libclang-rt-14-dev debootstrap
+  clang libclang-rt-14-dev clang-format debootstrap
 )
 
 missing=()

@@ -130,7 +130,7 @@ TForm1::TForm1(StartupReadAhead* readAhead, QWidget* parent) : QWidget(parent, Q
         // Until apply() below, a control made under the sheet has the application's font, not
         // its parent's: a font made while building starts from windowFont(), not from font().
         m_windowBrush = palette().color(QPalette::Button);
-        m_skins = new skins::SkinManager(this);
+        m_skinManager = new skins::SkinManager(this);
         ImageList1 = new ImageList(this);
         ActionList1 = new ActionList(m_data->DS_il, m_data->DS_ilce, ImageList1, this);
         buildTitleBar();
@@ -142,7 +142,7 @@ TForm1::TForm1(StartupReadAhead* readAhead, QWidget* parent) : QWidget(parent, Q
 
         // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
         // grids; the window's own brush keeps the button-face colour until a skin is chosen.
-        m_skins->apply();
+        m_skinManager->apply();
         skins::applyScheme(*skins::schemeFor(m_scheme), schemeBoxes(), schemeGrids());
 
         m_data->open(readAhead);
@@ -341,9 +341,10 @@ void TForm1::buildDescriptions()
     const DescriptionEditor::Names province{"ToolBar1", "Yazi1", "BtnDuzen", "BtnKalin", "BtnItalic", "BtnCizgi",
                                             "BtnMadde", "BtnRenk", "ToolButton4",
                                             {"ToolButton2", "ToolButton6", "ToolButton13", "ToolButton1"}};
-    m_yazi1 = new DescriptionEditor(m_provinceView->sPanel9, province, m_data->DS_il, ActionList1->DataSetEdit1,
-                                    ActionList1->DataSetPost1, ImageList1, ColorDialog1);
-    Yazi1 = m_yazi1->editor;
+    m_provinceDescription = new DescriptionEditor(m_provinceView->sPanel9, province, m_data->DS_il,
+                                                  ActionList1->DataSetEdit1, ActionList1->DataSetPost1, ImageList1,
+                                                  ColorDialog1);
+    Yazi1 = m_provinceDescription->editor;
     // Tab reaches the province description where its panel stands in the view's order.
     setTabOrder(m_provinceView->sPanel9, Yazi1);
 }
@@ -354,11 +355,12 @@ void TForm1::buildDistrictView()
     const DescriptionEditor::Names district{"ToolBar2", "Yazi2", "BtnDuzen2", "BtnKalin2", "BtnItalic2", "BtnCizgi2",
                                             nullptr, "BtnRenk2", "ToolButton7",
                                             {"ToolButton3", "ToolButton8", "ToolButton5", nullptr}};
-    m_yazi2 = new DescriptionEditor(m_districtView->sPanel10, district, m_data->DS_ilce, ActionList1->DataSetEdit2,
-                                    ActionList1->DataSetPost2, ImageList1, ColorDialog1);
-    Yazi2 = m_yazi2->editor;
+    m_districtDescription = new DescriptionEditor(m_districtView->sPanel10, district, m_data->DS_ilce,
+                                                  ActionList1->DataSetEdit2, ActionList1->DataSetPost2, ImageList1,
+                                                  ColorDialog1);
+    Yazi2 = m_districtDescription->editor;
     connectDistrictDescription();
-    m_readOnlyNotice->watch(m_yazi2->editButton, m_data->Q_ilce);
+    m_readOnlyNotice->watch(m_districtDescription->editButton, m_data->Q_ilce);
     // The count as the district list last wrote it, ".." until it first drew.
     if (m_subDistrictCount >= 0)
         m_districtView->setSubDistrictCount(m_subDistrictCount);
@@ -398,7 +400,7 @@ void TForm1::buildPrintView()
 // passes so far would have given it, all before it first paints.
 void TForm1::finishView(QFrame* panel, const QList<QWidget*>& boxes, const QList<QObject*>& grids)
 {
-    m_skins->apply();
+    m_skinManager->apply();
     skins::applyScheme(*skins::schemeFor(m_scheme), boxes, grids);
     // Made into a panel already shown, the controls show only when told.
     if (panel->isVisible())
@@ -437,7 +439,7 @@ DistrictView* TForm1::districtView()
 DescriptionEditor* TForm1::districtDescription()
 {
     districtView();
-    return m_yazi2;
+    return m_districtDescription;
 }
 
 MaintenanceView* TForm1::maintenanceView()
@@ -472,7 +474,7 @@ void TForm1::watchReadOnlyButtons()
 {
     // The views built later have their buttons watched as they are built.
     m_readOnlyNotice = new ReadOnlyNotice(this);
-    m_readOnlyNotice->watch(m_yazi1->editButton, m_data->Q_il);
+    m_readOnlyNotice->watch(m_provinceDescription->editButton, m_data->Q_il);
 }
 
 std::function<void()> TForm1::guard(void (TForm1::*handler)())
@@ -518,11 +520,11 @@ void TForm1::connectHandlers()
         m_countedDistrict = district;
         SrDBGrid1DrawColumnCell();
     });
-    connect(m_yazi1->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalinClick));
-    connect(m_yazi1->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalicClick));
-    connect(m_yazi1->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgiClick));
-    connect(m_yazi1->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenkClick));
-    connect(m_yazi1->bulletsButton, &QToolButton::clicked, this, guard(&TForm1::BtnMaddeClick));
+    connect(m_provinceDescription->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalinClick));
+    connect(m_provinceDescription->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalicClick));
+    connect(m_provinceDescription->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgiClick));
+    connect(m_provinceDescription->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenkClick));
+    connect(m_provinceDescription->bulletsButton, &QToolButton::clicked, this, guard(&TForm1::BtnMaddeClick));
     // `activated`, not a change of index: choosing the skin in force again re-applies its colours.
     connect(cbSkinList, &QComboBox::activated, this, guard(&TForm1::cbSkinListClick));
     // Every change of selection or caret sets the style buttons' down states.
@@ -534,10 +536,10 @@ void TForm1::connectHandlers()
 
 void TForm1::connectDistrictDescription()
 {
-    connect(m_yazi2->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalin2Click));
-    connect(m_yazi2->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalic2Click));
-    connect(m_yazi2->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgi2Click));
-    connect(m_yazi2->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenk2Click));
+    connect(m_districtDescription->boldButton, &QToolButton::clicked, this, guard(&TForm1::BtnKalin2Click));
+    connect(m_districtDescription->italicButton, &QToolButton::clicked, this, guard(&TForm1::BtnItalic2Click));
+    connect(m_districtDescription->underlineButton, &QToolButton::clicked, this, guard(&TForm1::BtnCizgi2Click));
+    connect(m_districtDescription->colourButton, &QToolButton::clicked, this, guard(&TForm1::BtnRenk2Click));
     connect(Yazi2, &QTextEdit::cursorPositionChanged, this, guard(&TForm1::Yazi2SelectionChange));
     connect(Yazi2, &QTextEdit::selectionChanged, this, guard(&TForm1::Yazi2SelectionChange));
 }
@@ -620,70 +622,70 @@ void TForm1::Edit1Change()
                        {QStringLiteral("OK")}});
 }
 
-void TForm1::showViews(bool il, bool ilce, bool kayit, bool yazdir, bool harita)
+void TForm1::showView(View view)
 {
     // Built before its panel shows, a view shows with it as one made with the window does.
-    if (ilce)
+    if (view == View::District)
         districtView();
-    if (kayit)
+    if (view == View::Maintenance)
         maintenanceView();
-    if (yazdir)
+    if (view == View::Print)
         printView();
-    if (harita)
+    if (view == View::Map)
         mapView();
-    Panel_il->setVisible(il);
-    Panel_ilce->setVisible(ilce);
-    Panel_kayit->setVisible(kayit);
-    Panel_yazdir->setVisible(yazdir);
-    Panel_harita->setVisible(harita);
+    Panel_il->setVisible(view == View::Province);
+    Panel_ilce->setVisible(view == View::District);
+    Panel_kayit->setVisible(view == View::Maintenance);
+    Panel_yazdir->setVisible(view == View::Print);
+    Panel_harita->setVisible(view == View::Map);
 }
 
 void TForm1::sButton1Click()
 {
-    showViews(true, false, false, false);
+    showView(View::Province);
     Panel_sol->show();
 }
 
 void TForm1::sButton2Click()
 {
-    showViews(false, true, false, false);
+    showView(View::District);
     Panel_sol->show();
 }
 
 void TForm1::sButton4Click()
 {
-    showViews(false, false, false, false);
+    showView(View::GeneralInformation);
     Panel_sol->show();
     Label10->show();
 }
 
 void TForm1::sButton3Click()
 {
-    showViews(false, false, true, false);
+    showView(View::Maintenance);
     Panel_sol->hide();
 }
 
 void TForm1::BtnYazdirClick()
 {
-    showViews(false, false, false, true);
+    showView(View::Print);
     Panel_sol->show();
 }
 
 void TForm1::BtnHaritaClick()
 {
-    showViews(false, false, false, false, true);
+    showView(View::Map);
     Panel_sol->show();
 }
 
 void TForm1::SrDBGrid2CellClick()
 {
-    showViews(true, false, false, false);
+    showView(View::Province);
     Edit1->clear();
 }
 
 void TForm1::SrDBGrid1CellClick()
 {
-    showViews(false, true, false, false);
+    showView(View::District);
 }
 
 void TForm1::SrDBGrid2DrawColumnCell()
@@ -741,15 +743,17 @@ void TForm1::formattingIdle()
 {
     // The formatting buttons work while the description is being edited, that is while its
     // edit button is disabled.
-    const bool provinceFormatting = !m_yazi1->editButton->isEnabled();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_yazi1->boldButton, m_yazi1->italicButton, m_yazi1->underlineButton,
-                                                      m_yazi1->colourButton, m_yazi1->bulletsButton})
+    DescriptionEditor* province = m_provinceDescription;
+    const bool provinceFormatting = !province->editButton->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{province->boldButton, province->italicButton, province->underlineButton,
+                                                      province->colourButton, province->bulletsButton})
         setEnabledTo(w, provinceFormatting);
-    if (!m_yazi2)
+    if (!m_districtDescription)
         return;
-    const bool districtFormatting = !m_yazi2->editButton->isEnabled();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_yazi2->boldButton, m_yazi2->italicButton, m_yazi2->underlineButton,
-                                                      m_yazi2->colourButton})
+    DescriptionEditor* district = m_districtDescription;
+    const bool districtFormatting = !district->editButton->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{district->boldButton, district->italicButton, district->underlineButton,
+                                                      district->colourButton})
         setEnabledTo(w, districtFormatting);
 }
 
@@ -780,17 +784,17 @@ void TForm1::subDistrictListIdle()
     setShown(m_districtView->SrDBGrid8, m_districtView->Label_bucak->text() != QLatin1String("0"));
 }
 
-void TForm1::BtnKalinClick() { m_yazi1->toggleStyle(DescriptionEditor::Bold, m_yazi1->boldButton); }
-void TForm1::BtnItalicClick() { m_yazi1->toggleStyle(DescriptionEditor::Italic, m_yazi1->italicButton); }
-void TForm1::BtnCizgiClick() { m_yazi1->toggleStyle(DescriptionEditor::Underline, m_yazi1->underlineButton); }
-void TForm1::BtnKalin2Click() { m_yazi2->toggleStyle(DescriptionEditor::Bold, m_yazi2->boldButton); }
-void TForm1::BtnItalic2Click() { m_yazi2->toggleStyle(DescriptionEditor::Italic, m_yazi2->italicButton); }
-void TForm1::BtnCizgi2Click() { m_yazi2->toggleStyle(DescriptionEditor::Underline, m_yazi2->underlineButton); }
-void TForm1::BtnRenkClick() { m_yazi1->colour(); }
-void TForm1::BtnRenk2Click() { m_yazi2->colour(); }
-void TForm1::BtnMaddeClick() { m_yazi1->bullets(); }
-void TForm1::Yazi1SelectionChange() { m_yazi1->selectionChanged(); }
-void TForm1::Yazi2SelectionChange() { m_yazi2->selectionChanged(); }
+void TForm1::BtnKalinClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Bold, m_provinceDescription->boldButton); }
+void TForm1::BtnItalicClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Italic, m_provinceDescription->italicButton); }
+void TForm1::BtnCizgiClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Underline, m_provinceDescription->underlineButton); }
+void TForm1::BtnKalin2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Bold, m_districtDescription->boldButton); }
+void TForm1::BtnItalic2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Italic, m_districtDescription->italicButton); }
+void TForm1::BtnCizgi2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Underline, m_districtDescription->underlineButton); }
+void TForm1::BtnRenkClick() { m_provinceDescription->colour(); }
+void TForm1::BtnRenk2Click() { m_districtDescription->colour(); }
+void TForm1::BtnMaddeClick() { m_provinceDescription->bullets(); }
+void TForm1::Yazi1SelectionChange() { m_provinceDescription->selectionChanged(); }
+void TForm1::Yazi2SelectionChange() { m_districtDescription->selectionChanged(); }
 
 // The boxes and grids of the views built so far; a view built later takes the scheme then.
 QList<QWidget*> TForm1::schemeBoxes() const
@@ -812,7 +816,7 @@ void TForm1::cbSkinListClick()
 {
     // The skin is found by the item's text and loaded only when another; the colour scheme
     // by the item's index, applied every time.
-    m_skins->setSkinName(cbSkinList->currentText());
+    m_skinManager->setSkinName(cbSkinList->currentText());
     const std::optional<skins::ColourScheme> scheme = skins::schemeFor(cbSkinList->currentIndex());
     if (!scheme)
         return;

@@ -50,13 +50,13 @@ public:
     MaintenanceView* maintenanceView();
     PrintOptionsView* printView();
     MapView* mapView();
-    skins::SkinManager* sknMngr() const { return m_skins; }
+    skins::SkinManager* skinManager() const { return m_skinManager; }   // the skin manager sknMngr
     QColor windowBrush() const { return m_windowBrush; }
     IdlePass* idlePass() const { return m_idle; }
     ActionList* ActionList1;
     ImageList* ImageList1;
     ColourChooser* ColorDialog1;
-    DescriptionEditor* provinceDescription() const { return m_yazi1; }
+    DescriptionEditor* provinceDescription() const { return m_provinceDescription; }
     ServerWaitNotice* serverWaitNotice() const { return m_serverWaitNotice; }
     DescriptionEditor* districtDescription();   // built with the district view
     DBRichEdit* Yazi1;
@@ -165,7 +165,10 @@ private:
     void maintenanceIdle();
     void subDistrictListIdle();
     void tearDown();
-    void showViews(bool il, bool ilce, bool kayit, bool yazdir, bool harita = false);
+    // The content area shows one view at a time; the general information is what shows
+    // under none of the view panels.
+    enum class View { Province, District, GeneralInformation, Maintenance, Print, Map };
+    void showView(View view);
     void playAuthor();
 
     DataModule* m_data;
@@ -174,10 +177,10 @@ private:
     MaintenanceView* m_maintenanceView = nullptr;
     PrintOptionsView* m_printView = nullptr;
     MapView* m_mapView = nullptr;
-    skins::SkinManager* m_skins = nullptr;
+    skins::SkinManager* m_skinManager = nullptr;
     QColor m_windowBrush;
-    DescriptionEditor* m_yazi1 = nullptr;
-    DescriptionEditor* m_yazi2 = nullptr;
+    DescriptionEditor* m_provinceDescription = nullptr;
+    DescriptionEditor* m_districtDescription = nullptr;
     IdlePass* m_idle = nullptr;
     ReadOnlyNotice* m_readOnlyNotice = nullptr;
     ServerWaitNotice* m_serverWaitNotice = nullptr;

@@ -33,7 +33,7 @@ void BM_Open(benchmark::State& state)
     const QString path = fileFor(int(state.range(0)));
     for (auto _ : state) {
         DataModule d;
-        d.ADOConnection1->setFileName(path);
+        d.ADOConnection1->setDatabase(path);
         d.open();
         benchmark::DoNotOptimize(d.Q_bucak->recordCount());
     }
@@ -58,7 +58,7 @@ void BM_OpenAhead(benchmark::State& state)
                 readAhead.start();
             readAhead.wait();
             DataModule d;
-            d.ADOConnection1->setFileName(path);
+            d.ADOConnection1->setDatabase(path);
             const auto start = std::chrono::steady_clock::now();
             d.open(&readAhead);
             seconds[ahead] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -79,7 +79,7 @@ void BM_OpenAhead(benchmark::State& state)
 void BM_ProvinceMove(benchmark::State& state)
 {
     DataModule d;
-    d.ADOConnection1->setFileName(fileFor(int(state.range(0))));
+    d.ADOConnection1->setDatabase(fileFor(int(state.range(0))));
     d.open();
     for (auto _ : state) {
         if (d.Q_il->moveBy(1) == 0)
@@ -92,7 +92,7 @@ void BM_ProvinceMove(benchmark::State& state)
 void BM_Locate(benchmark::State& state)
 {
     DataModule d;
-    d.ADOConnection1->setFileName(fileFor(int(state.range(0))));
+    d.ADOConnection1->setDatabase(fileFor(int(state.range(0))));
     d.open();
     bool flip = false;
     for (auto _ : state) {
@@ -107,7 +107,7 @@ void BM_Locate(benchmark::State& state)
 void BM_LocateScan(benchmark::State& state)
 {
     DataModule d;
-    d.ADOConnection1->setFileName(fileFor(int(state.range(0))));
+    d.ADOConnection1->setDatabase(fileFor(int(state.range(0))));
     d.open();
     const Field* name = d.Q_il->fieldByName(QStringLiteral("il_adi"));
     const QString none = QStringLiteral("Zzz");
@@ -137,7 +137,7 @@ void BM_ProvinceMoveServerVsFile(benchmark::State& state)
 {
     const int scale = int(state.range(0));
     DataModule file;
-    file.ADOConnection1->setFileName(fileFor(scale));
+    file.ADOConnection1->setDatabase(fileFor(scale));
     file.open();
     DataModule server;
     server.ADOConnection1->setDatabase(serverFor(scale));

@@ -180,7 +180,7 @@ void BM_IdleWindowOnServer(benchmark::State& state)
 void BM_WatcherCheck(benchmark::State& state)
 {
     DataModule d;
-    d.ADOConnection1->setFileName(fileFor(1));
+    d.ADOConnection1->setDatabase(fileFor(1));
     d.open();
     for (auto _ : state)
         benchmark::DoNotOptimize(d.watcher->check());
@@ -196,7 +196,7 @@ void BM_CatchUp(benchmark::State& state)
 {
     const QString path = fileFor(int(state.range(0)));
     DataModule d;
-    d.ADOConnection1->setFileName(path);
+    d.ADOConnection1->setDatabase(path);
     d.open();
     d.Q_il->moveBy(d.Q_il->recordCount() / 2);
     const int changed = d.Q_il->currentIndex() + 1;

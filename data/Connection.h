@@ -28,8 +28,6 @@ public:
 
     // A file path or a postgresql:// address; read from the database setting by default.
     void setDatabase(const QString& database) { m_database = database; }
-    void setFileName(const QString& fileName) { setDatabase(fileName); }
-    const QString& fileName() const { return m_database; }
     // The data file's password (SQLite files); a server checks its own logins.
     void setPassword(const QString& password) { m_password = password; }
     bool isServer() const;

@@ -55,8 +55,8 @@ void SkinsTest::startState()
     Fixture f = smallFixture();
     TForm1 form;
     form.show();
-    QCOMPARE(form.sknMngr()->skinName(), QStringLiteral("Mavi Plastik"));
-    QCOMPARE(form.sknMngr()->loadCount(), 1);
+    QCOMPARE(form.skinManager()->skinName(), QStringLiteral("Mavi Plastik"));
+    QCOMPARE(form.skinManager()->loadCount(), 1);
     QCOMPARE(form.cbSkinList->currentText(), QStringLiteral("Mavi Plastik"));
     for (QWidget* box : QList<QWidget*>{form.Yazi1, form.districtDescription()->editor, form.cbSkinList, form.Edit1})
         QCOMPARE(box->palette().color(QPalette::Base), tcolor(15722459));
@@ -75,14 +75,14 @@ void SkinsTest::theSkinInForceIsNotReloaded()
     TForm1 form;
     form.show();
     choose(form, 1);
-    QCOMPARE(form.sknMngr()->loadCount(), 1);
+    QCOMPARE(form.skinManager()->loadCount(), 1);
     QCOMPARE(form.windowBrush(), tcolor(16444120));
     choose(form, 2);
     choose(form, 2);   // again: colours applied again, nothing reloaded
-    QCOMPARE(form.sknMngr()->loadCount(), 2);
+    QCOMPARE(form.skinManager()->loadCount(), 2);
     form.Yazi1->setPalette(QPalette(Qt::red));
     choose(form, 2);
-    QCOMPARE(form.sknMngr()->loadCount(), 2);
+    QCOMPARE(form.skinManager()->loadCount(), 2);
     QCOMPARE(form.Yazi1->palette().color(QPalette::Base), tcolor(13426410));
 }
 
@@ -114,7 +114,7 @@ void SkinsTest::schemes()
     form.show();
     choose(form, index == 0 ? 2 : 0);   // from another skin
     choose(form, index);
-    QCOMPARE(form.sknMngr()->skinName(), skin);
+    QCOMPARE(form.skinManager()->skinName(), skin);
     QCOMPARE(form.windowBrush(), tcolor(brush));
     // What the user sees: the boxes' empty background, the lists' second rows, the title rows.
     QCOMPARE(pixel(form.Yazi1->viewport(), QPoint(300, 300)), tcolor(boxes));
@@ -143,11 +143,11 @@ void SkinsTest::arrowKeysApplyAtOnce()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.cbSkinList->setFocus();
     QTest::keyClick(form.cbSkinList, Qt::Key_Down);
-    QCOMPARE(form.sknMngr()->skinName(), QStringLiteral("Ahşap"));
+    QCOMPARE(form.skinManager()->skinName(), QStringLiteral("Ahşap"));
     QCOMPARE(form.Edit1->palette().color(QPalette::Base), tcolor(13426410));
     QTest::keyClick(form.cbSkinList, Qt::Key_Up);
     QTest::keyClick(form.cbSkinList, Qt::Key_Up);
-    QCOMPARE(form.sknMngr()->skinName(), QStringLiteral("Deri Kaplama"));
+    QCOMPARE(form.skinManager()->skinName(), QStringLiteral("Deri Kaplama"));
     QCOMPARE(form.windowBrush(), tcolor(14408667));
 }
 

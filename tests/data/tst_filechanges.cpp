@@ -202,7 +202,7 @@ void FileChangesTest::fullDisk()
     }
     {
         DataModule d;
-        d.ADOConnection1->setFileName(path);
+        d.ADOConnection1->setDatabase(path);
         d.open();
         QVERIFY(!d.ADOConnection1->isReadOnly());
         d.Q_il->edit();
@@ -217,7 +217,7 @@ void FileChangesTest::fullDisk()
     }
     {
         DataModule d;
-        d.ADOConnection1->setFileName(path);
+        d.ADOConnection1->setDatabase(path);
         d.open();
         QVERIFY(!d.ADOConnection1->isReadOnly());
         QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Seyhan"));

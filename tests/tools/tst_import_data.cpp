@@ -170,7 +170,7 @@ QStringList schemaOf(const QString& path)
 QString openedWith(const QString& path, const QString& password)
 {
     DataModule d;
-    d.ADOConnection1->setFileName(path);
+    d.ADOConnection1->setDatabase(path);
     d.ADOConnection1->setPassword(password);
     return failure([&] { d.open(); });
 }

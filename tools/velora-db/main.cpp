@@ -214,7 +214,7 @@ int main(int argc, char** argv)
             out() << "seeded " << shown << ": " << provinces << " provinces, " << districts << " districts\n";
         } else if (command == QLatin1String("check")) {
             DataModule data;
-            data.ADOConnection1->setFileName(file);
+            data.ADOConnection1->setDatabase(file);
             data.open();
             data.ADOConnection1->checkIntegrity();
             const QString& readOnly = data.ADOConnection1->readOnlyReason();
