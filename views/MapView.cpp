@@ -219,10 +219,11 @@ QVector<ProvinceShape> readProvinceShapes(const QString& fileName, QRectF* viewB
 
 MapView::MapView(QWidget* parent, DataModule* data) : QWidget(parent), m_data(data)
 {
+    // Before the name is set: with a screen reader listening, that asks for the interface.
+    installMapAccessibility();
     setObjectName(QStringLiteral("MapView"));
     setAccessibleName(QStringLiteral("Harita"));
     setFocusPolicy(Qt::StrongFocus);
-    installMapAccessibility();
     connect(m_data->DS_il, &DataSource::rowsReplaced, this, [this] {
         readProvinces();
         followCurrent();
