@@ -695,18 +695,26 @@ void MapView::paintEvent(QPaintEvent*)
     painter.setBrush(waterColour());
     painter.drawRect(t.mapRect(m_viewBox) & area);
     painter.setTransform(t);
+    const ProvinceShape* current = nullptr;
+    // The neighbours' outlines leave slivers between them, which would show as water. Each is
+    // filled a little beyond its outline, in its own colour, and the borders drawn over that.
+    for (const ProvinceShape& s : shapes()) {
+        const bool isCurrent = s.plate == m_current && m_selection && m_provinces.contains(s.plate);
+        if (isCurrent)
+            current = &s;
+        // The current province's selection colour stays within its border.
+        const QColor fill = isCurrent ? regionColour(m_provinces.value(s.plate).region) : fillOf(s.plate);
+        painter.setPen(QPen(fill, 1.5));
+        painter.setBrush(fill);
+        painter.drawPath(s.outline);
+    }
     QPen border(QColor(0x50, 0x50, 0x50), 0.7);
     border.setCosmetic(true);
     painter.setPen(border);
-    const ProvinceShape* current = nullptr;
-    for (const ProvinceShape& s : shapes()) {
-        if (s.plate == m_current && m_selection && m_provinces.contains(s.plate)) {
-            current = &s;
-            continue;
-        }
-        painter.setBrush(fillOf(s.plate));
-        painter.drawPath(s.outline);
-    }
+    painter.setBrush(Qt::NoBrush);
+    for (const ProvinceShape& s : shapes())
+        if (&s != current)
+            painter.drawPath(s.outline);
     // Drawn last, so its border is not covered by its neighbours'.
     if (current) {
         QPen selected(m_selection->colorSelectText(), 2);
