@@ -9,8 +9,6 @@
 
 namespace {
 
-class MapAccessible;
-
 // One province of the map. It has no object of its own: it answers from the map by its plate.
 class ProvinceAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
