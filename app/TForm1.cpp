@@ -332,6 +332,7 @@ void TForm1::buildMap()
     m_mapView = new MapView(Panel_harita, m_data);
     m_mapView->setGeometry(Panel_harita->contentsRect());
     m_mapView->setColourSource(SrDBGrid2);
+    setTabOrder(BtnHarita, m_mapView);   // the map takes the focus after the view buttons
     connect(m_mapView, &MapView::detailsRequested, this, [this] { guarded([this] { sButton1Click(); }, this); });
     finishView(Panel_harita, {}, {});
 }

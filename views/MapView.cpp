@@ -6,8 +6,11 @@
 #include "Field.h"
 #include "Guard.h"
 #include "RecordSet.h"
+#include "MapViewAccessible.h"
 #include "TSrDBGrid.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -15,13 +18,16 @@
 #include <QToolTip>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
 
 namespace {
 
-// The seven geographic regions in the legend's order; a region the data names otherwise
-// follows them.
+// The seven geographic regions in the legend's order, as il.bolge spells them; a region the
+// data names otherwise follows them. Each has its own place on the colour wheel, so adding or
+// removing a region recolours no other.
 const QStringList standardRegions = {
     QStringLiteral("Marmara"), QStringLiteral("Ege"), QStringLiteral("Akdeniz"), QStringLiteral("İç Anadolu"),
     QStringLiteral("Karadeniz"), QStringLiteral("Doğu Anadolu"), QStringLiteral("Güneydoğu Anadolu")};
@@ -92,31 +98,98 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
     return std::sqrt(QPointF::dotProduct(q, q));
 }
 
-// The sample point of the outline farthest from its border: the bounding box's centre lies
-// outside many provinces (İstanbul, Muğla), and a click or a label wants a point well inside.
+// Distance to the nearest border of the outline, negative outside it.
+double signedDistance(const QPainterPath& outline, const QList<QPolygonF>& borders, const QPointF& p)
+{
+    double nearest = std::numeric_limits<double>::max();
+    for (const QPolygonF& polygon : borders)
+        for (qsizetype k = 0; k + 1 < polygon.size(); ++k)
+            nearest = std::min(nearest, distanceToSegment(p, polygon[k], polygon[k + 1]));
+    return outline.contains(p) ? nearest : -nearest;
+}
+
+// The point of the outline farthest from its border (its pole of inaccessibility), found by
+// splitting the box into ever smaller squares and keeping only those that may still hold a
+// farther point. The box's centre lies outside many provinces (Antalya, Elazığ, Batman,
+// İstanbul), and a click, a label or a screen reader wants a point well inside.
 QPointF interiorPoint(const QPainterPath& outline)
 {
-    const QList<QPolygonF> polygons = outline.toFillPolygons();
+    const QList<QPolygonF> borders = outline.toSubpathPolygons();
     const QRectF box = outline.boundingRect();
-    QPointF best = box.center();
-    double bestDistance = -1;
-    constexpr int steps = 24;
-    for (int ix = 1; ix < steps; ++ix) {
-        for (int iy = 1; iy < steps; ++iy) {
-            const QPointF p(box.left() + box.width() * ix / steps, box.top() + box.height() * iy / steps);
-            if (!outline.contains(p))
-                continue;
-            double nearest = std::numeric_limits<double>::max();
-            for (const QPolygonF& polygon : polygons)
-                for (qsizetype k = 0; k + 1 < polygon.size(); ++k)
-                    nearest = std::min(nearest, distanceToSegment(p, polygon[k], polygon[k + 1]));
-            if (nearest > bestDistance) {
-                bestDistance = nearest;
-                best = p;
-            }
-        }
+    const double size = std::min(box.width(), box.height());
+    if (size <= 0)
+        return box.center();
+    const double precision = std::max(box.width(), box.height()) / 400;
+    struct Cell {
+        QPointF centre;
+        double half;       // half the square's side
+        double distance;   // at its centre
+        double reach;      // the farthest any point of the square can be from the border
+    };
+    const auto cell = [&](const QPointF& c, double half) {
+        const double d = signedDistance(outline, borders, c);
+        return Cell{c, half, d, d + half * M_SQRT2};
+    };
+    const auto byReach = [](const Cell& a, const Cell& b) { return a.reach < b.reach; };
+    std::priority_queue<Cell, std::vector<Cell>, decltype(byReach)> queue(byReach);
+    for (double x = box.left(); x < box.right(); x += size)
+        for (double y = box.top(); y < box.bottom(); y += size)
+            queue.push(cell(QPointF(x + size / 2, y + size / 2), size / 2));
+    Cell best = cell(box.center(), 0);
+    while (!queue.empty()) {
+        const Cell c = queue.top();
+        queue.pop();
+        if (c.distance > best.distance)
+            best = c;
+        if (c.reach - best.distance <= precision)
+            continue;
+        const double h = c.half / 2;
+        for (const QPointF& d : {QPointF(-h, -h), QPointF(h, -h), QPointF(-h, h), QPointF(h, h)})
+            queue.push(cell(c.centre + d, h));
     }
-    return best;
+    return best.centre;
+}
+
+// A stable hash of a region's name (qHash is seeded per run): an unknown region keeps its
+// colour from one start to the next.
+quint32 nameHash(const QString& name)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : name) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// The region's place on the colour wheel, in degrees from the skin's own hue. The seven lie
+// evenly apart; another region takes one of the places halfway between them by its name.
+int hueOffset(const QString& region)
+{
+    const int count = int(standardRegions.size());
+    const int index = int(standardRegions.indexOf(region));
+    if (index >= 0)
+        return index * 360 / count;
+    return (int(nameHash(region) % quint32(count)) * 360 + 180) / count;
+}
+
+// A label's place: just above the province's inner point or else just below it, so the point
+// itself stays in the province's fill colour for a glance (or a test) at the province.
+QRectF labelBox(const QPointF& point, const QSizeF& size, bool below)
+{
+    return QRectF(QPointF(point.x() - size.width() / 2, below ? point.y() + 2 : point.y() - size.height() - 2),
+                  size);
+}
+
+QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
+{
+    return {metrics.horizontalAdvance(text) + 2, metrics.height()};
+}
+
+// Dark or light text, whichever reads better on the fill.
+QColor textOn(const QColor& fill)
+{
+    return qGray(fill.rgb()) > 140 ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white);
 }
 
 } // namespace
@@ -146,8 +219,11 @@ QVector<ProvinceShape> readProvinceShapes(const QString& fileName, QRectF* viewB
 
 MapView::MapView(QWidget* parent, DataModule* data) : QWidget(parent), m_data(data)
 {
+    // Before the name is set: with a screen reader listening, that asks for the interface.
+    installMapAccessibility();
     setObjectName(QStringLiteral("MapView"));
     setAccessibleName(QStringLiteral("Harita"));
+    setFocusPolicy(Qt::StrongFocus);
     connect(m_data->DS_il, &DataSource::rowsReplaced, this, [this] {
         readProvinces();
         followCurrent();
@@ -190,9 +266,13 @@ QColor MapView::tint() const
 
 void MapView::changeEvent(QEvent* event)
 {
-    // A new skin restyles the window; its colours are read again when painting.
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+    // A new skin restyles the window; its colours are read again when painting, and its font
+    // may fit other names.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::FontChange) {
+        m_labelsStale = true;
         update();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -220,6 +300,7 @@ void MapView::readProvinces()
     for (const QString& r : std::as_const(seen))
         if (!standardRegions.contains(r))
             m_regions.append(r);
+    m_labelsStale = true;
 }
 
 void MapView::followCurrent()
@@ -229,7 +310,9 @@ void MapView::followCurrent()
     if (q->isActive() && q->currentIndex() >= 0)
         plate = q->valueAt(q->currentIndex(), m_data->Q_ilplaka).toInt();
     if (plate != m_current) {
+        const int before = m_current;
         m_current = plate;
+        tellMapCurrentChanged(this, before, plate);
         update();
     }
 }
@@ -244,7 +327,7 @@ int MapView::legendHeight() const
     return 2 * (fontMetrics().height() + 4) + 8;
 }
 
-QTransform MapView::mapping() const
+QTransform MapView::fitting() const
 {
     const QRectF area = mapArea();
     shapes();   // reads the view box with them
@@ -253,6 +336,55 @@ QTransform MapView::mapping() const
     const double scale = std::min(area.width() / m_viewBox.width(), area.height() / m_viewBox.height());
     const QPointF offset = area.center() - scale * m_viewBox.center();
     return QTransform(scale, 0, 0, scale, offset.x(), offset.y());
+}
+
+QTransform MapView::mapping() const
+{
+    // Zoomed about the area's centre, then moved by the pan.
+    const QPointF c = mapArea().center();
+    return fitting() * QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(m_zoom, m_zoom)
+           * QTransform::fromTranslate(c.x() + m_pan.x(), c.y() + m_pan.y());
+}
+
+void MapView::zoomAt(double factor, const QPointF& fixedPoint)
+{
+    const double zoom = qBound(1.0, m_zoom * factor, 16.0);
+    bool invertible = false;
+    const QPointF under = mapping().inverted(&invertible).map(fixedPoint);
+    if (!invertible || zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    const QPointF c = mapArea().center();
+    m_pan = fixedPoint - c - (fitting().map(under) - c) * m_zoom;
+    keepMapInView();
+    m_labelsStale = true;
+    update();
+}
+
+void MapView::panBy(const QPointF& delta)
+{
+    m_pan += delta;
+    keepMapInView();
+    update();
+}
+
+// The map covers the area wherever it is larger than the area, and stays centred across and
+// down where it is smaller: no pan leaves it half out of sight.
+void MapView::keepMapInView()
+{
+    const QRectF map = mapping().mapRect(m_viewBox);
+    const QRectF area = mapArea();
+    const auto shift = [](double low, double high, double areaLow, double areaHigh) {
+        if (high - low <= areaHigh - areaLow)
+            return (areaLow + areaHigh) / 2 - (low + high) / 2;
+        if (low > areaLow)
+            return areaLow - low;
+        if (high < areaHigh)
+            return areaHigh - high;
+        return 0.0;
+    };
+    m_pan += QPointF(shift(map.left(), map.right(), area.left(), area.right()),
+                     shift(map.top(), map.bottom(), area.top(), area.bottom()));
 }
 
 QPointF MapView::centreOf(int plate) const
@@ -268,8 +400,18 @@ QPointF MapView::centreOf(int plate) const
     return mapping().map(*it);
 }
 
+QPainterPath MapView::outlineOf(int plate) const
+{
+    for (const ProvinceShape& s : shapes())
+        if (s.plate == plate)
+            return mapping().map(s.outline);
+    return {};
+}
+
 int MapView::plateAt(const QPointF& pos) const
 {
+    if (!mapArea().adjusted(-6, -6, 6, 6).contains(pos))
+        return 0;   // under the legend
     bool invertible = false;
     const QPointF p = mapping().inverted(&invertible).map(pos);
     if (!invertible)
@@ -287,17 +429,16 @@ QStringList MapView::regions() const
 
 QColor MapView::regionColour(const QString& region) const
 {
-    const int index = m_regions.indexOf(region);
-    if (index < 0)
+    if (!m_regions.contains(region))
         return missingColour();
-    // Hues spread evenly around the skin's own; pale enough for the dark borders to show.
-    const int count = std::max<int>(standardRegions.size(), m_regions.size());
+    // Pale enough for the dark borders and the names to show, each region at its own hue
+    // from the skin's.
     const QColor tint = this->tint();
     const int base = std::max(0, tint.hsvHue());
     const int saturation = 70 + tint.hsvSaturation() / 4;
     const int value = 205 + tint.value() / 10;
     // As painted: whole 8-bit channels.
-    return QColor(QColor::fromHsv((base + index * 360 / count) % 360, saturation, std::min(value, 255)).rgb());
+    return QColor(QColor::fromHsv((base + hueOffset(region)) % 360, saturation, std::min(value, 255)).rgb());
 }
 
 QColor MapView::fillOf(int plate) const
@@ -308,6 +449,17 @@ QColor MapView::fillOf(int plate) const
     if (plate == m_current && m_selection)
         return m_selection->colorSelect();
     return regionColour(it->region);
+}
+
+QString MapView::accessibleNameOf(int plate) const
+{
+    const auto it = m_provinces.constFind(plate);
+    if (it != m_provinces.constEnd() && !it->name.isEmpty())
+        return QStringLiteral("%1 %2").arg(plate).arg(it->name);
+    for (const ProvinceShape& s : shapes())
+        if (s.plate == plate)
+            return QStringLiteral("%1 %2").arg(plate).arg(s.name);
+    return {};
 }
 
 QString MapView::toolTipFor(int plate)
@@ -338,6 +490,64 @@ bool MapView::choose(int plate)
     return guarded([this, row] { m_data->Q_il->moveToRow(row); }, this);
 }
 
+// A step through the province list: the list follows, and a zoomed map brings the province
+// into sight.
+void MapView::stepTo(int row)
+{
+    const RecordSet* q = m_data->Q_il;
+    if (!q->isActive() || row < 0 || row >= q->rowCount() || row == q->currentIndex())
+        return;
+    if (!guarded([this, row] { m_data->Q_il->moveToRow(row); }, this))
+        return;
+    if (m_zoom > 1 && m_current) {
+        const QPointF centre = centreOf(m_current);
+        if (!mapArea().adjusted(20, 20, -20, -20).contains(centre))
+            panBy(mapArea().center() - centre);
+    }
+}
+
+QFont MapView::labelFont() const
+{
+    QFont f = font();
+    f.setPointSizeF(std::max(6.5, f.pointSizeF() * 0.85));
+    return f;
+}
+
+// The province's name where it fits around the point well inside it, else its plate, else
+// nothing (pointing at it tells). Worked out again only when the scale or the names change:
+// a pan moves the labels with the map.
+void MapView::placeLabels() const
+{
+    const QTransform scale = QTransform::fromScale(mapping().m11(), mapping().m22());
+    if (!m_labelsStale && scale == m_labelsFor)
+        return;
+    m_labelsStale = false;
+    m_labelsFor = scale;
+    m_labels.clear();
+    const QFontMetricsF metrics(labelFont());
+    for (const ProvinceShape& s : shapes()) {
+        const QPainterPath outline = scale.map(s.outline);
+        centreOf(s.plate);
+        const QPointF centre = scale.map(m_centres.value(s.plate));
+        const auto it = m_provinces.constFind(s.plate);
+        const QString name = it != m_provinces.constEnd() && !it->name.isEmpty() ? it->name : s.name;
+        [&] {
+            for (const QString& text : {name, QString::number(s.plate)})
+                for (bool below : {false, true})
+                    if (outline.contains(labelBox(centre, textSize(metrics, text), below))) {
+                        m_labels.insert(s.plate, {text, below});
+                        return;
+                    }
+        }();
+    }
+}
+
+QString MapView::labelOf(int plate) const
+{
+    placeLabels();
+    return m_labels.value(plate).text;
+}
+
 bool MapView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
@@ -354,15 +564,115 @@ bool MapView::event(QEvent* event)
 
 void MapView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        choose(plateAt(event->position()));
+    if (event->button() == Qt::LeftButton) {
+        m_pressedAt = m_dragFrom = event->position().toPoint();
+        m_dragging = false;
+    }
     QWidget::mousePressEvent(event);
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_zoom <= 1)
+        return QWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (!m_dragging && (at - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragging = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    if (m_dragging) {
+        panBy(at - m_dragFrom);
+        m_dragFrom = at;
+    }
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click chooses the province under the pointer; a drag only moved the map.
+    if (event->button() == Qt::LeftButton) {
+        if (!m_dragging)
+            choose(plateAt(event->position()));
+        m_dragging = false;
+        unsetCursor();
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && choose(plateAt(event->position())))
         emit detailsRequested();
+}
+
+void MapView::wheelEvent(QWheelEvent* event)
+{
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0)
+        return QWidget::wheelEvent(event);
+    zoomAt(std::pow(1.25, steps), event->position());
+    event->accept();
+}
+
+void MapView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const RecordSet* q = m_data->Q_il;
+    const int row = q->currentIndex();
+    constexpr double panStep = 40;
+    if (modifiers == Qt::ControlModifier) {
+        // Ctrl with an arrow looks farther that way; the plain arrows step through the provinces.
+        switch (event->key()) {
+        case Qt::Key_Left: return panBy({panStep, 0});
+        case Qt::Key_Right: return panBy({-panStep, 0});
+        case Qt::Key_Up: return panBy({0, panStep});
+        case Qt::Key_Down: return panBy({0, -panStep});
+        default: break;
+        }
+    }
+    const QPointF zoomCentre = m_current && mapArea().contains(centreOf(m_current)) ? centreOf(m_current)
+                                                                                      : mapArea().center();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return zoomAt(1.25, zoomCentre);
+    case Qt::Key_Minus: return zoomAt(1 / 1.25, zoomCentre);
+    case Qt::Key_0: return zoomAt(1 / m_zoom, zoomCentre);
+    default: break;
+    }
+    if (modifiers != Qt::NoModifier)
+        return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: return stepTo(row - 1);
+    case Qt::Key_Right:
+    case Qt::Key_Down: return stepTo(row + 1);
+    case Qt::Key_Home: return stepTo(0);
+    case Qt::Key_End: return stepTo(q->rowCount() - 1);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isChoosable(m_current))
+            emit detailsRequested();
+        return;
+    default: return QWidget::keyPressEvent(event);
+    }
+}
+
+void MapView::focusInEvent(QFocusEvent* event)
+{
+    update();
+    tellMapCurrentChanged(this, 0, m_current);
+    QWidget::focusInEvent(event);
+}
+
+void MapView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void MapView::resizeEvent(QResizeEvent* event)
+{
+    keepMapInView();
+    QWidget::resizeEvent(event);
 }
 
 void MapView::showEvent(QShowEvent* event)
@@ -377,19 +687,34 @@ void MapView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.save();
-    painter.setTransform(mapping());
+    const QRectF area = mapArea().adjusted(-6, -6, 6, 0);
+    painter.setClipRect(area);
+    const QTransform t = mapping();
+    // The sea and the lakes, which lie between the outlines or in their holes.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(waterColour());
+    painter.drawRect(t.mapRect(m_viewBox) & area);
+    painter.setTransform(t);
+    const ProvinceShape* current = nullptr;
+    // The neighbours' outlines leave slivers between them, which would show as water. Each is
+    // filled a little beyond its outline, in its own colour, and the borders drawn over that.
+    for (const ProvinceShape& s : shapes()) {
+        const bool isCurrent = s.plate == m_current && m_selection && m_provinces.contains(s.plate);
+        if (isCurrent)
+            current = &s;
+        // The current province's selection colour stays within its border.
+        const QColor fill = isCurrent ? regionColour(m_provinces.value(s.plate).region) : fillOf(s.plate);
+        painter.setPen(QPen(fill, 1.5));
+        painter.setBrush(fill);
+        painter.drawPath(s.outline);
+    }
     QPen border(QColor(0x50, 0x50, 0x50), 0.7);
     border.setCosmetic(true);
     painter.setPen(border);
-    const ProvinceShape* current = nullptr;
-    for (const ProvinceShape& s : shapes()) {
-        if (s.plate == m_current && m_selection && m_provinces.contains(s.plate)) {
-            current = &s;
-            continue;
-        }
-        painter.setBrush(fillOf(s.plate));
-        painter.drawPath(s.outline);
-    }
+    painter.setBrush(Qt::NoBrush);
+    for (const ProvinceShape& s : shapes())
+        if (&s != current)
+            painter.drawPath(s.outline);
     // Drawn last, so its border is not covered by its neighbours'.
     if (current) {
         QPen selected(m_selection->colorSelectText(), 2);
@@ -397,9 +722,42 @@ void MapView::paintEvent(QPaintEvent*)
         painter.setPen(selected);
         painter.setBrush(m_selection->colorSelect());
         painter.drawPath(current->outline);
+        if (hasFocus())
+            paintFocus(painter, current->outline);
+    }
+    painter.resetTransform();
+    placeLabels();
+    painter.setFont(labelFont());
+    const QFontMetricsF metrics(labelFont());
+    for (auto it = m_labels.constBegin(); it != m_labels.constEnd(); ++it) {
+        const QRectF box = labelBox(t.map(m_centres.value(it.key())), textSize(metrics, it->text), it->below);
+        painter.setPen(textOn(fillOf(it.key())));
+        painter.drawText(box, Qt::AlignCenter, it->text);
     }
     painter.restore();
+    if (hasFocus() && !current) {
+        // No province to outline: the map's own frame shows where the focus is.
+        QPen dotted(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
     paintLegend(painter);
+}
+
+// A dark band with light dashes along the outline: it stands out on the pale regions as on
+// the selection colour of every skin.
+void MapView::paintFocus(QPainter& painter, const QPainterPath& outline) const
+{
+    painter.setBrush(Qt::NoBrush);
+    QPen dark(QColor(0x10, 0x10, 0x10), 3.5);
+    dark.setCosmetic(true);
+    painter.setPen(dark);
+    painter.drawPath(outline);
+    QPen light(Qt::white, 1.5, Qt::DashLine);
+    light.setCosmetic(true);
+    painter.setPen(light);
+    painter.drawPath(outline);
 }
 
 void MapView::paintLegend(QPainter& painter) const

@@ -22,10 +22,14 @@ struct ProvinceShape {
 // absolute M, L, C and Z commands the map uses are understood. `viewBox` gets the file's.
 QVector<ProvinceShape> readProvinceShapes(const QString& fileName, QRectF* viewBox = nullptr);
 
-// The provinces drawn to fit the view, each filled by its region, the current province of
-// Q_il in the province list's selection colours. Pointing at a province tells its plate,
-// name, region and number of districts; a click makes it current, a double click asks for
-// its details (detailsRequested). Provinces the data lacks are grey and cannot be chosen.
+// The provinces drawn to fit the view on water (the sea and the lakes between them), each
+// filled by its region, the current province of Q_il in the province list's selection colours
+// and, while the map has the focus, outlined. Names (or plates) are drawn where they fit;
+// pointing at a province tells its plate, name, region and number of districts. A click makes
+// it current, a double click or Enter asks for its details (detailsRequested). The arrow keys
+// step through the provinces in the list's order, Home and End go to the first and the last;
+// the wheel and +/- zoom, a drag or Ctrl with the arrows pans. Provinces the data lacks are
+// grey and cannot be chosen.
 class MapView : public QWidget {
     Q_OBJECT
 public:
@@ -37,14 +41,23 @@ public:
 
     // The outlines, read from the resource when first needed: the map is seldom the first view.
     const QVector<ProvinceShape>& shapes() const;
-    QTransform mapping() const;            // resource coordinates -> this widget
+    QTransform mapping() const;            // resource coordinates -> this widget, zoom and pan included
     QPointF centreOf(int plate) const;     // a point well inside the province, in this widget
+    QPainterPath outlineOf(int plate) const; // in this widget; empty for an unknown plate
     int plateAt(const QPointF& pos) const; // 0 outside every province
+    int currentPlate() const { return m_current; }
     QColor fillOf(int plate) const;        // the colour the province is filled with now
     QColor regionColour(const QString& region) const;
     QStringList regions() const;           // in the legend's order
     QString toolTipFor(int plate);
+    QString accessibleNameOf(int plate) const;   // "PLATE NAME"
+    QString labelOf(int plate) const;      // the name or plate drawn on it now, empty where none fits
+    bool isChoosable(int plate) const { return m_provinces.contains(plate); }
+    bool choose(int plate);                // makes it Q_il's current row; false for a province the data lacks
+    double zoom() const { return m_zoom; }
+    void zoomAt(double factor, const QPointF& fixedPoint);   // the point under fixedPoint stays there
     static QColor missingColour() { return QColor(0xC8, 0xC8, 0xC8); }
+    static QColor waterColour() { return QColor(0x62, 0x9E, 0xD8); }
 
 signals:
     void detailsRequested();
@@ -53,7 +66,14 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -65,10 +85,16 @@ private:
     };
     void readProvinces();
     void followCurrent();
-    bool choose(int plate);
+    void stepTo(int row);
+    void panBy(const QPointF& delta);
+    void keepMapInView();
     QRectF mapArea() const;
+    QTransform fitting() const;            // the whole map into mapArea, before zoom and pan
     int legendHeight() const;
+    QFont labelFont() const;
+    void placeLabels() const;
     void paintLegend(QPainter& painter) const;
+    void paintFocus(QPainter& painter, const QPainterPath& outline) const;
 
     DataModule* m_data;
     QColor tint() const;
@@ -83,4 +109,16 @@ private:
     bool m_countsStale = true;
     int m_current = 0;
     mutable QHash<int, QPointF> m_centres;  // resource coordinates
+    struct Label {
+        QString text;
+        bool below = false;   // of the province's inner point, where it did not fit above
+    };
+    mutable QHash<int, Label> m_labels;     // by plate, for m_labelsFor
+    mutable QTransform m_labelsFor;
+    mutable bool m_labelsStale = true;
+    double m_zoom = 1;
+    QPointF m_pan;                          // widget pixels, after the zoom
+    QPoint m_pressedAt;
+    QPoint m_dragFrom;
+    bool m_dragging = false;
 };

@@ -42,19 +42,35 @@ def applications_of(pid):
             pass
 
 
+class RunningProgram:
+    """The accessibility bus, a sample data file and the program on it, ended on leaving."""
+
+    def __init__(self, bindir):
+        self.bindir = bindir
+
+    def __enter__(self):
+        self.bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self.work = tempfile.TemporaryDirectory()
+        data = os.path.join(self.work.name, "data.dat")
+        db = os.path.join(self.bindir, "velora-db")
+        subprocess.run([db, "create", data], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([db, "seed", data], check=True, stdout=subprocess.DEVNULL)
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_QPA_PLATFORMTHEME="gtk3", GTK_THEME="Adwaita:dark",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        time.sleep(0.5)
+        self.program = subprocess.Popen([os.path.join(self.bindir, "velora")], cwd=self.work.name, env=env)
+        return self.program
+
+    def __exit__(self, *exc):
+        self.program.terminate()
+        self.program.wait()
+        self.bus.terminate()
+        self.work.cleanup()
+
+
 def main():
-    bindir = sys.argv[1]
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-    work = tempfile.TemporaryDirectory()
-    data = os.path.join(work.name, "data.dat")
-    subprocess.run([os.path.join(bindir, "velora-db"), "create", data], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([os.path.join(bindir, "velora-db"), "seed", data], check=True, stdout=subprocess.DEVNULL)
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_QPA_PLATFORMTHEME="gtk3", GTK_THEME="Adwaita:dark",
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    time.sleep(0.5)
-    program = subprocess.Popen([os.path.join(bindir, "velora")], cwd=work.name, env=env)
     found, listing = set(), []
-    try:
+    with RunningProgram(sys.argv[1]) as program:
         deadline = time.time() + 30
         while time.time() < deadline and not WANTED <= found:
             time.sleep(0.5)
@@ -65,10 +81,6 @@ def main():
                                f"{app.childCount} windows, {len(nodes)} nodes")
                 if app.get_toolkit_name().startswith("Qt"):
                     found = {(n.getRoleName(), n.name) for n in nodes}
-    finally:
-        program.terminate()
-        program.wait()
-        bus.terminate()
     print("\n".join(listing))
     missing = WANTED - found
     if missing:

@@ -8,6 +8,7 @@
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -80,6 +81,26 @@ void pointAt(MapView* map, const QPoint& at)
     QCoreApplication::sendEvent(map, &help);
 }
 
+// A point of the resource's coordinates in the map as it is drawn now.
+QPoint onMap(MapView* map, const QPointF& resourcePoint)
+{
+    return map->mapping().map(resourcePoint).toPoint();
+}
+
+void wheel(MapView* map, const QPoint& at, int steps)
+{
+    QWheelEvent event(at, map->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(map, &event);
+}
+
+// The map with the keyboard focus, reached as a keyboard user does: Tab from its button.
+void tabIntoMap(TForm1& form)
+{
+    form.BtnHarita->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.BtnHarita, Qt::Key_Tab);
+}
+
 void chooseSkin(TForm1& form, int index)
 {
     form.cbSkinList->setCurrentIndex(index);
@@ -104,6 +125,16 @@ private slots:
     void toolTips_data();
     void toolTips();
     void regionColoursDifferAndFollowTheSkin();
+    void aNewRegionRecoloursNoOther();
+    void theKeysStepThroughTheList_data();
+    void theKeysStepThroughTheList();
+    void enterOpensTheProvinceDetails();
+    void theFocusOutlinesTheCurrentProvince();
+    void lakesAndTheSeaAreWater_data();
+    void lakesAndTheSeaAreWater();
+    void namesWhereTheyFit();
+    void zoomAndPan();
+    void theProvincesAreAccessibleChildren();
 };
 
 void MapTest::buttonAfterYazdir()
@@ -168,7 +199,9 @@ void MapTest::everyProvinceHasItsShape()
         const QPointF centre = map->centreOf(s.plate);
         QVERIFY2(map->rect().contains(centre.toPoint()), qPrintable(s.name));
         QCOMPARE(map->plateAt(centre), s.plate);
+        QVERIFY2(map->outlineOf(s.plate).contains(centre), qPrintable(s.name));
     }
+
     QCOMPARE(map->shapes().size(), 81);
     QCOMPARE(plates.size(), 81);
     QCOMPARE(*std::min_element(plates.begin(), plates.end()), 1);
@@ -322,6 +355,275 @@ void MapTest::regionColoursDifferAndFollowTheSkin()
     QVERIFY(bySkin[0] != bySkin[1]);
     QVERIFY(bySkin[1] != bySkin[2]);
     QVERIFY(bySkin[0] != bySkin[2]);
+}
+
+void MapTest::aNewRegionRecoloursNoOther()
+{
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    const QStringList seven = map->regions();
+    QCOMPARE(seven.size(), 7);
+    QList<QColor> before;
+    for (const QString& region : seven)
+        before.append(map->regionColour(region));
+
+    // Zonguldak in a region of its own, as a user types it into the record maintenance view.
+    RecordSet* q = form.data()->Q_il;
+    q->append();
+    form.data()->Q_ilplaka->setValue(67);
+    form.data()->Q_ilil_adi->setValue(QStringLiteral("Zonguldak"));
+    form.data()->Q_ilbolge->setValue(QStringLiteral("Batı Karadeniz"));
+    q->post();
+    QCOMPARE(map->regions(), seven + QStringList{QStringLiteral("Batı Karadeniz")});
+    for (int i = 0; i < seven.size(); ++i)
+        QCOMPARE(map->regionColour(seven[i]), before[i]);
+    const QColor added = map->regionColour(QStringLiteral("Batı Karadeniz"));
+    QVERIFY(!before.contains(added));
+    QVERIFY(added != MapView::missingColour());
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->centreOf(1).toPoint());
+    QCOMPARE(pixelAt(map, 67), added);
+}
+
+void MapTest::theKeysStepThroughTheList_data()
+{
+    // The fixture's provinces in the list's order: 1, 6, 16, 25, 27, 35, 55.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("plate");
+    QTest::newRow("right") << QList<int>{Qt::Key_Right} << 6;
+    QTest::newRow("down, down") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 16;
+    QTest::newRow("left at the first stays") << QList<int>{Qt::Key_Left} << 1;
+    QTest::newRow("end") << QList<int>{Qt::Key_End} << 55;
+    QTest::newRow("end, left") << QList<int>{Qt::Key_End, Qt::Key_Left} << 35;
+    QTest::newRow("end, up, right, right") << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}
+                                           << 55;
+    QTest::newRow("end, home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 1;
+}
+
+void MapTest::theKeysStepThroughTheList()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, plate);
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    tabIntoMap(form);
+    QVERIFY(map->hasFocus());
+    for (int key : keys)
+        QTest::keyClick(map, Qt::Key(key));
+    QCOMPARE(currentPlate(form), plate);
+    QCOMPARE(listPlate(form), plate);
+    QCOMPARE(map->currentPlate(), plate);
+    QCOMPARE(pixelAt(map, plate), form.SrDBGrid2->colorSelect());
+    QVERIFY(map->hasFocus());
+    QVERIFY(form.Panel_harita->isVisible());
+    // Shift+Tab goes back to the map's button.
+    QTest::keyClick(map, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form.BtnHarita);
+}
+
+void MapTest::enterOpensTheProvinceDetails()
+{
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    tabIntoMap(form);
+    QTest::keyClick(map, Qt::Key_Right);
+    QTest::keyClick(map, Qt::Key_Right);
+    QTest::keyClick(map, Qt::Key_Return);
+    QCOMPARE(currentPlate(form), 16);
+    QVERIFY(form.Panel_il->isVisible());
+    QVERIFY(form.Panel_harita->isHidden());
+    QCOMPARE(form.data()->Q_ilil_adi->asString(), QStringLiteral("Bursa"));
+}
+
+void MapTest::theFocusOutlinesTheCurrentProvince()
+{
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->centreOf(6).toPoint());
+    form.Edit1->setFocus();
+    const QImage unfocused = map->grab().toImage();
+    tabIntoMap(form);
+    QVERIFY(map->hasFocus());
+    const QImage focused = map->grab().toImage();
+    // What changes is a dark band along Ankara's outline, with light dashes on it, and nothing else.
+    const QRect around = map->outlineOf(6).boundingRect().toAlignedRect().adjusted(-4, -4, 4, 4);
+    int changed = 0, dark = 0, light = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x) {
+            const QRgb now = focused.pixel(x, y);
+            if (now == unfocused.pixel(x, y))
+                continue;
+            QVERIFY2(around.contains(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            ++changed;
+            dark += qGray(now) < 0x30;
+            light += qGray(now) > 0xE0;
+        }
+    QVERIFY(changed > 200);
+    QVERIFY(dark > 60);
+    QVERIFY(light > 30);
+}
+
+void MapTest::lakesAndTheSeaAreWater_data()
+{
+    QTest::addColumn<QPointF>("at");   // in the map resource's coordinates
+    QTest::newRow("Lake Van") << QPointF(910, 387);
+    QTest::newRow("Tuz Gölü") << QPointF(420, 387);
+    QTest::newRow("Sea of Marmara") << QPointF(130, 237);
+    QTest::newRow("Black Sea") << QPointF(400, 170);
+    QTest::newRow("Mediterranean") << QPointF(450, 570);
+}
+
+void MapTest::lakesAndTheSeaAreWater()
+{
+    QFETCH(QPointF, at);
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    QCOMPARE(map->plateAt(onMap(map, at)), 0);
+    for (int skin : {0, 1, 2}) {
+        chooseSkin(form, skin);
+        QCOMPARE(QColor(map->grab().toImage().pixel(onMap(map, at))), MapView::waterColour());
+    }
+}
+
+void MapTest::namesWhereTheyFit()
+{
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    QCOMPARE(map->labelOf(6), QStringLiteral("Ankara"));   // from the data
+    QCOMPARE(map->labelOf(42), QStringLiteral("Konya"));   // missing from the data: the map's own name
+    QCOMPARE(map->labelOf(77), QString());                 // Yalova: pointing at it tells
+    QCOMPARE(map->labelOf(41), QString());                 // Kocaeli
+    // The name is drawn: dark text on Ankara's fill just above its inner point.
+    const QImage image = map->grab().toImage();
+    const QPoint centre = map->centreOf(6).toPoint();
+    int text = 0;
+    for (int y = centre.y() - 16; y < centre.y(); ++y)
+        for (int x = centre.x() - 25; x <= centre.x() + 25; ++x)
+            text += qGray(image.pixel(x, y)) < 0x50;
+    QVERIFY(text > 20);
+    // Zoomed in, the small ones get theirs.
+    wheel(map, map->centreOf(77).toPoint(), 10);
+    QCOMPARE(map->labelOf(77), QStringLiteral("Yalova"));
+    QCOMPARE(map->labelOf(41), QStringLiteral("Kocaeli"));
+}
+
+void MapTest::zoomAndPan()
+{
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    const QSizeF yalova = map->outlineOf(77).boundingRect().size();
+
+    // The wheel zooms about the pointer: the province under it stays under it.
+    const QPoint over = map->centreOf(16).toPoint();
+    wheel(map, over, 4);
+    QVERIFY(map->zoom() > 2.4);
+    QCOMPARE(map->plateAt(over), 16);
+    QVERIFY(QLineF(map->centreOf(16), over).length() < 2);
+    QVERIFY(map->outlineOf(77).boundingRect().width() > 2.4 * yalova.width());
+
+    // A click still chooses the province under the pointer, zoomed.
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->centreOf(16).toPoint());
+    QCOMPARE(currentPlate(form), 16);
+
+    // A drag pans and chooses nothing.
+    const QPointF before = map->centreOf(16);
+    const QPoint from = map->centreOf(16).toPoint();
+    QTest::mousePress(map, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step) {
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(10 * step, 5 * step), map->mapToGlobal(from),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(map, &move);
+    }
+    QTest::mouseRelease(map, Qt::LeftButton, {}, from + QPoint(60, 30));
+    QCOMPARE(map->centreOf(16) - before, QPointF(60, 30));
+    QCOMPARE(currentPlate(form), 16);
+
+    // Ctrl with the arrows pans, the plain arrows still step.
+    tabIntoMap(form);
+    const QPointF panned = map->centreOf(16);
+    QTest::keyClick(map, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(map->centreOf(16) - panned, QPointF(40, 0));
+    QCOMPARE(currentPlate(form), 16);
+    QTest::keyClick(map, Qt::Key_Right);
+    QCOMPARE(currentPlate(form), 25);
+
+    // - zooms out, 0 shows the whole map again, + zooms in.
+    const double zoomed = map->zoom();
+    QTest::keyClick(map, Qt::Key_Minus);
+    QVERIFY(map->zoom() < zoomed);
+    QTest::keyClick(map, Qt::Key_0);
+    QCOMPARE(map->zoom(), 1.0);
+    QCOMPARE(map->outlineOf(77).boundingRect().size(), yalova);
+    QTest::keyClick(map, Qt::Key_Plus);
+    QCOMPARE(map->zoom(), 1.25);
+    // Never smaller than the whole map.
+    wheel(map, over, -10);
+    QCOMPARE(map->zoom(), 1.0);
+}
+
+void MapTest::theProvincesAreAccessibleChildren()
+{
+    MapWindow w;
+    TForm1& form = w.form;
+    MapView* map = w.map;
+    QVERIFY(form.Panel_harita->isVisible());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(map);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Harita"));
+    QCOMPARE(iface->childCount(), 81);
+    const QRect mapOnScreen(map->mapToGlobal(QPoint(0, 0)), map->size());
+    QHash<QString, QAccessibleInterface*> byName;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        QVERIFY(child);
+        QCOMPARE(iface->indexOfChild(child), i);
+        QCOMPARE(child->parent(), iface);
+        QVERIFY2(mapOnScreen.contains(child->rect()), qPrintable(child->text(QAccessible::Name)));
+        QVERIFY(child->state().selectable);
+        byName.insert(child->text(QAccessible::Name), child);
+    }
+    QCOMPARE(byName.size(), 81);
+    QVERIFY(byName.contains(QStringLiteral("42 Konya")));
+    QAccessibleInterface* adana = byName.value(QStringLiteral("1 Adana"));
+    QAccessibleInterface* ankara = byName.value(QStringLiteral("6 Ankara"));
+    QVERIFY(adana && ankara);
+    QVERIFY(adana->state().selected);
+    QVERIFY(!ankara->state().selected);
+    QVERIFY(byName.value(QStringLiteral("34 İstanbul"))->state().disabled);
+    // Its extents are where it is drawn.
+    const QPoint ankaraCentre = map->mapToGlobal(map->centreOf(6).toPoint());
+    QVERIFY(ankara->rect().contains(ankaraCentre));
+    QCOMPARE(iface->childAt(ankaraCentre.x(), ankaraCentre.y()), ankara);
+
+    // Chosen through its action, as a screen reader does.
+    QAccessibleActionInterface* action = ankara->actionInterface();
+    QVERIFY(action);
+    QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(currentPlate(form), 6);
+    QCOMPARE(listPlate(form), 6);
+    QVERIFY(ankara->state().selected);
+    QVERIFY(!adana->state().selected);
+
+    // With the focus on the map, the current province has it.
+    tabIntoMap(form);
+    QTest::keyClick(map, Qt::Key_Right);
+    QAccessibleInterface* bursa = byName.value(QStringLiteral("16 Bursa"));
+    QCOMPARE(iface->focusChild(), bursa);
+    QVERIFY(bursa->state().focused && bursa->state().selected);
 }
 
 QTEST_MAIN(MapTest)
