@@ -45,8 +45,10 @@ public:
     // this long; the server itself ends a statement it works on longer than statementLimitMs.
     static constexpr int replyLimitMs = 5000;
     static constexpr int statementLimitMs = 4000;
-    // A server heard from this recently is taken to answer the next statement at once.
-    static constexpr int quietMs = 500;
+    // A server heard from this recently is taken to answer the next statement at once: the
+    // statements of one step follow each other closer than that; a step a user makes comes
+    // later, and asks first.
+    static constexpr int quietMs = 50;
     // A wait this long is told to the window (serverWait), so that the user sees why it waits.
     static constexpr int toldWaitMs = 300;
 
