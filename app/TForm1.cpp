@@ -641,41 +641,41 @@ void TForm1::showView(View view)
     Panel_harita->setVisible(view == View::Map);
 }
 
+void TForm1::showFromMenu(View view)
+{
+    showView(view);
+    Panel_sol->setVisible(view != View::Maintenance);
+}
+
 void TForm1::sButton1Click()
 {
-    showView(View::Province);
-    Panel_sol->show();
+    showFromMenu(View::Province);
 }
 
 void TForm1::sButton2Click()
 {
-    showView(View::District);
-    Panel_sol->show();
+    showFromMenu(View::District);
 }
 
 void TForm1::sButton4Click()
 {
-    showView(View::GeneralInformation);
-    Panel_sol->show();
+    showFromMenu(View::GeneralInformation);
     Label10->show();
 }
 
 void TForm1::sButton3Click()
 {
-    showView(View::Maintenance);
-    Panel_sol->hide();
+    showFromMenu(View::Maintenance);
 }
 
 void TForm1::BtnYazdirClick()
 {
-    showView(View::Print);
-    Panel_sol->show();
+    showFromMenu(View::Print);
 }
 
 void TForm1::BtnHaritaClick()
 {
-    showView(View::Map);
-    Panel_sol->show();
+    showFromMenu(View::Map);
 }
 
 void TForm1::SrDBGrid2CellClick()

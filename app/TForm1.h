@@ -169,6 +169,7 @@ private:
     // under none of the view panels.
     enum class View { Province, District, GeneralInformation, Maintenance, Print, Map };
     void showView(View view);
+    void showFromMenu(View view);   // with the province list beside every view but the maintenance
     void playAuthor();
 
     DataModule* m_data;

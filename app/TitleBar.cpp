@@ -34,14 +34,19 @@ void TitleBar::moveWindow(Qt::MouseButton button)
     m_loop = nullptr;
 }
 
+void TitleBar::followPointer(QMouseEvent* event)
+{
+    window()->move(m_windowStart + (event->globalPosition().toPoint() - m_pressGlobal));
+    event->accept();
+}
+
 void TitleBar::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_loop) {
         QFrame::mouseMoveEvent(event);
         return;
     }
-    window()->move(m_windowStart + (event->globalPosition().toPoint() - m_pressGlobal));
-    event->accept();
+    followPointer(event);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent* event)
@@ -50,8 +55,7 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event)
         QFrame::mouseReleaseEvent(event);
         return;
     }
-    window()->move(m_windowStart + (event->globalPosition().toPoint() - m_pressGlobal));
-    event->accept();
+    followPointer(event);
     if (event->buttons() == Qt::NoButton)
         m_loop->quit();
 }

@@ -29,6 +29,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void followPointer(QMouseEvent* event);   // moves the window as far as the pointer went since the press
+
     PressHandler m_onMouseDown;
     QEventLoop* m_loop = nullptr;
     QPoint m_pressGlobal;

@@ -666,6 +666,19 @@ FieldType serverType(const QString& dataType, bool identity)
     return FieldType::Unknown;
 }
 
+// Runs `sql` with `values` bound in their order; a statement the server refuses throws its
+// message.
+QSqlQuery askServer(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw AppError::engine(PostgresEngine::serverMessage(q.lastError()));
+    return q;
+}
+
 } // namespace
 
 Schema::Table PostgresEngine::readTable(const QString& table) const
@@ -673,14 +686,12 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
     Schema::Table info;
     info.name = table;
     info.hasRowid = false;
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral(
-        "SELECT column_name, data_type, character_maximum_length, is_identity, coalesce(column_default, ''), "
-        "table_name FROM information_schema.columns WHERE table_schema = current_schema() "
-        "AND lower(table_name) = lower(?) ORDER BY ordinal_position"));
-    q.addBindValue(table);
-    if (!q.exec())
-        throw AppError::engine(serverMessage(q.lastError()));
+    QSqlQuery q = askServer(database(),
+        QStringLiteral(
+            "SELECT column_name, data_type, character_maximum_length, is_identity, coalesce(column_default, ''), "
+            "table_name FROM information_schema.columns WHERE table_schema = current_schema() "
+            "AND lower(table_name) = lower(?) ORDER BY ordinal_position"),
+        {table});
     QString actualName;
     while (q.next()) {
         Schema::Column c;
@@ -699,14 +710,12 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
         return info;
     }
     info.exists = true;
-    QSqlQuery key(database());
-    key.prepare(QStringLiteral(
-        "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-        "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(quote_ident(?)) AND i.indisprimary "
-        "ORDER BY array_position(i.indkey::int2[], a.attnum)"));
-    key.addBindValue(actualName);
-    if (!key.exec())
-        throw AppError::engine(serverMessage(key.lastError()));
+    QSqlQuery key = askServer(database(),
+        QStringLiteral(
+            "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+            "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(quote_ident(?)) AND i.indisprimary "
+            "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
+        {actualName});
     while (key.next())
         info.primaryKey << key.value(0).toString();
     if (info.primaryKey.size() == 1) {
@@ -724,17 +733,15 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
 // the same, behind a right the user lacks. Empty when the table is not there.
 QString PostgresEngine::unreadableBecause(const QString& table) const
 {
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral(
-        "SELECT c.relname, n.nspname, current_user, has_schema_privilege(n.oid, 'USAGE'), "
-        "has_table_privilege(c.oid, 'SELECT') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE lower(c.relname) = lower(?) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-        "AND (n.nspname = ANY (current_schemas(false)) OR NOT has_schema_privilege(n.oid, 'USAGE')) "
-        "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
-        "ORDER BY n.nspname = ANY (current_schemas(false)) DESC, n.nspname = 'public' DESC LIMIT 1"));
-    q.addBindValue(table);
-    if (!q.exec())
-        throw AppError::engine(serverMessage(q.lastError()));
+    QSqlQuery q = askServer(database(),
+        QStringLiteral(
+            "SELECT c.relname, n.nspname, current_user, has_schema_privilege(n.oid, 'USAGE'), "
+            "has_table_privilege(c.oid, 'SELECT') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE lower(c.relname) = lower(?) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+            "AND (n.nspname = ANY (current_schemas(false)) OR NOT has_schema_privilege(n.oid, 'USAGE')) "
+            "AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+            "ORDER BY n.nspname = ANY (current_schemas(false)) DESC, n.nspname = 'public' DESC LIMIT 1"),
+        {table});
     if (!q.next())
         return QString();
     const QString right = !q.value(3).toBool()
@@ -790,13 +797,10 @@ void PostgresEngine::rowsLoaded(const QString& table)
     for (const Schema::Column& c : info.columns) {
         if (c.type != FieldType::AutoInc)
             continue;
-        QSqlQuery q(database());
-        q.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) FROM %2")
-                      .arg(Schema::quoteIdentifier(c.name), Schema::quoteIdentifier(info.name)));
-        q.addBindValue(info.name);
-        q.addBindValue(c.name);
-        if (!q.exec())
-            throw AppError::engine(serverMessage(q.lastError()));
+        askServer(database(),
+                  QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) FROM %2")
+                      .arg(Schema::quoteIdentifier(c.name), Schema::quoteIdentifier(info.name)),
+                  {info.name, c.name});
     }
 }
 
@@ -839,10 +843,8 @@ void PostgresEngine::grant(const QString& role, bool readOnly) const
     run(QStringLiteral("BEGIN"));
     try {
         for (const QString& maker : makers) {
-            QSqlQuery make(db);
-            make.prepare(QStringLiteral("SELECT ") + maker);
-            make.addBindValue(role);
-            if (!make.exec() || !make.next())
+            QSqlQuery make = askServer(db, QStringLiteral("SELECT ") + maker, {role});
+            if (!make.next())
                 throw AppError::engine(serverMessage(make.lastError()));
             run(make.value(0).toString());
         }

@@ -58,24 +58,27 @@ ActionList::ActionList(DataSource* il, DataSource* ilce, const ImageList* images
 {
     setObjectName(QStringLiteral("ActionList1"));
     using K = DataSetAction::Kind;
-    auto make = [&](K kind, DataSource* source, const char* name, const QString& hint, int image) {
-        auto* a = new DataSetAction(kind, source, QString::fromLatin1(name), hint, image, this);
+    auto make = [&](K kind, DataSource* source, const QString& name, const QString& hint, int image) {
+        auto* a = new DataSetAction(kind, source, name, hint, image, this);
         if (images)
             a->setIcon(images->icon(image));
         return a;
     };
-    DataSetEdit1 = make(K::Edit, il, "DataSetEdit1", QStringLiteral("Düzenle"), 0);
-    DataSetEdit2 = make(K::Edit, ilce, "DataSetEdit2", QStringLiteral("Düzenle"), 0);
-    DataSetPost1 = make(K::Post, il, "DataSetPost1", QStringLiteral("Kaydet"), 5);
-    DataSetPost2 = make(K::Post, ilce, "DataSetPost2", QStringLiteral("Kaydet"), 5);
-    DataSetFirst1 = make(K::First, il, "DataSetFirst1", QStringLiteral("İlk Kayıt"), 6);
-    DataSetPrior1 = make(K::Prior, il, "DataSetPrior1", QStringLiteral("Önceki"), 7);
-    DataSetNext1 = make(K::Next, il, "DataSetNext1", QStringLiteral("Sonraki"), 8);
-    DataSetLast1 = make(K::Last, il, "DataSetLast1", QStringLiteral("Son Kayıt"), 9);
-    DataSetFirst2 = make(K::First, ilce, "DataSetFirst2", QStringLiteral("İlk Kayıt"), 6);
-    DataSetPrior2 = make(K::Prior, ilce, "DataSetPrior2", QStringLiteral("Önceki"), 7);
-    DataSetNext2 = make(K::Next, ilce, "DataSetNext2", QStringLiteral("Sonraki"), 8);
-    DataSetLast2 = make(K::Last, ilce, "DataSetLast2", QStringLiteral("Son Kayıt"), 9);
+    DataSetEdit1 = make(K::Edit, il, QStringLiteral("DataSetEdit1"), QStringLiteral("Düzenle"), 0);
+    DataSetEdit2 = make(K::Edit, ilce, QStringLiteral("DataSetEdit2"), QStringLiteral("Düzenle"), 0);
+    DataSetPost1 = make(K::Post, il, QStringLiteral("DataSetPost1"), QStringLiteral("Kaydet"), 5);
+    DataSetPost2 = make(K::Post, ilce, QStringLiteral("DataSetPost2"), QStringLiteral("Kaydet"), 5);
+    // The four steps through one table; the actions' names end in the table's number.
+    auto steps = [&](DataSource* source, char number, DataSetAction*& first, DataSetAction*& prior,
+                     DataSetAction*& next, DataSetAction*& last) {
+        const QChar n = QLatin1Char(number);
+        first = make(K::First, source, QStringLiteral("DataSetFirst") + n, QStringLiteral("İlk Kayıt"), 6);
+        prior = make(K::Prior, source, QStringLiteral("DataSetPrior") + n, QStringLiteral("Önceki"), 7);
+        next = make(K::Next, source, QStringLiteral("DataSetNext") + n, QStringLiteral("Sonraki"), 8);
+        last = make(K::Last, source, QStringLiteral("DataSetLast") + n, QStringLiteral("Son Kayıt"), 9);
+    };
+    steps(il, '1', DataSetFirst1, DataSetPrior1, DataSetNext1, DataSetLast1);
+    steps(ilce, '2', DataSetFirst2, DataSetPrior2, DataSetNext2, DataSetLast2);
 }
 
 QList<DataSetAction*> ActionList::actions() const

@@ -16,6 +16,22 @@ QString quoted(const QString& name)
     return Schema::quoteIdentifier(name);
 }
 
+// Binds `values` to the statement's places in their order.
+void bindInOrder(QSqlQuery& q, const QVector<QVariant>& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+}
+
+// A statement meant for one row that found none: the row is not as it was read.
+void checkRowFound(const QSqlQuery& q, const char* doing)
+{
+    if (q.numRowsAffected() == 0)
+        throw AppError::engine(QStringLiteral("Row cannot be located for %1. Some values may have been changed since "
+                                              "it was last read.")
+                                   .arg(QLatin1String(doing)));
+}
+
 } // namespace
 
 // The statements of a change that writes a row and the rows that belong to it are written
@@ -96,12 +112,9 @@ void RowWriter::deleteRow(const Row& row) const
     Transaction transaction(m_connection, !m_set.m_details.isEmpty());
     QSqlQuery q(m_connection->database());
     transaction.prepare(q, QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_query.table), where));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
+    bindInOrder(q, binds);
     transaction.exec(q);
-    if (q.numRowsAffected() == 0)
-        throw AppError::engine(QStringLiteral(
-            "Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    checkRowFound(q, "deleting");
     for (const RecordSet* d : m_set.m_details) {
         const QVariant link = m_set.linkValue(d, row);
         if (!link.isNull())
@@ -258,8 +271,7 @@ void RowWriter::writeRow(bool inserting, const Row& original, Row* buffer) const
         sql += engine->insertReturning(table.identity);
         Transaction transaction(m_connection, m_set.m_master != nullptr);
         transaction.prepare(q, sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
+        bindInOrder(q, binds);
         transaction.exec(q);
         const qint64 identity = m_reader.hasIdentity() ? engine->insertedIdentity(q).toLongLong() : 0;
         checkMasterStored(transaction, *buffer);
@@ -303,12 +315,9 @@ void RowWriter::writeRow(bool inserting, const Row& original, Row* buffer) const
     transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                .arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where));
     binds += whereBinds;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
+    bindInOrder(q, binds);
     transaction.exec(q);
-    if (q.numRowsAffected() == 0)
-        throw AppError::engine(QStringLiteral(
-            "Row cannot be located for updating. Some values may have been changed since it was last read."));
+    checkRowFound(q, "updating");
     carryDetails(transaction, original, *buffer);
     transaction.commit();
     if (rowidChanges) {
@@ -344,8 +353,7 @@ void RowWriter::readBack(qint64 rowid, Row* row) const
     }
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), quoted(m_query.table), where)))
         throw m_connection->failure(q.lastError());
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
+    bindInOrder(q, binds);
     if (q.exec() && q.next()) {
         row->rowid = rowid;
         for (int i = 0; i < valueCount; ++i)

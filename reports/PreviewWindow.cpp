@@ -107,6 +107,16 @@ QAction* addTool(QToolBar* bar, Glyph g, const QString& hint, const QString& nam
     return a;
 }
 
+// A push button that is never the default button: Enter in the find box (or anywhere) must
+// not close the preview.
+QPushButton* plainButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
 } // namespace
 
 PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
@@ -145,10 +155,7 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     }
     HandToolButton->setChecked(true);
     ToolBar->addSeparator();
-    CloseButton = new QPushButton(QStringLiteral("Kapat"), ToolBar);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    // No default button: Enter in the find box (or anywhere) must not close the preview.
-    CloseButton->setAutoDefault(false);
+    CloseButton = plainButton(QStringLiteral("Kapat"), QStringLiteral("CloseButton"), ToolBar);
     ToolBar->addWidget(CloseButton);
 
     FindBar = new QWidget(this);
@@ -159,9 +166,7 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     FindEdit = new QLineEdit(FindBar);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     findLayout->addWidget(FindEdit, 1);
-    FindNextButton = new QPushButton(QStringLiteral("Sonrakini Bul"), FindBar);
-    FindNextButton->setObjectName(QStringLiteral("FindNextButton"));
-    FindNextButton->setAutoDefault(false);
+    FindNextButton = plainButton(QStringLiteral("Sonrakini Bul"), QStringLiteral("FindNextButton"), FindBar);
     findLayout->addWidget(FindNextButton);
     FindStatus = new QLabel(FindBar);
     FindStatus->setObjectName(QStringLiteral("FindStatus"));

@@ -1,12 +1,19 @@
 #include "ReportObject.h"
 
+ReportObject ReportObject::placed(Kind kind, const QString& name, const QRectF& rect, Qt::PenStyle style)
+{
+    ReportObject o;
+    o.m_kind = kind;
+    o.m_name = name;
+    o.m_rect = rect;
+    o.m_pen = style;
+    return o;
+}
+
 ReportObject ReportObject::text(const QString& name, const QRectF& rect, const QString& text, const FontSpec& font,
                                 Qt::Alignment alignment, const QColor& colour)
 {
-    ReportObject o;
-    o.m_kind = Kind::Text;
-    o.m_name = name;
-    o.m_rect = rect;
+    ReportObject o = placed(Kind::Text, name, rect, Qt::SolidLine);
     o.m_text = text;
     o.m_font = font;
     o.m_alignment = alignment;
@@ -16,20 +23,10 @@ ReportObject ReportObject::text(const QString& name, const QRectF& rect, const Q
 
 ReportObject ReportObject::line(const QString& name, const QRectF& rect, Qt::PenStyle style)
 {
-    ReportObject o;
-    o.m_kind = Kind::Line;
-    o.m_name = name;
-    o.m_rect = rect;
-    o.m_pen = style;
-    return o;
+    return placed(Kind::Line, name, rect, style);
 }
 
 ReportObject ReportObject::rectangle(const QString& name, const QRectF& rect, Qt::PenStyle style)
 {
-    ReportObject o;
-    o.m_kind = Kind::Rectangle;
-    o.m_name = name;
-    o.m_rect = rect;
-    o.m_pen = style;
-    return o;
+    return placed(Kind::Rectangle, name, rect, style);
 }

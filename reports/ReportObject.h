@@ -40,6 +40,8 @@ public:
     Qt::PenStyle penStyle() const { return m_pen; }
 
 private:
+    static ReportObject placed(Kind kind, const QString& name, const QRectF& rect, Qt::PenStyle style);
+
     Kind m_kind = Kind::Text;
     QString m_name;
     QRectF m_rect;

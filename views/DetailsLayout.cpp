@@ -4,6 +4,8 @@
 #include "EffectLabel.h"
 #include "WindowFont.h"
 
+#include <QFrame>
+
 EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                           Qt::Alignment alignment)
 {
@@ -16,6 +18,15 @@ EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& capt
     const int needed = qMax(width, label->sizeHint().width());
     label->setGeometry(right ? left + width - needed : left, top, needed, 21);
     label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return label;
+}
+
+EffectLabel* countLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int designWidth)
+{
+    auto* label = new EffectLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(windowFont(13, true));
+    label->setGeometry(left, top, designWidth, 24);
     return label;
 }
 
@@ -40,4 +51,13 @@ DBEdit* valueBox(QWidget* parent, const char* name, DataSource* source, const QS
     caption->setBuddy(box);
     box->setAccessibleName(caption->text().remove(QLatin1Char(':')).trimmed());
     return box;
+}
+
+QFrame* descriptionPanel(QWidget* parent, const char* name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(335, 1, 339, 382);
+    panel->setFrameShape(QFrame::StyledPanel);
+    return panel;
 }

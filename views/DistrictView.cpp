@@ -48,10 +48,7 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
     sPanel5->setLineWidth(5);
     sLabelFX15 = captionLabel(sPanel5, "sLabelFX15", QStringLiteral("İlçe Merkezine Bağlı Bucak Sayısı : "), 5, 5, 311,
                               Qt::AlignLeft);
-    Label_bucak = new EffectLabel(QStringLiteral(".."), sPanel5);
-    Label_bucak->setObjectName(QStringLiteral("Label_bucak"));
-    Label_bucak->setFont(windowFont(13, true));
-    Label_bucak->setGeometry(177, 3, countWidth, 24);
+    Label_bucak = countLabel(sPanel5, "Label_bucak", QStringLiteral(".."), 177, 3, countWidth);
 
     SrDBGrid8 = new TSrDBGrid(sPanel5);
     SrDBGrid8->setObjectName(QStringLiteral("SrDBGrid8"));
@@ -64,10 +61,7 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
     SrDBGrid8->setAccessibleName(QStringLiteral("Bucaklar"));
     SrDBGrid8->setDataSource(data->DS_bucak);
 
-    sPanel10 = new QFrame(panel);
-    sPanel10->setObjectName(QStringLiteral("sPanel10"));
-    sPanel10->setGeometry(335, 1, 339, 382);
-    sPanel10->setFrameShape(QFrame::StyledPanel);
+    sPanel10 = descriptionPanel(panel, "sPanel10");
 }
 
 void DistrictView::setSubDistrictCount(int count)

@@ -6,7 +6,6 @@
 #include "EffectLabel.h"
 #include "RecordActions.h"
 #include "ToolButtons.h"
-#include "WindowFont.h"
 
 #include <QFrame>
 #include <QToolButton>
@@ -28,10 +27,7 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
     sLabelFX3 = captionLabel(panel, "sLabelFX3", QStringLiteral("Bölge :"), 78, 160, 41);
     DBEdit2 = valueBox(panel, "DBEdit2", ds, QStringLiteral("bolge"), 120, 160, 185, false, sLabelFX3);
     sLabelFX10 = captionLabel(panel, "sLabelFX10", QStringLiteral("İlçe Sayısı :"), 58, 184, 61);
-    Label_ilce = new EffectLabel(QStringLiteral("..."), panel);
-    Label_ilce->setObjectName(QStringLiteral("Label_ilce"));
-    Label_ilce->setFont(windowFont(13, true));
-    Label_ilce->setGeometry(120, 182, countWidth, 24);
+    Label_ilce = countLabel(panel, "Label_ilce", QStringLiteral("..."), 120, 182, countWidth);
     sLabelFX10->setBuddy(Label_ilce);
     sLabelFX6 = captionLabel(panel, "sLabelFX6", QStringLiteral("Rakım :"), 75, 208, 44);
     DBEdit4 = valueBox(panel, "DBEdit4", ds, QStringLiteral("rakim"), 120, 208, 121, false, sLabelFX6);
@@ -52,10 +48,7 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
     ToolButton11 = actionButton(ToolBar3, "ToolButton11", actions->DataSetNext1, 58);
     ToolButton12 = actionButton(ToolBar3, "ToolButton12", actions->DataSetLast1, 87);
 
-    sPanel9 = new QFrame(panel);
-    sPanel9->setObjectName(QStringLiteral("sPanel9"));
-    sPanel9->setGeometry(335, 1, 339, 382);
-    sPanel9->setFrameShape(QFrame::StyledPanel);
+    sPanel9 = descriptionPanel(panel, "sPanel9");
 
     // Only the description takes the focus here: the boxes are disabled, and neither the tool
     // buttons nor the panel take any (a panel that did would take the focus from the editor at
