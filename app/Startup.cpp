@@ -26,6 +26,8 @@ std::shared_future<void>& fontconfigRead()
 
 } // namespace
 
+namespace Startup {
+
 void startReadingFonts()
 {
     // Fontconfig may be set up from any thread; Qt's font database then finds it done.
@@ -77,3 +79,5 @@ int runVelora(QApplication& app)
     form->show();
     return app.exec();
 }
+
+} // namespace Startup

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     if (early == CommandLine::Request::Usage && !mayBeQtOption(raw))
         return wrongUsage();
 
-    startReadingFonts();
+    Startup::startReadingFonts();
     QApplication app(argc, argv);
     installTranslations(app);
     // The program's boxes (the first-run question, the start-up's error box) are light under
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     skins::useControlPalette();
     switch (CommandLine::parse(app.arguments().mid(1))) {
     case CommandLine::Request::Run:
-        return runVelora(app);
+        return Startup::runVelora(app);
     case CommandLine::Request::FirstRun:
         app.setApplicationName(QStringLiteral("Velora"));
         return CommandLine::runFirstRun();

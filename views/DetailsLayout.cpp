@@ -6,6 +6,8 @@
 
 #include <QFrame>
 
+namespace DetailsLayout {
+
 EffectLabel* captionLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                           Qt::Alignment alignment)
 {
@@ -61,3 +63,5 @@ QFrame* descriptionPanel(QWidget* parent, const char* name)
     panel->setFrameShape(QFrame::StyledPanel);
     return panel;
 }
+
+} // namespace DetailsLayout

@@ -10,6 +10,8 @@ class QFrame;
 class QLabel;
 class QWidget;
 
+namespace DetailsLayout {
+
 // The details views' building blocks: a caption label (soft-shadow effect label, 21 px
 // high, 11 px; its text ends at left + width unless aligned left, where it starts at left) and the disabled value box beside it, which takes the caption as its
 // accessible name.
@@ -24,3 +26,5 @@ DBEdit* valueBox(QWidget* parent, const char* name, DataSource* source, const QS
                  int width, bool bold, EffectLabel* caption);
 // The framed panel at the right of a details view that holds its description editor.
 QFrame* descriptionPanel(QWidget* parent, const char* name);
+
+} // namespace DetailsLayout

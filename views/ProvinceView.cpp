@@ -18,25 +18,25 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
 {
     setObjectName(QStringLiteral("ProvinceView"));
     DataSource* ds = data->DS_il;
-    sLabelFX4 = captionLabel(panel, "sLabelFX4", QStringLiteral("PlakaNo :"), 64, 112, 55);
-    DBEdit3 = valueBox(panel, "DBEdit3", ds, QStringLiteral("plaka"), 120, 112, 49, true, sLabelFX4);
-    sLabelFX16 = captionLabel(panel, "sLabelFX16", QStringLiteral("Posta Kodu :"), 176, 112, 69);
-    DBEdit10 = valueBox(panel, "DBEdit10", ds, QStringLiteral("tel_kod"), 248, 112, 57, true, sLabelFX16);
-    sLabelFX2 = captionLabel(panel, "sLabelFX2", QStringLiteral("İl Adı :"), 82, 136, 37);
-    DBEdit1 = valueBox(panel, "DBEdit1", ds, QStringLiteral("il_adi"), 120, 136, 185, true, sLabelFX2);
-    sLabelFX3 = captionLabel(panel, "sLabelFX3", QStringLiteral("Bölge :"), 78, 160, 41);
-    DBEdit2 = valueBox(panel, "DBEdit2", ds, QStringLiteral("bolge"), 120, 160, 185, false, sLabelFX3);
-    sLabelFX10 = captionLabel(panel, "sLabelFX10", QStringLiteral("İlçe Sayısı :"), 58, 184, 61);
-    Label_ilce = countLabel(panel, "Label_ilce", QStringLiteral("..."), 120, 182, countWidth);
+    sLabelFX4 = DetailsLayout::captionLabel(panel, "sLabelFX4", QStringLiteral("PlakaNo :"), 64, 112, 55);
+    DBEdit3 = DetailsLayout::valueBox(panel, "DBEdit3", ds, QStringLiteral("plaka"), 120, 112, 49, true, sLabelFX4);
+    sLabelFX16 = DetailsLayout::captionLabel(panel, "sLabelFX16", QStringLiteral("Posta Kodu :"), 176, 112, 69);
+    DBEdit10 = DetailsLayout::valueBox(panel, "DBEdit10", ds, QStringLiteral("tel_kod"), 248, 112, 57, true, sLabelFX16);
+    sLabelFX2 = DetailsLayout::captionLabel(panel, "sLabelFX2", QStringLiteral("İl Adı :"), 82, 136, 37);
+    DBEdit1 = DetailsLayout::valueBox(panel, "DBEdit1", ds, QStringLiteral("il_adi"), 120, 136, 185, true, sLabelFX2);
+    sLabelFX3 = DetailsLayout::captionLabel(panel, "sLabelFX3", QStringLiteral("Bölge :"), 78, 160, 41);
+    DBEdit2 = DetailsLayout::valueBox(panel, "DBEdit2", ds, QStringLiteral("bolge"), 120, 160, 185, false, sLabelFX3);
+    sLabelFX10 = DetailsLayout::captionLabel(panel, "sLabelFX10", QStringLiteral("İlçe Sayısı :"), 58, 184, 61);
+    Label_ilce = DetailsLayout::countLabel(panel, "Label_ilce", QStringLiteral("..."), 120, 182, countWidth);
     sLabelFX10->setBuddy(Label_ilce);
-    sLabelFX6 = captionLabel(panel, "sLabelFX6", QStringLiteral("Rakım :"), 75, 208, 44);
-    DBEdit4 = valueBox(panel, "DBEdit4", ds, QStringLiteral("rakim"), 120, 208, 121, false, sLabelFX6);
-    sLabelFX7 = captionLabel(panel, "sLabelFX7", QStringLiteral("Merkez Nüfusu :"), 33, 232, 86);
-    DBEdit5 = valueBox(panel, "DBEdit5", ds, QStringLiteral("nufus_merkez"), 120, 232, 121, false, sLabelFX7);
-    sLabelFX8 = captionLabel(panel, "sLabelFX8", QStringLiteral("İl Genel Nüfusu :"), 32, 256, 87);
-    DBEdit6 = valueBox(panel, "DBEdit6", ds, QStringLiteral("nufus_genel"), 120, 256, 121, false, sLabelFX8);
-    sLabelFX9 = captionLabel(panel, "sLabelFX9", QStringLiteral("Toplam Nüfus :"), 39, 280, 80);
-    DBEdit7 = valueBox(panel, "DBEdit7", ds, QStringLiteral("toplam_nufus"), 120, 280, 121, false, sLabelFX9);
+    sLabelFX6 = DetailsLayout::captionLabel(panel, "sLabelFX6", QStringLiteral("Rakım :"), 75, 208, 44);
+    DBEdit4 = DetailsLayout::valueBox(panel, "DBEdit4", ds, QStringLiteral("rakim"), 120, 208, 121, false, sLabelFX6);
+    sLabelFX7 = DetailsLayout::captionLabel(panel, "sLabelFX7", QStringLiteral("Merkez Nüfusu :"), 33, 232, 86);
+    DBEdit5 = DetailsLayout::valueBox(panel, "DBEdit5", ds, QStringLiteral("nufus_merkez"), 120, 232, 121, false, sLabelFX7);
+    sLabelFX8 = DetailsLayout::captionLabel(panel, "sLabelFX8", QStringLiteral("İl Genel Nüfusu :"), 32, 256, 87);
+    DBEdit6 = DetailsLayout::valueBox(panel, "DBEdit6", ds, QStringLiteral("nufus_genel"), 120, 256, 121, false, sLabelFX8);
+    sLabelFX9 = DetailsLayout::captionLabel(panel, "sLabelFX9", QStringLiteral("Toplam Nüfus :"), 39, 280, 80);
+    DBEdit7 = DetailsLayout::valueBox(panel, "DBEdit7", ds, QStringLiteral("toplam_nufus"), 120, 280, 121, false, sLabelFX9);
 
     ToolBar3 = new QFrame(panel);
     ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
@@ -48,7 +48,7 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
     ToolButton11 = actionButton(ToolBar3, "ToolButton11", actions->DataSetNext1, 58);
     ToolButton12 = actionButton(ToolBar3, "ToolButton12", actions->DataSetLast1, 87);
 
-    sPanel9 = descriptionPanel(panel, "sPanel9");
+    sPanel9 = DetailsLayout::descriptionPanel(panel, "sPanel9");
 
     // Only the description takes the focus here: the boxes are disabled, and neither the tool
     // buttons nor the panel take any (a panel that did would take the focus from the editor at
@@ -60,5 +60,5 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
 
 void ProvinceView::setDistrictCount(int count)
 {
-    setCountText(Label_ilce, QString::number(count), countWidth);
+    DetailsLayout::setCountText(Label_ilce, QString::number(count), countWidth);
 }

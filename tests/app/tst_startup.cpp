@@ -82,7 +82,7 @@ void StartupTest::missingDataFileEndsStartup()
     QTemporaryDir empty;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(empty.path());
-    const int code = runVelora(*qApp);
+    const int code = Startup::runVelora(*qApp);
     QDir::setCurrent(previous);
     QCOMPARE(code, 1);
     QCOMPARE(boxes.size(), 1);
@@ -103,7 +103,7 @@ void StartupTest::lockedDataFileEndsStartup()
     Fixture f = smallFixture();
     SqliteShell::ExclusiveHolder holder(f.path());
     QVERIFY(holder.held());
-    QCOMPARE(runVelora(*qApp), 1);
+    QCOMPARE(Startup::runVelora(*qApp), 1);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
     QVERIFY2(boxes[0].text.contains(QStringLiteral("database is locked")), qPrintable(boxes[0].text));
@@ -145,7 +145,7 @@ void StartupTest::serverFailureEndsStartup()
     qputenv("VELORA_DATABASE", address.toUtf8());
     if (!password.isEmpty())
         qputenv("PGPASSWORD", password.toUtf8());
-    const int code = runVelora(*qApp);
+    const int code = Startup::runVelora(*qApp);
     qunsetenv("VELORA_DATABASE");
     qunsetenv("PGPASSWORD");
     QCOMPARE(code, 1);
@@ -201,7 +201,7 @@ void StartupTest::jetFileIsOfferedForConversion()
 
     this->answer = answer;
     int code = -1;
-    const std::unique_ptr<TForm1> form = createMainWindow(&code);
+    const std::unique_ptr<TForm1> form = Startup::createMainWindow(&code);
     QDir::setCurrent(previous);
     QVERIFY(!boxes.isEmpty());
     QCOMPARE(boxes[0].caption, QStringLiteral("Velora"));
@@ -247,7 +247,7 @@ void StartupTest::accdbDataFileEndsStartup()
     const QByteArray accdb = asAccdb(contents(path));
     store(path, accdb);
 
-    const int code = runVelora(*qApp);
+    const int code = Startup::runVelora(*qApp);
     QDir::setCurrent(previous);
     QCOMPARE(code, 1);
     QCOMPARE(boxes.size(), 1);
@@ -292,14 +292,14 @@ void StartupTest::passwordIsCheckedBesideTheWindow()
     Fixture f(QStringLiteral("plaka,il_adi\n1,Adana\n6,Ankara\n"), QString(), QString(), filePassword);
     if (opens) {
         int code = -1;
-        const std::unique_ptr<TForm1> form = createMainWindow(&code);
+        const std::unique_ptr<TForm1> form = Startup::createMainWindow(&code);
         QCOMPARE(code, 0);
         QVERIFY(form);
         QVERIFY(boxes.isEmpty());
         QCOMPARE(form->data()->Q_il->recordCount(), 2);
         return;
     }
-    QCOMPARE(runVelora(*qApp), 1);
+    QCOMPARE(Startup::runVelora(*qApp), 1);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
     QVERIFY2(boxes[0].text.contains(QStringLiteral("Not a valid password.")), qPrintable(boxes[0].text));
@@ -345,7 +345,7 @@ void StartupTest::provincesReadBesideTheWindow()
 {
     Fixture f = smallFixture();
     int code = -1;
-    const std::unique_ptr<TForm1> form = createMainWindow(&code);
+    const std::unique_ptr<TForm1> form = Startup::createMainWindow(&code);
     QCOMPARE(code, 0);
     QVERIFY(form);
     QVERIFY(form->data()->ADOConnection1->tookRowsAhead());
@@ -382,7 +382,7 @@ void StartupTest::schemaErrorEndsStartupAsBefore()
         expected = e.message();
     }
     QVERIFY(!expected.isEmpty());
-    QCOMPARE(runVelora(*qApp), 1);
+    QCOMPARE(Startup::runVelora(*qApp), 1);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
     QVERIFY2(boxes[0].text.contains(expected + QLatin1Char('.')), qPrintable(boxes[0].text));
