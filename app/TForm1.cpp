@@ -116,7 +116,7 @@ TForm1::TForm1(StartupReadAhead* readAhead, QWidget* parent) : QWidget(parent, Q
 {
     // The controls take their colours from the skins, never from the desktop: under a dark
     // desktop theme the window, its boxes and pop-ups read as under any other.
-    skins::useControlPalette();
+    useControlPalette();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velora"));
     setFont(windowFont(11));
@@ -130,7 +130,7 @@ TForm1::TForm1(StartupReadAhead* readAhead, QWidget* parent) : QWidget(parent, Q
         // Until apply() below, a control made under the sheet has the application's font, not
         // its parent's: a font made while building starts from windowFont(), not from font().
         m_windowBrush = palette().color(QPalette::Button);
-        m_skinManager = new skins::SkinManager(this);
+        m_skinManager = new SkinManager(this);
         ImageList1 = new ImageList(this);
         ActionList1 = new ActionList(m_data->DS_il, m_data->DS_ilce, ImageList1, this);
         buildTitleBar();
@@ -143,7 +143,7 @@ TForm1::TForm1(StartupReadAhead* readAhead, QWidget* parent) : QWidget(parent, Q
         // The skin of the start, "Mavi Plastik", with its scheme's colours on the boxes and
         // grids; the window's own brush keeps the button-face colour until a skin is chosen.
         m_skinManager->apply();
-        skins::applyScheme(*skins::schemeFor(m_scheme), schemeBoxes(), schemeGrids());
+        applyScheme(*schemeFor(m_scheme), schemeBoxes(), schemeGrids());
 
         m_data->open(readAhead);
         FormCreate();
@@ -402,7 +402,7 @@ void TForm1::buildPrintView()
 void TForm1::finishView(QFrame* panel, const QList<QWidget*>& boxes, const QList<QObject*>& grids)
 {
     m_skinManager->apply();
-    skins::applyScheme(*skins::schemeFor(m_scheme), boxes, grids);
+    applyScheme(*schemeFor(m_scheme), boxes, grids);
     // Made into a panel already shown, the controls show only when told.
     if (panel->isVisible())
         for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -818,7 +818,7 @@ void TForm1::cbSkinListClick()
     // The skin is found by the item's text and loaded only when another; the colour scheme
     // by the item's index, applied every time.
     m_skinManager->setSkinName(cbSkinList->currentText());
-    const std::optional<skins::ColourScheme> scheme = skins::schemeFor(cbSkinList->currentIndex());
+    const std::optional<ColourScheme> scheme = schemeFor(cbSkinList->currentIndex());
     if (!scheme)
         return;
     m_scheme = cbSkinList->currentIndex();
@@ -826,7 +826,7 @@ void TForm1::cbSkinListClick()
         m_windowBrush = scheme->windowBrush;
         update();
     }
-    skins::applyScheme(*scheme, schemeBoxes(), schemeGrids());
+    applyScheme(*scheme, schemeBoxes(), schemeGrids());
 }
 
 void TForm1::paintEvent(QPaintEvent*)

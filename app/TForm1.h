@@ -29,7 +29,7 @@ class ServerWaitNotice;
 class TitleBar;
 class TSrDBGrid;
 class WebLabel;
-namespace skins { class SkinManager; }
+class SkinManager;
 
 // The program's one window. It owns every component: the title bar, the left strip with
 // the lists and the search box, the content area with the view tool bar and the views, and
@@ -50,7 +50,7 @@ public:
     MaintenanceView* maintenanceView();
     PrintOptionsView* printView();
     MapView* mapView();
-    skins::SkinManager* skinManager() const { return m_skinManager; }   // the skin manager sknMngr
+    SkinManager* skinManager() const { return m_skinManager; }   // the skin manager sknMngr
     QColor windowBrush() const { return m_windowBrush; }
     IdlePass* idlePass() const { return m_idle; }
     ActionList* ActionList1;
@@ -178,7 +178,7 @@ private:
     MaintenanceView* m_maintenanceView = nullptr;
     PrintOptionsView* m_printView = nullptr;
     MapView* m_mapView = nullptr;
-    skins::SkinManager* m_skinManager = nullptr;
+    SkinManager* m_skinManager = nullptr;
     QColor m_windowBrush;
     DescriptionEditor* m_provinceDescription = nullptr;
     DescriptionEditor* m_districtDescription = nullptr;

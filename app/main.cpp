@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     installTranslations(app);
     // The program's boxes (the first-run question, the start-up's error box) are light under
     // a dark desktop theme too, as the window is.
-    skins::useControlPalette();
+    useControlPalette();
     switch (CommandLine::parse(app.arguments().mid(1))) {
     case CommandLine::Request::Run:
         return Startup::runVelora(app);

@@ -126,15 +126,15 @@ struct StandInWindow {
 
 // Made in main(), after the application, and gone before it.
 std::unique_ptr<StandInWindow> g_window;
-skins::SkinManager* g_manager = nullptr;
+SkinManager* g_manager = nullptr;
 
 StandInWindow& standIn() { return *g_window; }
-skins::SkinManager& manager() { return *g_manager; }
+SkinManager& manager() { return *g_manager; }
 
 void BM_SkinSwitchToRepaintedWindow(benchmark::State& state)
 {
     const QStringList names = {QStringLiteral("Deri Kaplama"), QStringLiteral("Ahşap"), QStringLiteral("Mavi Plastik")};
-    skins::SkinManager& m = manager();
+    SkinManager& m = manager();
     for (const QString& n : names)   // every skin once, so that its pictures are written
         m.setSkinName(n);
     int next = 0;
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     g_window = std::make_unique<StandInWindow>();
-    g_manager = new skins::SkinManager(&g_window->window);   // owned by the window
+    g_manager = new SkinManager(&g_window->window);   // owned by the window
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

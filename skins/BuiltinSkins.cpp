@@ -1,6 +1,6 @@
 #include "BuiltinSkins.h"
 
-namespace skins {
+namespace BuiltinSkins {
 
 const QVector<Skin>& builtinSkins()
 {
@@ -24,4 +24,4 @@ const Skin* findBuiltinSkin(const QString& name)
     return nullptr;
 }
 
-} // namespace skins
+} // namespace BuiltinSkins

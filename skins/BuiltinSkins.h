@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace skins {
+namespace BuiltinSkins {
 
 // The skins the program carries, in the order in which they are stored: "Deri Kaplama",
 // "Ahşap", "Mavi Plastik".
@@ -39,4 +39,4 @@ inline SkinSection section(const char* name, const SectionLook& normal, const Se
     return {QString::fromLatin1(name), normal, hot, borderColour1, borderColour2};
 }
 
-} // namespace skins
+} // namespace BuiltinSkins

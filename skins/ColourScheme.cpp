@@ -7,8 +7,6 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace skins {
-
 std::optional<ColourScheme> schemeFor(int index)
 {
     // Window brush, boxes, alternate grid rows, as stored (0x00BBGGRR).
@@ -50,5 +48,3 @@ void applyScheme(const ColourScheme& scheme, const QList<QWidget*>& boxes, const
         if (grid)
             grid->setProperty("ColorAlternative", scheme.gridAlternate);
 }
-
-} // namespace skins

@@ -7,8 +7,6 @@
 class QObject;
 class QWidget;
 
-namespace skins {
-
 // The colours the program gives, with each skin, to what the skin does not paint.
 struct ColourScheme {
     QColor windowBrush;     // the window's own background brush
@@ -24,5 +22,3 @@ std::optional<ColourScheme> schemeFor(int index);
 // draw a non-editable box with the button colour, get Button as well), and sets each grid's
 // ColorAlternative property. Null entries are skipped. The window brush is the caller's to paint.
 void applyScheme(const ColourScheme& scheme, const QList<QWidget*>& boxes, const QList<QObject*>& grids);
-
-} // namespace skins

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QToolTip>
 
-namespace skins {
-
 QPalette controlPalette()
 {
     struct Role {
@@ -50,5 +48,3 @@ void useControlPalette()
     QApplication::setPalette(p);
     QToolTip::setPalette(p);
 }
-
-} // namespace skins

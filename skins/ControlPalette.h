@@ -2,8 +2,6 @@
 
 #include <QPalette>
 
-namespace skins {
-
 // The colours of every control the skins do not colour themselves: text, boxes, buttons,
 // selections, tooltips and greyed text, in the light tones the skins are drawn against. They
 // are the program's own, not the desktop's, so a dark desktop theme leaves the window as it is.
@@ -13,5 +11,3 @@ QPalette controlPalette();
 // preview among them) and its tooltips the control palette. Qt drops the desktop's palettes
 // for single kinds of control when the application's palette is set.
 void useControlPalette();
-
-} // namespace skins

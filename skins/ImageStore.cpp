@@ -2,8 +2,6 @@
 
 #include <QDir>
 
-namespace skins {
-
 ImageStore::ImageStore() : m_dir(QDir::tempPath() + QStringLiteral("/velora-skins-XXXXXX")) {}
 
 ImageStore& ImageStore::instance()
@@ -28,5 +26,3 @@ QString ImageStore::path(const QString& key, const std::function<QImage()>& draw
     m_paths.insert(key, file);
     return file;
 }
-
-} // namespace skins

@@ -6,8 +6,6 @@
 #include <QTemporaryDir>
 #include <functional>
 
-namespace skins {
-
 // Style sheets name their images by path, so the pictures the skins draw at run time
 // (textures, tick marks, arrows) are written once as PNG files into a folder of this run,
 // which is removed when the program ends.
@@ -24,5 +22,3 @@ private:
     QTemporaryDir m_dir;
     QHash<QString, QString> m_paths;
 };
-
-} // namespace skins

@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-namespace skins {
-
 namespace {
 
 bool readInt(const QString& text, qint64& out)
@@ -101,5 +99,3 @@ QColor Skin::labelTextColour() const
     const QColor c = s ? s->normal.fontColour(1) : QColor();
     return c.isValid() ? c : QColor(Qt::white);
 }
-
-} // namespace skins

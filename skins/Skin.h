@@ -4,8 +4,6 @@
 #include <QString>
 #include <QVector>
 
-namespace skins {
-
 // One stop of a vertical gradient, position 0 (top) to 1 (bottom).
 struct GradientStop {
     double position = 0;
@@ -63,5 +61,3 @@ struct Skin {
     QColor gridText() const;          // first hot font colour of "EDIT"
     QColor labelTextColour() const;   // second font colour of "GLOBALINFO"; white where none
 };
-
-} // namespace skins

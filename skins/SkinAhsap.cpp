@@ -2,7 +2,7 @@
 // grain; buttons are bare wood.
 #include "BuiltinSkins.h"
 
-namespace skins {
+namespace BuiltinSkins {
 
 Skin makeAhsap()
 {
@@ -56,4 +56,4 @@ Skin makeAhsap()
     return s;
 }
 
-} // namespace skins
+} // namespace BuiltinSkins

@@ -2,7 +2,7 @@
 // half transparent, so the leather of the form shows through their gradients.
 #include "BuiltinSkins.h"
 
-namespace skins {
+namespace BuiltinSkins {
 
 Skin makeDeriKaplama()
 {
@@ -59,4 +59,4 @@ Skin makeDeriKaplama()
     return s;
 }
 
-} // namespace skins
+} // namespace BuiltinSkins

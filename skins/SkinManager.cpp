@@ -9,8 +9,6 @@
 #include <QPalette>
 #include <QStyleOption>
 
-namespace skins {
-
 namespace {
 
 // Paints the style sheet's background of a panel marked opaque (Qt leaves a widget with
@@ -46,7 +44,7 @@ QString styleSheetOf(const Skin& skin)
     static QHash<QString, QString> sheets;
     auto found = sheets.constFind(skin.name);
     if (found == sheets.constEnd())
-        found = sheets.insert(skin.name, buildStyleSheet(skin));
+        found = sheets.insert(skin.name, SkinStyleSheet::buildStyleSheet(skin));
     return *found;
 }
 
@@ -79,7 +77,7 @@ SkinManager::SkinManager(QWidget* window)
 
 QStringList SkinManager::skinNames()
 {
-    return builtinSkinNames();
+    return BuiltinSkins::builtinSkinNames();
 }
 
 bool SkinManager::setSkinName(const QString& name)
@@ -93,7 +91,7 @@ bool SkinManager::setSkinName(const QString& name)
 
 bool SkinManager::load(const QString& name)
 {
-    const Skin* found = findBuiltinSkin(name);
+    const Skin* found = BuiltinSkins::findBuiltinSkin(name);
     if (!found)
         return false;
     m_skin = *found;
@@ -155,9 +153,9 @@ void SkinManager::markOpaquePanels()
 {
     for (QWidget* w : m_window->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (name.isEmpty() || sectionOf(name).isEmpty())
+        if (name.isEmpty() || SkinStyleSheet::sectionOf(name).isEmpty())
             continue;
-        const bool whole = fillsWhole(m_skin, name);
+        const bool whole = SkinStyleSheet::fillsWhole(m_skin, name);
         if (whole)
             w->installEventFilter(m_panelBackgrounds);   // once: Qt keeps one of each
         else
@@ -168,5 +166,3 @@ void SkinManager::markOpaquePanels()
         }
     }
 }
-
-} // namespace skins

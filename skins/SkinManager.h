@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace skins {
-
 // Lists the grids whose fixed and background colours come from the skin, by object name,
 // each drawn with the section "EDIT".
 class SkinGridAdapter : public QObject {
@@ -89,5 +87,3 @@ private:
     int m_loadCount = 0;
     QObject* m_panelBackgrounds;
 };
-
-} // namespace skins

@@ -1,7 +1,7 @@
 // "Mavi Plastik": glossy blue plastic, the skin at start. It carries no texture.
 #include "BuiltinSkins.h"
 
-namespace skins {
+namespace BuiltinSkins {
 
 Skin makeMaviPlastik()
 {
@@ -60,4 +60,4 @@ Skin makeMaviPlastik()
     return s;
 }
 
-} // namespace skins
+} // namespace BuiltinSkins

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace skins {
+namespace SkinStyleSheet {
 
 namespace {
 
@@ -147,7 +147,7 @@ QString panelRules(const Skin& skin, const QString& sectionName)
 QColor shownColour(const Skin& skin, const Fill& fill)
 {
     const QColor own = mainColour(fill, Qt::gray);
-    const QImage texture = textureOf(skin.texture);
+    const QImage texture = Textures::textureOf(skin.texture);
     if (texture.isNull() || fill.textureOpacity <= 0)
         return own;
     // The texture's average: the picture shrunk to one pixel.
@@ -364,7 +364,7 @@ QString texturePath(const Skin& skin, int opacity)
                             .arg(opacity);
     const Texture texture = skin.texture;
     return ImageStore::instance().path(key, [texture, opacity] {
-        QImage image = textureOf(texture).convertToFormat(QImage::Format_ARGB32);
+        QImage image = Textures::textureOf(texture).convertToFormat(QImage::Format_ARGB32);
         const int alpha = qRound(opacity * 255 / 100.0);
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -387,4 +387,4 @@ QString buildStyleSheet(const Skin& skin)
     return css;
 }
 
-} // namespace skins
+} // namespace SkinStyleSheet

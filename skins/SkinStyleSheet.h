@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVector>
 
-namespace skins {
+namespace SkinStyleSheet {
 
 enum class ControlKind { Panel, Button, SpeedButton, ComboBox, CheckBox };
 
@@ -56,4 +56,4 @@ QString buildStyleSheet(const Skin& skin);
 // without a texture.
 QString texturePath(const Skin& skin, int opacity);
 
-} // namespace skins
+} // namespace SkinStyleSheet

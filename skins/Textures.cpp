@@ -3,7 +3,7 @@
 #include <QtMath>
 #include <cmath>
 
-namespace skins {
+namespace Textures {
 
 namespace {
 
@@ -154,4 +154,4 @@ QImage textureOf(Texture texture)
     return {};
 }
 
-} // namespace skins
+} // namespace Textures

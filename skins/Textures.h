@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-namespace skins {
+namespace Textures {
 
 // The skins' textures, drawn here rather than stored: both tile seamlessly and come out the
 // same on every run. Drawn once and kept.
@@ -13,4 +13,4 @@ QImage woodTexture();      // 256 x 128 brown grain running left to right
 // The texture of a skin; a null image for a skin without one.
 QImage textureOf(Texture texture);
 
-} // namespace skins
+} // namespace Textures

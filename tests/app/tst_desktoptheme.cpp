@@ -240,7 +240,7 @@ void DesktopThemeTest::everyWindowTakesTheControlPalette()
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QPalette expected = skins::controlPalette();
+    const QPalette expected = controlPalette();
     const QList<QPalette::ColorRole> roles = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
                                               QPalette::Window, QPalette::Button, QPalette::Highlight,
                                               QPalette::HighlightedText, QPalette::PlaceholderText};

@@ -8,7 +8,6 @@
 #include <QTextEdit>
 #include <QtTest>
 
-using namespace skins;
 
 class TestColourScheme : public QObject {
     Q_OBJECT

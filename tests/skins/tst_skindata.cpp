@@ -10,9 +10,11 @@
 #include <QSet>
 #include <QtTest>
 
-using namespace skins;
+using namespace BuiltinSkins;
+using namespace SkinStyleSheet;
+using namespace Textures;
 
-Q_DECLARE_METATYPE(skins::Gradient)
+Q_DECLARE_METATYPE(Gradient)
 
 class TestSkinData : public QObject {
     Q_OBJECT
@@ -77,7 +79,7 @@ void TestSkinData::parseGradient()
 {
     QFETCH(QString, stored);
     QFETCH(Gradient, stops);
-    QCOMPARE(skins::parseGradient(stored), stops);
+    QCOMPARE(::parseGradient(stored), stops);
 }
 
 void TestSkinData::storedOrderAndVersions()
@@ -267,7 +269,7 @@ void TestSkinData::fillMixesColourGradientTextureAndTransparency()
     // Half see-through over a leather form: the full gradient with the leather at half.
     Fill f = composeFill(*deri, deri->section(QStringLiteral("PANEL"))->normal);
     QCOMPARE(f.textureOpacity, 50);
-    QCOMPARE(f.background, skins::parseGradient(deri->section(QStringLiteral("PANEL"))->normal.gradientData));
+    QCOMPARE(f.background, ::parseGradient(deri->section(QStringLiteral("PANEL"))->normal.gradientData));
 
     // Half gradient, half wood: the gradient mixed half with the white colour.
     f = composeFill(*ahsap, ahsap->section(QStringLiteral("PANEL"))->normal);
@@ -291,8 +293,8 @@ void TestSkinData::fillMixesColourGradientTextureAndTransparency()
 void TestSkinData::disabledTextReads_data()
 {
     QTest::addColumn<int>("skin");
-    for (int i = 0; i < skins::builtinSkins().size(); ++i)
-        QTest::newRow(qPrintable(skins::builtinSkins()[i].name)) << i;
+    for (int i = 0; i < builtinSkins().size(); ++i)
+        QTest::newRow(qPrintable(builtinSkins()[i].name)) << i;
 }
 
 // Every disabled caption colour the skins write stands out by at least 3:1 from what it stands
@@ -301,20 +303,20 @@ void TestSkinData::disabledTextReads_data()
 void TestSkinData::disabledTextReads()
 {
     QFETCH(int, skin);
-    const skins::Skin& s = skins::builtinSkins()[skin];
+    const Skin& s = builtinSkins()[skin];
     const auto mainColour = [&](const QString& section) {
-        const skins::Fill f = skins::composeFill(s, s.section(section)->normal);
+        const Fill f = composeFill(s, s.section(section)->normal);
         return f.transparent ? QColor() : mixColours(f.background.first().colour, f.background.last().colour, 0.5);
     };
     const QColor panel = mainColour(QStringLiteral("PANEL"));
     static const QRegularExpression rule(QStringLiteral("#(\\w+):disabled[^{]*\\{ color: (#[0-9a-f]{6}); \\}"));
     int found = 0;
-    for (auto it = rule.globalMatch(skins::buildStyleSheet(s)); it.hasNext(); ++found) {
+    for (auto it = rule.globalMatch(buildStyleSheet(s)); it.hasNext(); ++found) {
         const QRegularExpressionMatch m = it.next();
         // The title bar's close button shows a picture, never a caption.
         if (m.captured(1) == QLatin1String("sSpeedButton1"))
             continue;
-        const QColor own = mainColour(skins::sectionOf(m.captured(1)));
+        const QColor own = mainColour(sectionOf(m.captured(1)));
         const QColor ground = own.isValid() ? own : panel;
         const QColor colour(m.captured(2));
         QVERIFY2(contrastRatio(colour, ground) >= 3.0,
@@ -334,12 +336,12 @@ void TestSkinData::hoverShows_data()
 void TestSkinData::hoverShows()
 {
     QFETCH(int, skin);
-    const skins::Skin& s = skins::builtinSkins()[skin];
-    const skins::SkinSection* button = s.section(QStringLiteral("BUTTON"));
+    const Skin& s = builtinSkins()[skin];
+    const SkinSection* button = s.section(QStringLiteral("BUTTON"));
     QVERIFY(button);
-    const auto colourOf = [&](const skins::Fill& f) { return skins::shownColour(s, f); };
-    const skins::Fill normal = skins::composeFill(s, button->normal, true);
-    const skins::Fill hot = skins::hotFill(s, *button);
+    const auto colourOf = [&](const Fill& f) { return shownColour(s, f); };
+    const Fill normal = composeFill(s, button->normal, true);
+    const Fill hot = hotFill(s, *button);
     QVERIFY2(contrastRatio(colourOf(hot), colourOf(normal)) >= 1.1,
              qPrintable(QStringLiteral("%1 over %2").arg(colourOf(hot).name(), colourOf(normal).name())));
 }

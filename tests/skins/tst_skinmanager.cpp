@@ -19,7 +19,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-using namespace skins;
+using namespace BuiltinSkins;
+using namespace SkinStyleSheet;
+using namespace Textures;
 
 // Stands in for the window's effect label: the manager knows it by class name and property.
 class EffectLabel : public QLabel {
