@@ -81,6 +81,11 @@ bool same(const QVariant& stored, const QVariant& value)
     return stored.toString() == value.toString();
 }
 
+QString counted(int n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
 QString shown(const QVariant& v)
 {
     return v.isNull() ? QStringLiteral("(empty)") : v.toString();
@@ -170,12 +175,9 @@ QStringList TableUpdate::report(const Plan& plan, bool applied)
     for (const NotFound& n : plan.notFound)
         lines << QStringLiteral("line %1: no row of %2 has the key %3").arg(n.line).arg(plan.table, n.key);
     const QString verb = applied ? QStringLiteral("changed") : QStringLiteral("would change");
-    lines << QStringLiteral("%1 rows %2 (%3 values), %4 rows not found, %5 rows unchanged")
-                 .arg(plan.rowsChanged)
-                 .arg(verb)
-                 .arg(plan.changes.size())
-                 .arg(plan.notFound.size())
-                 .arg(plan.rowsUnchanged);
+    lines << QStringLiteral("%1 %2 (%3), %4 not found, %5 unchanged")
+                 .arg(counted(plan.rowsChanged, "row", "rows"), verb, counted(plan.changes.size(), "value", "values"),
+                      counted(plan.notFound.size(), "row", "rows"), counted(plan.rowsUnchanged, "row", "rows"));
     lines << (applied ? QStringLiteral("written in one transaction")
                       : QStringLiteral("nothing written: --apply writes these changes"));
     return lines;

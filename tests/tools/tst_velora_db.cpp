@@ -187,6 +187,8 @@ void VeloraDbTest::usage()
 {
     QCOMPARE(velora_db({}).code, 2);
     QCOMPARE(velora_db({QStringLiteral("drop"), QStringLiteral("x")}).code, 2);
+    QCOMPARE(velora_db({QStringLiteral("update"), QStringLiteral("data.dat")}).code, 2);
+    QCOMPARE(velora_db({QStringLiteral("update"), QStringLiteral("data.dat"), QStringLiteral("il.csv"), QStringLiteral("--force")}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(VeloraDbTest)

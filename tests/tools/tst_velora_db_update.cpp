@@ -72,6 +72,7 @@ private slots:
     void lastYearsFiguresAreShownThenWritten();
     void filesOfEveryShape_data();
     void filesOfEveryShape();
+    void aKeyNamingTwoRowsRefusesTheFile();
     void aWindowShowsTheNewFigures();
 };
 
@@ -151,7 +152,7 @@ void UpdateTest::filesOfEveryShape_data()
         << "il.csv" << QByteArray("plaka,nufus_genel\r\n1,2270298\r\n16,3214571\r\n") << 0 << "line 3: plaka 16: nufus_genel (empty) -> 3214571"
         << "SELECT nufus_genel FROM il WHERE plaka = 16" << "3214571";
     QTest::newRow("an empty cell leaves the field")
-        << "il.csv" << QByteArray("plaka,nufus_genel,rakim\n1,,24\n") << 0 << "1 rows changed (1 values)" << adana << "2237940";
+        << "il.csv" << QByteArray("plaka,nufus_genel,rakim\n1,,24\n") << 0 << "1 row changed (1 value)" << adana << "2237940";
     QTest::newRow("unmatched rows by line and key")
         << "ilce.csv" << QByteArray("plaka,ilce_adi,ile_uzaklik\n1,CEYHAN,44\n\n1,Yok,5\n99,Ceyhan,5\n") << 0
         << "line 4: no row of ilce has the key plaka 1, ilce_adi Yok\nline 5: no row of ilce has the key plaka 99, ilce_adi Ceyhan"
@@ -211,6 +212,26 @@ void UpdateTest::filesOfEveryShape()
         QCOMPARE(figures(f), before);
     else
         QCOMPARE(f.stored(check).toString(), value);
+}
+
+// Two districts of one province whose names differ only in letter case: a key names both,
+// and the file is refused before any row is written, in a dry run as with --apply.
+void UpdateTest::aKeyNamingTwoRowsRefusesTheFile()
+{
+    Fixture f = smallFixture();
+    f.load(QStringLiteral("ilce"), QStringLiteral("plaka,ilce_adi\n1,KOZAN\n"));
+    const QString before = figures(f);
+    const QString file = written(f.dir(), QStringLiteral("ilce.csv"),
+                                 "plaka,ilce_adi,ile_uzaklik\n1,Ceyhan,50\n1,kozan,70\n");
+    for (const QStringList& options : {QStringList{}, QStringList{QStringLiteral("--apply")}}) {
+        const Run r = velora_db(QStringList{QStringLiteral("update"), f.database(), file} + options);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("ilce.csv, line 3, column ilce_adi: plaka 1, ilce_adi kozan names 2 rows of ilce; "
+                                               "nothing was written")),
+                 qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(figures(f), before);
+    }
 }
 
 // A window open on the data shows the written figures as another program's change, without
