@@ -2,11 +2,14 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "DataModule.h"
 #include "Engine.h"
 #include "PostgresEngine.h"
 #include "Field.h"
 #include "PasswordVerifier.h"
 #include "Schema.h"
+#include "TableUpdate.h"
+#include "UpdateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -161,13 +164,27 @@ DataFile::CopyResult DataFile::copy(const QString& from, const QString& to, cons
 QVector<QStringList> DataFile::parseCsv(const QString& text)
 {
     QVector<QStringList> rows;
+    for (CsvRow& row : parseCsvLines(text))
+        rows << std::move(row.values);
+    return rows;
+}
+
+QVector<DataFile::CsvRow> DataFile::parseCsvLines(const QString& text)
+{
+    QVector<CsvRow> rows;
     QStringList row;
     QString field;
     bool quoted = false;
     bool any = false;
+    int line = 1;
+    int rowLine = 1;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (!any && field.isEmpty() && row.isEmpty())
+            rowLine = line;
         if (quoted) {
+            if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+                ++line;   // a line break inside a quoted field
             if (c == QLatin1Char('"')) {
                 if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
                     field += c;
@@ -190,9 +207,10 @@ QVector<QStringList> DataFile::parseCsv(const QString& text)
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
+            ++line;
             if (any || !field.isEmpty()) {
                 row << field;
-                rows << row;
+                rows << CsvRow{rowLine, row};
             }
             row.clear();
             field.clear();
@@ -204,7 +222,7 @@ QVector<QStringList> DataFile::parseCsv(const QString& text)
     }
     if (any || !field.isEmpty()) {
         row << field;
-        rows << row;
+        rows << CsvRow{rowLine, row};
     }
     return rows;
 }
@@ -268,6 +286,37 @@ int DataFile::loadCsv(const QString& path, const QString& table, const QString& 
     }
     c.exec(QStringLiteral("COMMIT"));
     return count;
+}
+
+QStringList DataFile::update(const QString& path, const QString& fileName, const QByteArray& bytes, bool apply)
+{
+    // The file's name says the table: il.csv, ilce.csv, ilce_bucak.csv.
+    const QString table = QFileInfo(fileName).completeBaseName().toLower();
+    const DataModule declared;
+    const RecordSet* fields = table == QLatin1String("il")     ? declared.Q_il
+                              : table == QLatin1String("ilce") ? declared.Q_ilce
+                              : table == QLatin1String("ilce_bucak") ? declared.Q_bucak
+                                                                     : nullptr;
+    if (!fields)
+        throw AppError(QStringLiteral("%1: the file's name says the table it changes: il.csv, ilce.csv or ilce_bucak.csv")
+                           .arg(fileName));
+    const UpdateFile file = UpdateFile::read(QFileInfo(fileName).fileName(), bytes);
+    ScratchConnection c(path, false);
+    const Schema::Table info = c.engine().readTable(table);
+    if (!info.exists)
+        throw AppError(info.unreadable.isEmpty() ? QStringLiteral("Table '%1' not found").arg(table) : info.unreadable);
+    if (!apply)
+        return TableUpdate::report(TableUpdate::plan(c.db(), info, *fields, file), false);
+    c.exec(QStringLiteral("BEGIN"));
+    try {
+        const TableUpdate::Plan plan = TableUpdate::plan(c.db(), info, *fields, file);
+        TableUpdate::apply(c.db(), info, plan);
+        c.exec(QStringLiteral("COMMIT"));
+        return TableUpdate::report(plan, true);
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
 }
 
 void DataFile::grant(const QString& address, const QString& role, bool readOnly)

@@ -19,8 +19,22 @@ void create(const QString& path, const QString& password, int iterations = 0);
 // quoted with double quotes. An empty field is null.
 QVector<QStringList> parseCsv(const QString& text);
 
+// The same rows, each with the line of the text it starts on (counting from 1), so that
+// what refuses a row can name it.
+struct CsvRow {
+    int line = 0;
+    QStringList values;
+};
+QVector<CsvRow> parseCsvLines(const QString& text);
+
 // Inserts the CSV rows into `table` in one transaction; returns the number of rows.
 int loadCsv(const QString& path, const QString& table, const QString& csvText);
+
+// Compares the rows of `file` (a table's CSV file, see UpdateFile) with the table of the same
+// name in `path` and, with `apply`, writes the differences in one transaction. Returns the
+// report that velora-db update prints. A file that does not fit is refused as a whole
+// (AppError naming its line and column) and nothing is written.
+QStringList update(const QString& path, const QString& fileName, const QByteArray& file, bool apply);
 
 struct CopyResult {
     QVector<int> rows;   // il, ilce, ilce_bucak

@@ -31,6 +31,7 @@ class VeloraDbTest : public QObject {
     Q_OBJECT
 private slots:
     void createSeedCheck();
+    void theSampleCarriesTheOfficialPopulations();
     void checkReportsRefusals();
     void checkFindsDamage();
     void checkWarnsOfRowsNoViewShows();
@@ -73,6 +74,43 @@ void VeloraDbTest::createSeedCheck()
             indexes << q.value(0).toString();
         QVERIFY(indexes.contains(QStringLiteral("ilce_plaka")));
         QVERIFY(indexes.contains(QStringLiteral("ilce_bucak_sira")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+}
+
+// TÜİK's figures for 31 December 2023 as seeded: the provinces add up to Turkey's total,
+// each province's districts to the province, every district has its figures, and altitude
+// and distances stay empty.
+void VeloraDbTest::theSampleCarriesTheOfficialPopulations()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.dat"));
+    QCOMPARE(velora_db({QStringLiteral("create"), file}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), file}).code, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        const auto one = [&](const char* sql) {
+            if (!q.exec(QString::fromUtf8(sql)) || !q.next())
+                qFatal("%s", sql);
+            return q.value(0).toLongLong();
+        };
+        QCOMPARE(one("SELECT sum(nufus_genel) FROM il"), 85372377);
+        QCOMPARE(one("SELECT count(*) FROM il WHERE nufus_genel IS NULL OR nufus_merkez IS NULL "
+                     "OR toplam_nufus IS NOT nufus_genel OR nufus_merkez > nufus_genel"), 0);
+        QCOMPARE(one("SELECT count(*) FROM il WHERE nufus_merkez = nufus_genel"), 30);   // the metropolitan provinces
+        QCOMPARE(one("SELECT count(*) FROM il WHERE nufus_genel IS NOT "
+                     "(SELECT sum(ilce_nufus_genel) FROM ilce WHERE ilce.plaka = il.plaka)"), 0);
+        QCOMPARE(one("SELECT count(*) FROM ilce WHERE ilce_nufus_genel IS NULL OR ilce_nufus_merkez IS NULL "
+                     "OR ilce_nufus_merkez > ilce_nufus_genel OR ilce_nufus_merkez <= 0"), 0);
+        QCOMPARE(one("SELECT count(*) FROM il WHERE rakim IS NOT NULL"), 0);
+        QCOMPARE(one("SELECT count(*) FROM ilce WHERE ile_uzaklik IS NOT NULL"), 0);
+        QCOMPARE(one("SELECT nufus_genel FROM il WHERE plaka = 34"), 15655924);
+        QCOMPARE(one("SELECT nufus_merkez FROM il WHERE plaka = 2"), 230671);   // Adıyaman's own municipality
+        QCOMPARE(one("SELECT ilce_nufus_genel FROM ilce WHERE plaka = 1 AND ilce_adi = 'Aladağ'"), 16954);
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("read"));
@@ -149,6 +187,8 @@ void VeloraDbTest::usage()
 {
     QCOMPARE(velora_db({}).code, 2);
     QCOMPARE(velora_db({QStringLiteral("drop"), QStringLiteral("x")}).code, 2);
+    QCOMPARE(velora_db({QStringLiteral("update"), QStringLiteral("data.dat")}).code, 2);
+    QCOMPARE(velora_db({QStringLiteral("update"), QStringLiteral("data.dat"), QStringLiteral("il.csv"), QStringLiteral("--force")}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(VeloraDbTest)

@@ -12,6 +12,9 @@
 //   velora-db import SOURCE [TARGET] [--codepage N]
 //                           brings the tables of an old Access (Jet) file over: into TARGET, or
 //                           in place (SOURCE becomes data.mdb beside the new file)
+//   velora-db update DATA TABLE.csv [--apply]
+//                           the figures of a CSV file compared with a table's rows; --apply
+//                           writes the differences
 //
 // The password is VELORA_DB_PASSWORD, default "ok-tava"; it is never printed.
 
@@ -56,7 +59,8 @@ QString resourceText(const QString& name)
 const char* const kUsage =
     "usage: velora-db create [DATA] | seed [DATA] | check [DATA] | copy FROM TO\n"
     "       velora-db grant ADDRESS ROLE [--read-only]\n"
-    "       velora-db import SOURCE [TARGET] [--codepage N]\n";
+    "       velora-db import SOURCE [TARGET] [--codepage N]\n"
+    "       velora-db update DATA TABLE.csv [--apply]\n";
 
 int usage()
 {
@@ -75,7 +79,8 @@ int help()
              "  create [DATA]  a new file with the tables, indexes and password verifier (an existing\n"
              "                 file is refused), or on a server the tables, indexes and the triggers\n"
              "                 that announce changes (a database that has the tables is refused)\n"
-             "  seed [DATA]    loads the sample provinces and districts\n"
+             "  seed [DATA]    loads the sample provinces and districts, with the populations of\n"
+             "                 31 December 2023 (TUIK, the Turkish Statistical Institute)\n"
              "  check [DATA]   opens DATA as the program does and reports what it would refuse,\n"
              "                 then runs SQLite's integrity check on a file; warns of districts of\n"
              "                 no province and sub-districts of no district (no view shows them)\n"
@@ -91,6 +96,18 @@ int help()
              "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
              "                N is the code page of Jet 3 files that name none (default 1254);\n"
              "                rows of no province or district come over and are warned of as check does\n"
+             "  update DATA TABLE.csv [--apply]\n"
+             "                brings a year's figures in: TABLE.csv (UTF-8, comma-separated, a header\n"
+             "                row; il.csv, ilce.csv or ilce_bucak.csv) names each row by its key\n"
+             "                columns (il: plaka; ilce: plaka, ilce_adi; ilce_bucak: plaka, ilce_adi,\n"
+             "                bucak_adi; names match ignoring Turkish case and surrounding spaces);\n"
+             "                every other column names a field, and an empty cell leaves it as it is.\n"
+             "                Prints each change (line, row, field, old -> new), the rows no key\n"
+             "                matches and how many rows stay unchanged; writes nothing without\n"
+             "                --apply, and with it writes the changes in one transaction. A value\n"
+             "                that does not fit its field, an unknown column or a key naming two\n"
+             "                rows refuses the whole file (its line and column are named). Rows are\n"
+             "                never added or removed.\n"
              "\n"
              "Settings (environment variables):\n"
              "  VELORA_DATABASE      the data when DATA is omitted (default data.dat)\n"
@@ -110,6 +127,22 @@ void printLines(const QStringList& lines)
 {
     for (const QString& line : lines)
         out() << line << "\n";
+}
+
+// update DATA TABLE.csv [--apply]
+int update(const QStringList& args)
+{
+    QStringList rest = args;
+    const bool apply = rest.removeAll(QStringLiteral("--apply")) > 0;
+    if (rest.size() != 2 || rest[0].startsWith(QLatin1String("--")) || rest[1].startsWith(QLatin1String("--")))
+        return usage();
+    QFile csv(rest[1]);
+    if (!csv.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("%1: %2").arg(rest[1], csv.errorString()));
+    const QStringList report = DataFile::update(rest[0], rest[1], csv.readAll(), apply);
+    out() << PostgresEngine::withoutPassword(rest[0]) << ", " << QFileInfo(rest[1]).fileName() << ":\n";
+    printLines(report);
+    return 0;
 }
 
 // import SOURCE [TARGET] [--codepage N]; the code page is for Jet 3 files that do not name theirs.
@@ -156,9 +189,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")})
         return help();
-    if (!args.isEmpty() && args[0] == QLatin1String("import")) {
+    if (!args.isEmpty() && (args[0] == QLatin1String("import") || args[0] == QLatin1String("update"))) {
         try {
-            const int code = import(args.mid(1));
+            const int code = args[0] == QLatin1String("import") ? import(args.mid(1)) : update(args.mid(1));
             out().flush();
             return code;
         } catch (const AppError& e) {
