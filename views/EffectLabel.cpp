@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -31,13 +33,43 @@ void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool ro
     alpha.swap(out);
 }
 
+// The alpha values grown by `by` pixels every way: each takes the largest within that square.
+void grown(std::vector<int>& alpha, int width, int height, int by)
+{
+    for (const bool rows : {true, false}) {
+        std::vector<int> out(alpha.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int most = 0;
+                for (int d = -by; d <= by; ++d) {
+                    const int xx = rows ? x + d : x, yy = rows ? y : y + d;
+                    if (xx >= 0 && yy >= 0 && xx < width && yy < height)
+                        most = qMax(most, alpha[size_t(yy) * width + xx]);
+                }
+                out[size_t(y) * width + x] = most;
+            }
+        alpha.swap(out);
+    }
+}
+
 } // namespace
 
 SoftShadow::SoftShadow(QLabel* label) : QGraphicsEffect(label), m_label(label) {}
 
 QRectF SoftShadow::boundingRectFor(const QRectF& rect) const
 {
-    return rect.united(rect.translated(offset, offset).adjusted(-blur, -blur, blur, blur));
+    const int around = spread + blur;
+    return rect.united(rect.translated(offset, offset).adjusted(-blur, -blur, blur, blur))
+        .united(rect.adjusted(-around, -around, around, around));
+}
+
+QColor SoftShadow::haloColourFor(const QColor& text)
+{
+    // The text's relative luminance (sRGB): at about 0.18 black and white stand out from it
+    // alike, and then black, the shadow's own, is taken.
+    const auto linear = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const qreal y = 0.2126 * linear(text.redF()) + 0.7152 * linear(text.greenF()) + 0.0722 * linear(text.blueF());
+    return y >= 0.18 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 bool SoftShadow::Look::operator==(const Look& o) const
@@ -81,7 +113,17 @@ void SoftShadow::draw(QPainter* painter)
         }
         if (cover != m_cover || m_shadow.size() != image.size() || m_shadow.devicePixelRatio() != look.dpr) {
             m_cover = cover;
-            m_shadow = shadowOf(cover, w, h, look.dpr);
+            m_shadow = shadowOf(cover, w, h, look.dpr, false);
+            m_haloShape = shadowOf(cover, w, h, look.dpr, true);
+            m_halo = QImage();
+        }
+        const QColor haloColour = haloColourFor(m_label->palette().color(m_label->foregroundRole()));
+        if (m_halo.isNull() || haloColour != m_haloColour) {
+            m_haloColour = haloColour;
+            m_halo = m_haloShape;
+            QPainter tint(&m_halo);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(m_halo.rect(), haloColour);
         }
     }
     painter->setWorldTransform(QTransform());
@@ -90,11 +132,12 @@ void SoftShadow::draw(QPainter* painter)
     // effect's bounds.
     const qreal shift = qMax(1, int(offset * look.dpr)) / look.dpr;
     painter->drawImage(QPointF(area.topLeft()) + QPointF(shift, shift), m_shadow);
+    painter->drawImage(QPointF(area.topLeft()), m_halo);
     painter->drawPixmap(area.topLeft(), m_source);
     painter->setWorldTransform(restore);
 }
 
-QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr)
+QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr, bool halo)
 {
     // The cover is in device pixels: the image says so, and is drawn at the drawing's size.
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -119,7 +162,11 @@ QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr)
     // pixels: on a denser screen the radius grows with the ratio, rounded down so that the blur
     // stays inside the effect's bounds.
     constexpr int passes = 2;
-    const int radius = qMax(1, int(blur / 2 * dpr)), reach = passes * radius;
+    const int radius = qMax(1, int(blur / 2 * dpr));
+    // The halo first grows the ink by its spread, a whole number of device pixels, so much that
+    // with the blur it reaches as far as its spread and blur scaled by the ratio, rounded.
+    const int grow = halo ? qMax(1, qRound((spread + blur) * dpr) - passes * radius) : 0;
+    const int reach = passes * radius + grow;
     left = qMax(0, left - reach);
     top = qMax(0, top - reach);
     right = qMin(w - 1, right + reach);
@@ -129,10 +176,19 @@ QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr)
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x)
             alpha[size_t(y) * bw + x] = uchar(cover[qsizetype(top + y) * w + left + x]);
+    std::vector<int> core;
+    if (grow > 0) {
+        grown(alpha, bw, bh, grow);
+        core = alpha;
+    }
     for (int pass = 0; pass < passes; ++pass) {
         boxBlur(alpha, bw, bh, radius, true);
         boxBlur(alpha, bw, bh, radius, false);
     }
+    if (!core.empty())
+        // Solid next to the ink, soft beyond it.
+        for (size_t i = 0; i < alpha.size(); ++i)
+            alpha[i] = qMax(core[i], alpha[i]);
     for (int y = 0; y < bh; ++y) {
         auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(top + y)) + left;
         for (int x = 0; x < bw; ++x)

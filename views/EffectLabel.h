@@ -19,6 +19,10 @@ public:
 
     static constexpr int offset = 1;
     static constexpr int blur = 4;
+    // The halo: the text's ink grown by this much all round, in the colour that stands out
+    // most from the text, then softened by the blur.
+    static constexpr int spread = 1;
+    static QColor haloColourFor(const QColor& text);
 
 protected:
     void draw(QPainter* painter) override;
@@ -42,13 +46,17 @@ private:
         bool operator==(const Look& other) const;
     };
     Look lookOf(const QRect& area, qreal dpr) const;
-    static QImage shadowOf(const QByteArray& cover, int width, int height, qreal dpr);
+    // The drop shadow, or with `halo` the halo's shape, both black.
+    static QImage shadowOf(const QByteArray& cover, int width, int height, qreal dpr, bool halo);
 
     QLabel* m_label;
     Look m_look;          // what m_source shows; m_source is null until the first draw
     QPixmap m_source;     // the label drawn by itself, padded to the shadow's reach
     QByteArray m_cover;   // the text's cover the shadow was made for
     QImage m_shadow;
+    QImage m_haloShape;
+    QImage m_halo;         // the shape in m_haloColour
+    QColor m_haloColour;
 };
 
 // Text with the soft shadow, as the title and captions show it. Its text colour is the skin's.
