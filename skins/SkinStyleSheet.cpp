@@ -229,6 +229,10 @@ QString comboRules(const Skin& skin)
                 QStringLiteral("border: 1px solid %1; padding: 0px 2px; color: %2;")
                     .arg(colourCss(border), colourCss(textOf(s->normal))));
     css += rule(names, QStringLiteral(":focus"), QStringLiteral("border-color: %1;").arg(colourCss(textOf(s->normal))));
+    // Under the pointer the frame takes the text colour as with the focus, and the drop-down
+    // button the hot look, not only while the pointer is over the button itself.
+    css += rule(names, QStringLiteral(":hover"), QStringLiteral("border-color: %1;").arg(colourCss(textOf(s->normal))));
+    css += rule(names, QStringLiteral(":hover::drop-down"), fillCss(skin, composeFill(skin, s->hot, true)));
     css += rule(names, QStringLiteral("::drop-down"),
                 fillCss(skin, composeFill(skin, s->normal, true))
                     + QStringLiteral(" subcontrol-origin: padding; subcontrol-position: top right; width: 15px;"
@@ -253,17 +257,22 @@ QString checkBoxRules(const Skin& skin)
     const QColor border = skinColour(s->borderColour1);
     // A disabled caption stands on the box's own look, or on the panel through a clear box.
     const QColor greyed = readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text,
-                                         mainColour(box, panelColour(skin)));
+                                         mainColour(box, panelColour(skin)), 4.5);
     const QString tick = tickPath(border);
     QString css;
     css += rule(names, {}, fillCss(skin, box) + QStringLiteral(" color: %1; spacing: 4px;").arg(colourCss(text)));
     css += rule(names, QStringLiteral(":disabled"), QStringLiteral("color: %1;").arg(colourCss(greyed)));
+    // The keyboard focus is framed in the caption's colour, which stands out from the panel as
+    // the caption does; the skin's dotted frame in its border colour all but vanished.
+    css += rule(names, QStringLiteral(":focus"), QStringLiteral("outline: 1px solid %1;").arg(colourCss(text)));
     // The tick box is always drawn, whatever the box's own transparency.
     css += rule(names, QStringLiteral("::indicator"),
                 fillCss(skin, composeFill(skin, s->normal, true))
                     + QStringLiteral(" width: 11px; height: 11px; border: 1px solid %1; border-radius: 2px;")
                           .arg(colourCss(border)));
-    css += rule(names, QStringLiteral("::indicator:hover"), fillCss(skin, composeFill(skin, s->hot, true)));
+    // Under the pointer the tick box takes the hot look and a frame in the caption's colour.
+    css += rule(names, QStringLiteral("::indicator:hover"),
+                fillCss(skin, composeFill(skin, s->hot, true)) + QStringLiteral(" border-color: %1;").arg(colourCss(text)));
     css += rule(names, QStringLiteral("::indicator:disabled"),
                 QStringLiteral("border-color: %1;").arg(colourCss(skinColour(s->borderColour2))));
     if (!tick.isEmpty())
