@@ -3,6 +3,7 @@
 // (4.5:1; 3:1 for pictures and focus signs). The scale factor is read when a program starts,
 // so the test starts itself once per ratio and reads the figures the child measured.
 #include "Contrast.h"
+#include "DBNavigator.h"
 #include "EffectLabel.h"
 #include "Fixture.h"
 #include "TForm1.h"
@@ -33,29 +34,29 @@ struct Case {
     const char* button;   // the view button that shows it, or none
     Kind kind;
     double least;         // the ratio it must reach
-    bool mended;          // false: still below it in some skin or at some ratio
+    bool mended;          // false: still below it in some skin or at some ratio (expected to fail there)
 };
 
 const Case cases[] = {
-    {"sLabelFX1", nullptr, Kind::EffectLabel, 4.5, true},      // the title, bold 12 pt
-    {"sLabelFX2", "sButton1", Kind::EffectLabel, 4.5, false},   // a province caption
-    {"sLabelFX12", "sButton2", Kind::EffectLabel, 4.5, true},  // "İLÇE DETAYLARI :"
-    {"sLabelFX15", "sButton2", Kind::EffectLabel, 4.5, false},  // the sub-district heading on its panel
-    {"Label10", "sButton4", Kind::EffectLabel, 4.5, false},     // the general information
-    {"sLabelFX18", "BtnYazdir", Kind::EffectLabel, 4.5, true}, // "Yazdırma Seçenekleri"
+    {"sLabelFX1", nullptr, Kind::EffectLabel, 4.5, true},   // the title, bold 12 pt
+    {"sLabelFX2", "sButton1", Kind::EffectLabel, 4.5, true},   // a province caption
+    {"sLabelFX12", "sButton2", Kind::EffectLabel, 4.5, true},   // "İLÇE DETAYLARI :"
+    {"sLabelFX15", "sButton2", Kind::EffectLabel, 4.5, true},   // the sub-district heading on its panel
+    {"Label10", "sButton4", Kind::EffectLabel, 4.5, true},   // the general information
+    {"sLabelFX18", "BtnYazdir", Kind::EffectLabel, 4.5, true},   // "Yazdırma Seçenekleri"
     {"sWebLabel1", nullptr, Kind::Link, 4.5, false},
-    {"sWebLabel1", nullptr, Kind::LinkHover, 4.5, false},
-    {"sWebLabel2", "sButton3", Kind::Link, 4.5, false},         // on the left strip
-    {"Label53", nullptr, Kind::InfoStrip, 4.5, true},          // white on the info strip
+    {"sWebLabel1", nullptr, Kind::LinkHover, 4.5, true},
+    {"sWebLabel2", "sButton3", Kind::Link, 4.5, false},   // on the left strip
+    {"Label53", nullptr, Kind::InfoStrip, 4.5, true},   // white on the info strip
     {"sButton1", nullptr, Kind::Button, 4.5, false},
     {"sButton1", nullptr, Kind::ButtonHover, 4.5, false},
     {"sButton1", nullptr, Kind::ButtonPressed, 4.5, false},
     {"BtnYazdir1", "BtnYazdir", Kind::Button, 4.5, false},
     {"BtnYazdir1", "BtnYazdir", Kind::ButtonHover, 4.5, false},
     {"BtnYazdir1", "BtnYazdir", Kind::ButtonPressed, 4.5, false},
-    {"CB1", "sButton3", Kind::Disabled, 4.5, false},            // "İlleri Göster", always disabled
-    {"Post", "sButton3", Kind::NavigatorGlyph, 3.0, false},     // disabled while browsing
-    {"Prior", "sButton3", Kind::NavigatorGlyph, 3.0, false},    // disabled on the first row
+    {"CB1", "sButton3", Kind::Disabled, 4.5, false},   // "İlleri Göster", always disabled
+    {"Post", "sButton3", Kind::NavigatorGlyph, 3.0, true},   // disabled while browsing
+    {"Prior", "sButton3", Kind::NavigatorGlyph, 3.0, true},   // disabled on the first row
     {"CB2", "sButton3", Kind::FocusFrame, 3.0, true},
     {"ChkYazdir", "BtnYazdir", Kind::FocusFrame, 3.0, true},
 };
@@ -106,7 +107,20 @@ double measureCase(TForm1& form, const Case& c, int skin)
     // The text's pixels are those where it, drawn alone, differs from the same place without
     // it: a label hidden or without its effect, a button's caption made clear or a tool
     // button's picture taken away a moment (a button stays hovered and pressed).
-    const auto measured = [&](QWidget* on) {
+    const auto measured = [&](QWidget* on, const QColor& ink = QColor()) {
+        // Another label lying beside or over this one (a count on its caption's row) is text
+        // of its own, not this one's ground: it is left out while this one is measured.
+        QList<QWidget*> hidden;
+        const QRect reachOf = on->geometry().adjusted(-margin, -margin, margin, margin);
+        for (QLabel* other : on->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != on && other->isVisible() && other->geometry().intersects(reachOf)) {
+                other->hide();
+                hidden << other;
+            }
+        const auto showHidden = qScopeGuard([&] {
+            for (QWidget* other : hidden)
+                other->show();
+        });
         const QImage image = grabAround(on, margin);
         QImage bare, plain = image;
         if (auto* b = qobject_cast<QAbstractButton*>(on)) {
@@ -131,7 +145,7 @@ double measureCase(TForm1& form, const Case& c, int skin)
             }
         }
         const QRect r = QRect(inside.topLeft(), on->size() * dpr);
-        return contrast::glyphContrast(image, bare, plain, reach, r).ratio;
+        return contrast::glyphContrast(image, bare, plain, reach, r, 3, ink).ratio;
     };
     switch (c.kind) {
     case Kind::EffectLabel:
@@ -152,12 +166,16 @@ double measureCase(TForm1& form, const Case& c, int skin)
     case Kind::ButtonHover:
     case Kind::ButtonPressed: {
         auto* b = static_cast<QPushButton*>(w);
+        b->clearFocus();   // the focused look is another
         const bool hot = c.kind != Kind::Button;
-        b->setAttribute(Qt::WA_UnderMouse, hot);
+        // The pointer over it (or away, over the window's corner); pressed, it stays there.
+        QTest::mouseMove(hot ? static_cast<QWidget*>(b) : &form, hot ? b->rect().center() : QPoint(1, 1));
+        if (!QTest::qWaitFor([&] { return b->underMouse() == hot; }, 300))
+            return -5;
         b->setDown(c.kind == Kind::ButtonPressed);
         const double ratio = measured(b);
         b->setDown(false);
-        b->setAttribute(Qt::WA_UnderMouse, false);
+        QTest::mouseMove(&form, QPoint(1, 1));
         return ratio;
     }
     case Kind::Disabled:
@@ -167,7 +185,7 @@ double measureCase(TForm1& form, const Case& c, int skin)
     case Kind::NavigatorGlyph:
         if (w->isEnabled())
             return -3;
-        return measured(w);
+        return measured(w, DBNavigator::disabledGlyphColour());
     case Kind::FocusFrame: {
         QApplication::setActiveWindow(&form);
         form.sButton1->setFocus(Qt::OtherFocusReason);
@@ -277,6 +295,8 @@ void ContrastTest::readsAtEveryRatio()
     const QHash<QString, double> figures = figuresAt(ratio);
     QVERIFY2(figures.contains(key), "the child program measured the case");
     const double measured = figures.value(key);
+    if (measured == -5)
+        QSKIP("the pointer cannot be put over a control offscreen at this scale factor");
     QVERIFY2(measured > 0, qPrintable(QStringLiteral("measurable (%1)").arg(measured)));
     qInfo("%s: %.2f:1", qPrintable(key), measured);
     if (!mended && measured < least)

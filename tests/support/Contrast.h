@@ -31,17 +31,19 @@ inline int apart(QRgb a, QRgb b)
     return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
 }
 
-// Each glyph is a connected run of the text's own pixels: those where `plain` (the text drawn
+// Each glyph is a connected run (across gaps narrower than `reach`) of the text's own pixels: those where `plain` (the text drawn
 // alone, without a shadow or halo) differs from `bare` (the same place without the text).
 // It reads by its core's pixels on `grab` as they are (where the text changed the place by at
 // least half its most), by their mean luminance: a thin stroke that falls between two pixel
 // columns never reaches the text's colour. Around it, the ring of
 // the pixels up to `reach` device pixels away that are not the text's: what the glyph is read
-// against, by its mean luminance on `grab` (a halo belongs to it). Specks of fewer than
+// against on `grab` (a halo belongs to it), by its mean luminance. Specks of fewer than
 // `minPixels` pixels are antialiasing, not glyphs. Only glyphs inside `within` (the whole
-// grab when empty) count. Without a halo or shadow, `plain` is `grab` itself.
+// grab when empty) count. Without a halo or shadow, `plain` is `grab` itself. Given `ink`, only
+// the pixels near that colour are the glyph's, and a ring drawn with it belongs to the ground
+// (a picture's outline).
 inline Reading glyphContrast(const QImage& grab, const QImage& bare, const QImage& plain, int reach,
-                             const QRect& within = QRect(), int minPixels = 3)
+                             const QRect& within = QRect(), int minPixels = 3, const QColor& ink = QColor())
 {
     const QImage image = grab.convertToFormat(QImage::Format_RGB32);
     const QImage ground = bare.convertToFormat(QImage::Format_RGB32);
@@ -53,7 +55,8 @@ inline Reading glyphContrast(const QImage& grab, const QImage& bare, const QImag
     std::vector<bool> inkAnywhere(size_t(w) * h, false);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            inkAnywhere[size_t(y) * w + x] = apart(alone.pixel(x, y), ground.pixel(x, y)) > 60;
+            inkAnywhere[size_t(y) * w + x] = apart(alone.pixel(x, y), ground.pixel(x, y)) > 60
+                                             && (!ink.isValid() || apart(image.pixel(x, y), ink.rgb()) < 90);
     std::vector<int> label(size_t(w) * h, 0);   // 0 none, -1 ink not yet labelled, n glyph n
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -77,8 +80,10 @@ inline Reading glyphContrast(const QImage& grab, const QImage& bare, const QImag
                 stack.pop_back();
                 glyph.push_back(p);
                 box |= QRect(p, QSize(1, 1));
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
+                // A gap narrower than `reach` still joins: the dots of "ü" and "İ" belong to
+                // their letter.
+                for (int dy = -reach; dy <= reach; ++dy)
+                    for (int dx = -reach; dx <= reach; ++dx) {
                         const int x = p.x() + dx, y = p.y() + dy;
                         if (x < 0 || y < 0 || x >= w || y >= h || label[size_t(y) * w + x] != -1)
                             continue;
