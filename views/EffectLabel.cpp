@@ -1,5 +1,6 @@
 #include "EffectLabel.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -31,25 +32,6 @@ void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool ro
         }
     }
     alpha.swap(out);
-}
-
-// The alpha values grown by `by` pixels every way: each takes the largest within that square.
-void grown(std::vector<int>& alpha, int width, int height, int by)
-{
-    for (const bool rows : {true, false}) {
-        std::vector<int> out(alpha.size());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                int most = 0;
-                for (int d = -by; d <= by; ++d) {
-                    const int xx = rows ? x + d : x, yy = rows ? y : y + d;
-                    if (xx >= 0 && yy >= 0 && xx < width && yy < height)
-                        most = qMax(most, alpha[size_t(yy) * width + xx]);
-                }
-                out[size_t(y) * width + x] = most;
-            }
-        alpha.swap(out);
-    }
 }
 
 } // namespace
@@ -113,8 +95,8 @@ void SoftShadow::draw(QPainter* painter)
         }
         if (cover != m_cover || m_shadow.size() != image.size() || m_shadow.devicePixelRatio() != look.dpr) {
             m_cover = cover;
-            m_shadow = shadowOf(cover, w, h, look.dpr, false);
-            m_haloShape = shadowOf(cover, w, h, look.dpr, true);
+            m_shadow = shadowOf(cover, w, h, look.dpr);
+            m_haloShape = haloOf(cover, w, h, look.dpr);
             m_halo = QImage();
         }
         const QColor haloColour = haloColourFor(m_label->palette().color(m_label->foregroundRole()));
@@ -137,7 +119,7 @@ void SoftShadow::draw(QPainter* painter)
     painter->setWorldTransform(restore);
 }
 
-QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr, bool halo)
+QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr)
 {
     // The cover is in device pixels: the image says so, and is drawn at the drawing's size.
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -162,11 +144,7 @@ QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr, bo
     // pixels: on a denser screen the radius grows with the ratio, rounded down so that the blur
     // stays inside the effect's bounds.
     constexpr int passes = 2;
-    const int radius = qMax(1, int(blur / 2 * dpr));
-    // The halo first grows the ink by its spread, a whole number of device pixels, so much that
-    // with the blur it reaches as far as its spread and blur scaled by the ratio, rounded.
-    const int grow = halo ? qMax(1, qRound((spread + blur) * dpr) - passes * radius) : 0;
-    const int reach = passes * radius + grow;
+    const int radius = qMax(1, int(blur / 2 * dpr)), reach = passes * radius;
     left = qMax(0, left - reach);
     top = qMax(0, top - reach);
     right = qMin(w - 1, right + reach);
@@ -176,19 +154,10 @@ QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr, bo
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x)
             alpha[size_t(y) * bw + x] = uchar(cover[qsizetype(top + y) * w + left + x]);
-    std::vector<int> core;
-    if (grow > 0) {
-        grown(alpha, bw, bh, grow);
-        core = alpha;
-    }
     for (int pass = 0; pass < passes; ++pass) {
         boxBlur(alpha, bw, bh, radius, true);
         boxBlur(alpha, bw, bh, radius, false);
     }
-    if (!core.empty())
-        // Solid next to the ink, soft beyond it.
-        for (size_t i = 0; i < alpha.size(); ++i)
-            alpha[i] = qMax(core[i], alpha[i]);
     for (int y = 0; y < bh; ++y) {
         auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(top + y)) + left;
         for (int x = 0; x < bw; ++x)
@@ -199,10 +168,62 @@ QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr, bo
     return shadow;
 }
 
+QImage SoftShadow::haloOf(const QByteArray& cover, int w, int h, qreal dpr)
+{
+    QImage halo(w, h, QImage::Format_ARGB32_Premultiplied);
+    halo.setDevicePixelRatio(dpr);
+    halo.fill(0);
+    // Solid up to `spread` from the ink, fading to nothing over `softness` beyond, measured in
+    // device pixels as the logical lengths scaled by the ratio: the halo looks the same at
+    // every ratio. A faint antialiased pixel of a thin stroke counts three times.
+    const qreal solid = spread * dpr, fade = softness * dpr;
+    const int r = int(std::ceil(solid + fade));
+    std::vector<int> kernel(size_t(2 * r + 1) * (2 * r + 1));
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const qreal d = std::hypot(qreal(dx), qreal(dy));
+            kernel[size_t(dy + r) * (2 * r + 1) + dx + r] = qRound(255 * qBound(0.0, (solid + fade - d) / fade, 1.0));
+        }
+    std::vector<int> alpha(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int ink = qMin(255, 3 * uchar(cover[qsizetype(y) * w + x]));
+            if (ink == 0)
+                continue;
+            for (int dy = qMax(-r, -y); dy <= qMin(r, h - 1 - y); ++dy)
+                for (int dx = qMax(-r, -x); dx <= qMin(r, w - 1 - x); ++dx) {
+                    int& to = alpha[size_t(y + dy) * w + x + dx];
+                    to = qMax(to, ink * kernel[size_t(dy + r) * (2 * r + 1) + dx + r] / 255);
+                }
+        }
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(halo.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
+    }
+    return halo;
+}
+
 EffectLabel::EffectLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setGraphicsEffect(new SoftShadow(this));
     setTextColor(Qt::white);
+}
+
+void EffectLabel::hintFully(QWidget* label)
+{
+    if (label->font().hintingPreference() == QFont::PreferFullHinting)
+        return;
+    QFont f = label->font();
+    f.setHintingPreference(QFont::PreferFullHinting);
+    label->setFont(f);
+}
+
+void EffectLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        hintFully(this);
 }
 
 void EffectLabel::setTextColor(const QColor& color)

@@ -19,9 +19,10 @@ public:
 
     static constexpr int offset = 1;
     static constexpr int blur = 4;
-    // The halo: the text's ink grown by this much all round, in the colour that stands out
-    // most from the text, then softened by the blur.
-    static constexpr int spread = 1;
+    // The halo: solid for this far around the text's ink, fading out over `softness` beyond,
+    // in the colour that stands out most from the text.
+    static constexpr int spread = 2;
+    static constexpr qreal softness = 1.5;
     static QColor haloColourFor(const QColor& text);
 
 protected:
@@ -46,8 +47,8 @@ private:
         bool operator==(const Look& other) const;
     };
     Look lookOf(const QRect& area, qreal dpr) const;
-    // The drop shadow, or with `halo` the halo's shape, both black.
-    static QImage shadowOf(const QByteArray& cover, int width, int height, qreal dpr, bool halo);
+    static QImage shadowOf(const QByteArray& cover, int width, int height, qreal dpr);
+    static QImage haloOf(const QByteArray& cover, int width, int height, qreal dpr);   // black
 
     QLabel* m_label;
     Look m_look;          // what m_source shows; m_source is null until the first draw
@@ -68,6 +69,14 @@ public:
 
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
+
+    // The fonts of labels with a halo are fully hinted: stems then fall on whole pixels and
+    // keep the text's own colour instead of smearing half-strength over two columns of the
+    // halo, as slightly hinted strokes do.
+    static void hintFully(QWidget* label);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QColor m_textColor;
