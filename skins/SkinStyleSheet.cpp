@@ -144,15 +144,47 @@ QString panelRules(const Skin& skin, const QString& sectionName)
 
 } // namespace
 
+namespace {
+
+// The texture's average colour, over every pixel (shrinking the picture to one pixel samples
+// only a few); invalid for a skin without a texture.
+QColor grainOf(const Skin& skin)
+{
+    const QImage texture = textureOf(skin.texture).convertToFormat(QImage::Format_RGB32);
+    if (texture.isNull())
+        return {};
+    qint64 r = 0, g = 0, b = 0;
+    for (int y = 0; y < texture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(texture.constScanLine(y));
+        for (int x = 0; x < texture.width(); ++x) {
+            r += qRed(line[x]);
+            g += qGreen(line[x]);
+            b += qBlue(line[x]);
+        }
+    }
+    const qint64 n = qint64(texture.width()) * texture.height();
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+QColor withGrain(const QColor& own, const QColor& grain, const Fill& fill)
+{
+    return grain.isValid() && fill.textureOpacity > 0 ? mixColours(own, grain, fill.textureOpacity / 100.0) : own;
+}
+
+} // namespace
+
 QColor shownColour(const Skin& skin, const Fill& fill)
 {
-    const QColor own = mainColour(fill, Qt::gray);
-    const QImage texture = textureOf(skin.texture);
-    if (texture.isNull() || fill.textureOpacity <= 0)
-        return own;
-    // The texture's average: the picture shrunk to one pixel.
-    const QColor grain = texture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
-    return mixColours(own, grain, fill.textureOpacity / 100.0);
+    return withGrain(mainColour(fill, Qt::gray), grainOf(skin), fill);
+}
+
+QVector<QColor> shownColours(const Skin& skin, const Fill& fill)
+{
+    QVector<QColor> colours;
+    const QColor grain = grainOf(skin);
+    for (const GradientStop& stop : fill.background)
+        colours << withGrain(stop.colour, grain, fill);
+    return colours;
 }
 
 Fill hotFill(const Skin& skin, const SkinSection& section)
@@ -255,9 +287,12 @@ QString checkBoxRules(const Skin& skin)
     const Fill box = composeFill(skin, s->normal);
     const QColor text = textOf(s->normal);
     const QColor border = skinColour(s->borderColour1);
-    // A disabled caption stands on the box's own look, or on the panel through a clear box.
-    const QColor greyed = readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text,
-                                         mainColour(box, panelColour(skin)), 4.5);
+    // A disabled caption stands on the box's own look, or on the panel through a clear box,
+    // anywhere along its gradient and with its texture: it reads as text on each of them.
+    const SkinSection* panel = skin.section(QStringLiteral("PANEL"));
+    const Fill ground = box.transparent && panel ? composeFill(skin, panel->normal) : box;
+    const QColor greyed =
+        readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text, shownColours(skin, ground), 4.5);
     const QString tick = tickPath(border);
     QString css;
     css += rule(names, {}, fillCss(skin, box) + QStringLiteral(" color: %1; spacing: 4px;").arg(colourCss(text)));

@@ -69,7 +69,7 @@ QIcon glyph(DBNavigator::Button which, const QColor& colour)
     QPixmap grey = pixmap;
     QPainter g(&grey);
     g.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    g.fillRect(grey.rect(), QColor(112, 112, 112));
+    g.fillRect(grey.rect(), DBNavigator::disabledGlyphColour());
     g.end();
     QPixmap ring = pixmap;
     QPainter r(&ring);
