@@ -1,11 +1,11 @@
 // How well the window's hardest texts and signs read, measured on its pixels in every skin
 // and at two pixel ratios: each text's colour against what lies directly around its glyphs
-// (4.5:1; 3:1 for pictures and focus signs). The scale factor is read when a program starts,
-// so the test starts itself once per ratio and reads the figures the child measured.
+// (4.5:1; 3:1 for pictures and focus signs), measured by a child program at each ratio.
 #include "Contrast.h"
 #include "DBNavigator.h"
 #include "EffectLabel.h"
 #include "Fixture.h"
+#include "ScaledChild.h"
 #include "TForm1.h"
 #include "WebLabel.h"
 
@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QGraphicsEffect>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -254,20 +253,11 @@ QHash<QString, double> ContrastTest::figuresAt(const QString& ratio)
 {
     if (m_measured.contains(ratio))
         return m_measured.value(ratio);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), ratio);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(measureArgument)});
     QHash<QString, double> figures;
-    if (child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
-        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            const QStringList words = line.split(QLatin1Char('\t'));
-            if (words.size() == 2)
-                figures.insert(words.first(), words.last().toDouble());
-        }
+    for (const QString& line : linesOfChildAt(ratio, measureArgument)) {
+        const QStringList words = line.split(QLatin1Char('\t'));
+        if (words.size() == 2)
+            figures.insert(words.first(), words.last().toDouble());
     }
     m_measured.insert(ratio, figures);
     return figures;
