@@ -5,11 +5,12 @@
 
 // A soft black shadow, offset 1 px down and right with a blur of 4 (logical pixels, as many
 // more device pixels as the screen's ratio gives, rounded down), kept at full strength:
-// the blurred edge would otherwise fade to almost nothing, and pale text needs the dark halo
-// to stand on a light panel.
+// the blurred edge would otherwise fade to almost nothing. Over it a halo hugs every glyph,
+// in black under pale text and in white under dark text (a link under the pointer), so the
+// text stands out from whatever panel, gradient or texture lies around it.
 //
-// On a label (its parent) the effect keeps the label's drawing and its shadow while the
-// label looks the same, so repainting the panel under a caption costs two image draws
+// On a label (its parent) the effect keeps the label's drawing, its shadow and its halo while
+// the label looks the same, so repainting the panel under a caption costs three image draws
 // instead of drawing the label's text again and blurring it.
 class SoftShadow : public QGraphicsEffect {
     Q_OBJECT
