@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QVector>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -44,13 +45,21 @@ inline QColor mixColours(const QColor& a, const QColor& b, double share)
 }
 
 // A greyed (disabled) text colour that still reads: `greyed` moved toward the enabled `text`
-// until it stands out from `background` by `ratio`, or `text` itself if nothing less does.
-inline QColor readableGreyed(const QColor& greyed, const QColor& text, const QColor& background, double ratio = 3.0)
+// until it stands out by `ratio` from each of `backgrounds` (the colours it may stand on), or
+// `text` itself if nothing less does.
+inline QColor readableGreyed(const QColor& greyed, const QColor& text, const QVector<QColor>& backgrounds,
+                             double ratio = 3.0)
 {
     for (int step = 0; step <= 20; ++step) {
         const QColor c = mixColours(greyed, text, step / 20.0);
-        if (contrastRatio(c, background) >= ratio)
+        if (std::all_of(backgrounds.begin(), backgrounds.end(),
+                        [&](const QColor& b) { return contrastRatio(c, b) >= ratio; }))
             return c;
     }
     return text;
+}
+
+inline QColor readableGreyed(const QColor& greyed, const QColor& text, const QColor& background, double ratio = 3.0)
+{
+    return readableGreyed(greyed, text, QVector<QColor>{background}, ratio);
 }

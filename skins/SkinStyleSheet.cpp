@@ -144,15 +144,47 @@ QString panelRules(const Skin& skin, const QString& sectionName)
 
 } // namespace
 
+namespace {
+
+// The texture's average colour, over every pixel (shrinking the picture to one pixel samples
+// only a few); invalid for a skin without a texture.
+QColor grainOf(const Skin& skin)
+{
+    const QImage texture = Textures::textureOf(skin.texture).convertToFormat(QImage::Format_RGB32);
+    if (texture.isNull())
+        return {};
+    qint64 r = 0, g = 0, b = 0;
+    for (int y = 0; y < texture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(texture.constScanLine(y));
+        for (int x = 0; x < texture.width(); ++x) {
+            r += qRed(line[x]);
+            g += qGreen(line[x]);
+            b += qBlue(line[x]);
+        }
+    }
+    const qint64 n = qint64(texture.width()) * texture.height();
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+QColor withGrain(const QColor& own, const QColor& grain, const Fill& fill)
+{
+    return grain.isValid() && fill.textureOpacity > 0 ? mixColours(own, grain, fill.textureOpacity / 100.0) : own;
+}
+
+} // namespace
+
 QColor shownColour(const Skin& skin, const Fill& fill)
 {
-    const QColor own = mainColour(fill, Qt::gray);
-    const QImage texture = Textures::textureOf(skin.texture);
-    if (texture.isNull() || fill.textureOpacity <= 0)
-        return own;
-    // The texture's average: the picture shrunk to one pixel.
-    const QColor grain = texture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
-    return mixColours(own, grain, fill.textureOpacity / 100.0);
+    return withGrain(mainColour(fill, Qt::gray), grainOf(skin), fill);
+}
+
+QVector<QColor> shownColours(const Skin& skin, const Fill& fill)
+{
+    QVector<QColor> colours;
+    const QColor grain = grainOf(skin);
+    for (const GradientStop& stop : fill.background)
+        colours << withGrain(stop.colour, grain, fill);
+    return colours;
 }
 
 Fill hotFill(const Skin& skin, const SkinSection& section)
@@ -229,6 +261,10 @@ QString comboRules(const Skin& skin)
                 QStringLiteral("border: 1px solid %1; padding: 0px 2px; color: %2;")
                     .arg(colourCss(border), colourCss(textOf(s->normal))));
     css += rule(names, QStringLiteral(":focus"), QStringLiteral("border-color: %1;").arg(colourCss(textOf(s->normal))));
+    // Under the pointer the frame takes the text colour as with the focus, and the drop-down
+    // button the hot look, not only while the pointer is over the button itself.
+    css += rule(names, QStringLiteral(":hover"), QStringLiteral("border-color: %1;").arg(colourCss(textOf(s->normal))));
+    css += rule(names, QStringLiteral(":hover::drop-down"), fillCss(skin, composeFill(skin, s->hot, true)));
     css += rule(names, QStringLiteral("::drop-down"),
                 fillCss(skin, composeFill(skin, s->normal, true))
                     + QStringLiteral(" subcontrol-origin: padding; subcontrol-position: top right; width: 15px;"
@@ -251,19 +287,27 @@ QString checkBoxRules(const Skin& skin)
     const Fill box = composeFill(skin, s->normal);
     const QColor text = textOf(s->normal);
     const QColor border = skinColour(s->borderColour1);
-    // A disabled caption stands on the box's own look, or on the panel through a clear box.
-    const QColor greyed = readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text,
-                                         mainColour(box, panelColour(skin)));
+    // A disabled caption stands on the box's own look, or on the panel through a clear box,
+    // anywhere along its gradient and with its texture: it reads as text on each of them.
+    const SkinSection* panel = skin.section(QStringLiteral("PANEL"));
+    const Fill ground = box.transparent && panel ? composeFill(skin, panel->normal) : box;
+    const QColor greyed =
+        readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text, shownColours(skin, ground), 4.5);
     const QString tick = tickPath(border);
     QString css;
     css += rule(names, {}, fillCss(skin, box) + QStringLiteral(" color: %1; spacing: 4px;").arg(colourCss(text)));
     css += rule(names, QStringLiteral(":disabled"), QStringLiteral("color: %1;").arg(colourCss(greyed)));
+    // The keyboard focus is framed in the caption's colour, which stands out from the panel as
+    // the caption does; the skin's dotted frame in its border colour all but vanished.
+    css += rule(names, QStringLiteral(":focus"), QStringLiteral("outline: 1px solid %1;").arg(colourCss(text)));
     // The tick box is always drawn, whatever the box's own transparency.
     css += rule(names, QStringLiteral("::indicator"),
                 fillCss(skin, composeFill(skin, s->normal, true))
                     + QStringLiteral(" width: 11px; height: 11px; border: 1px solid %1; border-radius: 2px;")
                           .arg(colourCss(border)));
-    css += rule(names, QStringLiteral("::indicator:hover"), fillCss(skin, composeFill(skin, s->hot, true)));
+    // Under the pointer the tick box takes the hot look and a frame in the caption's colour.
+    css += rule(names, QStringLiteral("::indicator:hover"),
+                fillCss(skin, composeFill(skin, s->hot, true)) + QStringLiteral(" border-color: %1;").arg(colourCss(text)));
     css += rule(names, QStringLiteral("::indicator:disabled"),
                 QStringLiteral("border-color: %1;").arg(colourCss(skinColour(s->borderColour2))));
     if (!tick.isEmpty())

@@ -39,6 +39,8 @@ Fill composeFill(const Skin& skin, const SectionLook& look, bool opaque = false)
 
 // The colour a fill mostly shows, its texture's share included.
 QColor shownColour(const Skin& skin, const Fill& fill);
+// The colours a fill shows along its gradient, top to bottom, each with the texture's share.
+QVector<QColor> shownColours(const Skin& skin, const Fill& fill);
 
 // A button section's hot look as the style sheet paints it: the skin's own, made to show
 // where it would barely differ from the normal look.

@@ -64,13 +64,27 @@ QIcon glyph(DBNavigator::Button which, const QColor& colour)
     }
     p.end();
     QIcon icon(pixmap);
-    // Disabled buttons show their glyph in grey.
+    // Disabled buttons show their glyph in grey, ringed in white so that it stands out from
+    // any ground, the leather's dark grain as the pale panels.
     QPixmap grey = pixmap;
     QPainter g(&grey);
     g.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    g.fillRect(grey.rect(), QColor(160, 160, 160));
+    g.fillRect(grey.rect(), DBNavigator::disabledGlyphColour());
     g.end();
-    icon.addPixmap(grey, QIcon::Disabled);
+    QPixmap ring = pixmap;
+    QPainter r(&ring);
+    r.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    r.fillRect(ring.rect(), Qt::white);
+    r.end();
+    QPixmap disabled(pixmap.size());
+    disabled.fill(Qt::transparent);
+    QPainter d(&disabled);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            d.drawPixmap(dx, dy, ring);
+    d.drawPixmap(0, 0, grey);
+    d.end();
+    icon.addPixmap(disabled, QIcon::Disabled);
     return icon;
 }
 

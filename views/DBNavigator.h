@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QVector>
 
@@ -19,6 +20,9 @@ public:
     QToolButton* button(Button which) const { return m_buttons[which]; }
 
     void updateButtons();
+
+    // The colour of a disabled button's glyph, which a white ring sets off from any ground.
+    static QColor disabledGlyphColour() { return QColor(96, 96, 96); }
 
 private:
     void click(Button which);

@@ -19,8 +19,9 @@ WebLabel::WebLabel(const QString& address, QWidget* parent) : QLabel(address, pa
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(address);
     setAccessibleDescription(tr("Web adresi"));
-    // Its own colours keep; the effect labels' dark halo makes them readable on any skin.
+    // Its own colours keep; the effect labels' halo makes them readable on any skin.
     setGraphicsEffect(new SoftShadow(this));
+    EffectLabel::hintFully(this);
     setHovered(false);
 }
 

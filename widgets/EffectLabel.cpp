@@ -1,6 +1,9 @@
 #include "EffectLabel.h"
 
+#include <QEvent>
 #include <QPainter>
+
+#include <cmath>
 
 #include <vector>
 
@@ -37,7 +40,18 @@ SoftShadow::SoftShadow(QLabel* label) : QGraphicsEffect(label), m_label(label) {
 
 QRectF SoftShadow::boundingRectFor(const QRectF& rect) const
 {
-    return rect.united(rect.translated(offset, offset).adjusted(-blur, -blur, blur, blur));
+    const int around = spread + blur;
+    return rect.united(rect.translated(offset, offset).adjusted(-blur, -blur, blur, blur))
+        .united(rect.adjusted(-around, -around, around, around));
+}
+
+QColor SoftShadow::haloColourFor(const QColor& text)
+{
+    // The text's relative luminance (sRGB): at about 0.18 black and white stand out from it
+    // alike, and then black, the shadow's own, is taken.
+    const auto linear = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const qreal y = 0.2126 * linear(text.redF()) + 0.7152 * linear(text.greenF()) + 0.0722 * linear(text.blueF());
+    return y >= 0.18 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 bool SoftShadow::Look::operator==(const Look& o) const
@@ -82,6 +96,16 @@ void SoftShadow::draw(QPainter* painter)
         if (cover != m_cover || m_shadow.size() != image.size() || m_shadow.devicePixelRatio() != look.dpr) {
             m_cover = cover;
             m_shadow = shadowOf(cover, w, h, look.dpr);
+            m_haloShape = haloOf(cover, w, h, look.dpr);
+            m_halo = QImage();
+        }
+        const QColor haloColour = haloColourFor(m_label->palette().color(m_label->foregroundRole()));
+        if (m_halo.isNull() || haloColour != m_haloColour) {
+            m_haloColour = haloColour;
+            m_halo = m_haloShape;
+            QPainter tint(&m_halo);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(m_halo.rect(), haloColour);
         }
     }
     painter->setWorldTransform(QTransform());
@@ -90,6 +114,7 @@ void SoftShadow::draw(QPainter* painter)
     // effect's bounds.
     const qreal shift = qMax(1, int(offset * look.dpr)) / look.dpr;
     painter->drawImage(QPointF(area.topLeft()) + QPointF(shift, shift), m_shadow);
+    painter->drawImage(QPointF(area.topLeft()), m_halo);
     painter->drawPixmap(area.topLeft(), m_source);
     painter->setWorldTransform(restore);
 }
@@ -143,10 +168,62 @@ QImage SoftShadow::shadowOf(const QByteArray& cover, int w, int h, qreal dpr)
     return shadow;
 }
 
+QImage SoftShadow::haloOf(const QByteArray& cover, int w, int h, qreal dpr)
+{
+    QImage halo(w, h, QImage::Format_ARGB32_Premultiplied);
+    halo.setDevicePixelRatio(dpr);
+    halo.fill(0);
+    // Solid up to `spread` from the ink, fading to nothing over `softness` beyond, measured in
+    // device pixels as the logical lengths scaled by the ratio: the halo looks the same at
+    // every ratio. A faint antialiased pixel of a thin stroke counts three times.
+    const qreal solid = spread * dpr, fade = softness * dpr;
+    const int r = int(std::ceil(solid + fade));
+    std::vector<int> kernel(size_t(2 * r + 1) * (2 * r + 1));
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const qreal d = std::hypot(qreal(dx), qreal(dy));
+            kernel[size_t(dy + r) * (2 * r + 1) + dx + r] = qRound(255 * qBound(0.0, (solid + fade - d) / fade, 1.0));
+        }
+    std::vector<int> alpha(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int ink = qMin(255, 3 * uchar(cover[qsizetype(y) * w + x]));
+            if (ink == 0)
+                continue;
+            for (int dy = qMax(-r, -y); dy <= qMin(r, h - 1 - y); ++dy)
+                for (int dx = qMax(-r, -x); dx <= qMin(r, w - 1 - x); ++dx) {
+                    int& to = alpha[size_t(y + dy) * w + x + dx];
+                    to = qMax(to, ink * kernel[size_t(dy + r) * (2 * r + 1) + dx + r] / 255);
+                }
+        }
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(halo.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgba(0, 0, 0, alpha[size_t(y) * w + x]);
+    }
+    return halo;
+}
+
 EffectLabel::EffectLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setGraphicsEffect(new SoftShadow(this));
     setTextColor(Qt::white);
+}
+
+void EffectLabel::hintFully(QWidget* label)
+{
+    if (label->font().hintingPreference() == QFont::PreferFullHinting)
+        return;
+    QFont f = label->font();
+    f.setHintingPreference(QFont::PreferFullHinting);
+    label->setFont(f);
+}
+
+void EffectLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        hintFully(this);
 }
 
 void EffectLabel::setTextColor(const QColor& color)

@@ -5,11 +5,12 @@
 
 // A soft black shadow, offset 1 px down and right with a blur of 4 (logical pixels, as many
 // more device pixels as the screen's ratio gives, rounded down), kept at full strength:
-// the blurred edge would otherwise fade to almost nothing, and pale text needs the dark halo
-// to stand on a light panel.
+// the blurred edge would otherwise fade to almost nothing. Over it a halo hugs every glyph,
+// in black under pale text and in white under dark text (a link under the pointer), so the
+// text stands out from whatever panel, gradient or texture lies around it.
 //
-// On a label (its parent) the effect keeps the label's drawing and its shadow while the
-// label looks the same, so repainting the panel under a caption costs two image draws
+// On a label (its parent) the effect keeps the label's drawing, its shadow and its halo while
+// the label looks the same, so repainting the panel under a caption costs three image draws
 // instead of drawing the label's text again and blurring it.
 class SoftShadow : public QGraphicsEffect {
     Q_OBJECT
@@ -19,6 +20,11 @@ public:
 
     static constexpr int offset = 1;
     static constexpr int blur = 4;
+    // The halo: solid for this far around the text's ink, fading out over `softness` beyond,
+    // in the colour that stands out most from the text.
+    static constexpr int spread = 2;
+    static constexpr qreal softness = 1.5;
+    static QColor haloColourFor(const QColor& text);
 
 protected:
     void draw(QPainter* painter) override;
@@ -43,12 +49,16 @@ private:
     };
     Look lookOf(const QRect& area, qreal dpr) const;
     static QImage shadowOf(const QByteArray& cover, int width, int height, qreal dpr);
+    static QImage haloOf(const QByteArray& cover, int width, int height, qreal dpr);   // black
 
     QLabel* m_label;
     Look m_look;          // what m_source shows; m_source is null until the first draw
     QPixmap m_source;     // the label drawn by itself, padded to the shadow's reach
     QByteArray m_cover;   // the text's cover the shadow was made for
     QImage m_shadow;
+    QImage m_haloShape;
+    QImage m_halo;         // the shape in m_haloColour
+    QColor m_haloColour;
 };
 
 // Text with the soft shadow, as the title and captions show it. Its text colour is the skin's.
@@ -60,6 +70,14 @@ public:
 
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
+
+    // The fonts of labels with a halo are fully hinted: stems then fall on whole pixels and
+    // keep the text's own colour instead of smearing half-strength over two columns of the
+    // halo, as slightly hinted strokes do.
+    static void hintFully(QWidget* label);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QColor m_textColor;

@@ -3,11 +3,11 @@
 // so the test starts itself once per ratio to measure the window's labels there.
 #include "EffectLabel.h"
 #include "Fixture.h"
+#include "ScaledChild.h"
 #include "TForm1.h"
 
 #include <QAbstractButton>
 #include <QGraphicsEffect>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -125,20 +125,11 @@ QHash<QString, QStringList> ScaledShadowsTest::inkAt(const QString& ratio)
 {
     if (m_measured.contains(ratio))
         return m_measured.value(ratio);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), ratio);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(measureArgument)});
     QHash<QString, QStringList> lines;
-    if (child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) {
-        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            const QStringList words = line.split(QLatin1Char(' '));
-            if (words.size() == 11)
-                lines.insert(words.first(), words);
-        }
+    for (const QString& line : linesOfChildAt(ratio, measureArgument, 60000)) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() == 11)
+            lines.insert(words.first(), words);
     }
     m_measured.insert(ratio, lines);
     return lines;
