@@ -70,8 +70,9 @@ int usage()
 
 int help()
 {
+    // The text is UTF-8 (the institute's name); a plain char string would go out as Latin-1.
     out() << kUsage
-          << "\n"
+          << QString::fromUtf8("\n"
              "Makes, fills, checks and copies Velora's data (tables il, ilce, ilce_bucak): an SQLite 3\n"
              "file, or a PostgreSQL database named postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=...].\n"
              "DATA is a file path or such an address; without it, VELORA_DATABASE (default data.dat).\n"
@@ -80,7 +81,7 @@ int help()
              "                 file is refused), or on a server the tables, indexes and the triggers\n"
              "                 that announce changes (a database that has the tables is refused)\n"
              "  seed [DATA]    loads the sample provinces and districts, with the populations of\n"
-             "                 31 December 2023 (TUIK, the Turkish Statistical Institute)\n"
+             "                 31 December 2023 (TÜİK, the Turkish Statistical Institute)\n"
              "  check [DATA]   opens DATA as the program does and reports what it would refuse,\n"
              "                 then runs SQLite's integrity check on a file; warns of districts of\n"
              "                 no province and sub-districts of no district (no view shows them)\n"
@@ -118,7 +119,7 @@ int help()
              "  postgresql:///DBNAME?host=/var/run/postgresql.\n"
              "\n"
              "Exit codes: 0 done; 1 the file was refused or the work failed (the reason is\n"
-             "printed); 2 wrong usage.\n";
+             "printed); 2 wrong usage.\n");
     out().flush();
     return 0;
 }
