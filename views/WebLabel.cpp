@@ -22,6 +22,11 @@ WebLabel::WebLabel(const QString& address, QWidget* parent) : QLabel(address, pa
     // Its own colours keep; the effect labels' halo makes them readable on any skin.
     setGraphicsEffect(new SoftShadow(this));
     EffectLabel::hintFully(this);
+    // Thin strokes at 11 px: without smoothing every pixel of a letter has the link's own colour,
+    // which the halo then stands out against (smoothed edges blend into the halo).
+    QFont crisp = font();
+    crisp.setStyleStrategy(QFont::NoAntialias);
+    setFont(crisp);
     setHovered(false);
 }
 

@@ -43,9 +43,9 @@ const Case cases[] = {
     {"sLabelFX15", "sButton2", Kind::EffectLabel, 4.5, true},   // the sub-district heading on its panel
     {"Label10", "sButton4", Kind::EffectLabel, 4.5, true},   // the general information
     {"sLabelFX18", "BtnYazdir", Kind::EffectLabel, 4.5, true},   // "Yazdırma Seçenekleri"
-    {"sWebLabel1", nullptr, Kind::Link, 4.5, false},
+    {"sWebLabel1", nullptr, Kind::Link, 4.5, true},
     {"sWebLabel1", nullptr, Kind::LinkHover, 4.5, true},
-    {"sWebLabel2", "sButton3", Kind::Link, 4.5, false},   // on the left strip
+    {"sWebLabel2", "sButton3", Kind::Link, 4.5, true},   // on the left strip
     {"Label53", nullptr, Kind::InfoStrip, 4.5, true},   // white on the info strip
     {"sButton1", nullptr, Kind::Button, 4.5, false},
     {"sButton1", nullptr, Kind::ButtonHover, 4.5, false},
