@@ -206,18 +206,49 @@ Fill hotFill(const Skin& skin, const SkinSection& section)
 
 namespace {
 
+// A textured face whose own text does not read on it (cream on the wood: below 4.5:1 against
+// the face's average) lets the section's own colour through: its texture is thinned step by
+// step, then its colour moved away from the text, until the text reads 7:1 against every colour
+// of the face (the grain swings lighter and darker than its average, and the text's smoothed
+// edges blend into it). Every other face is as its section has it.
+Fill readableFace(const Skin& skin, Fill fill, const QColor& text)
+{
+    if (fill.textureOpacity <= 0 || contrastRatio(text, shownColour(skin, fill)) >= 4.5)
+        return fill;
+    const auto reads = [&] {
+        const QVector<QColor> colours = shownColours(skin, fill);
+        return std::all_of(colours.begin(), colours.end(), [&](const QColor& c) { return contrastRatio(text, c) >= 7.0; });
+    };
+    while (!reads() && fill.textureOpacity > 0)
+        fill.textureOpacity = std::max(0, fill.textureOpacity - 15);
+    const QColor away = luminance(text) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int round = 0; round < 12 && !reads(); ++round)
+        for (GradientStop& stop : fill.background)
+            stop.colour = mixColours(stop.colour, away, 0.15);
+    return fill;
+}
+
+} // namespace
+
+Fill buttonFill(const Skin& skin, const SkinSection& section)
+{
+    return readableFace(skin, composeFill(skin, section.normal), textOf(section.normal));
+}
+
+namespace {
+
 QString buttonRules(const Skin& skin, const QString& sectionName, ControlKind kind)
 {
     const SkinSection* s = skin.section(sectionName);
     const QStringList names = namesOf(sectionName, kind);
     if (!s || names.isEmpty())
         return {};
-    const Fill normal = composeFill(skin, s->normal);
-    const Fill hot = hotFill(skin, *s);
-    Fill pressed = hot;
-    pressed.background = reversed(hot.background);
     const QColor text = textOf(s->normal);
     const QColor hotText = textOf(s->hot, text);
+    const Fill normal = buttonFill(skin, *s);
+    const Fill hot = readableFace(skin, hotFill(skin, *s), hotText);
+    Fill pressed = hot;
+    pressed.background = reversed(hot.background);
     const QColor border = skinColour(s->borderColour1);
     const QColor face = mainColour(normal, panelColour(skin));
     const QColor greyed = readableGreyed(mixColours(text, mainColour(normal, skinColour(s->borderColour2)), 0.55), text, face);

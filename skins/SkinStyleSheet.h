@@ -45,6 +45,8 @@ QVector<QColor> shownColours(const Skin& skin, const Fill& fill);
 // A button section's hot look as the style sheet paints it: the skin's own, made to show
 // where it would barely differ from the normal look.
 Fill hotFill(const Skin& skin, const SkinSection& section);
+// A button's face: its section's fill, made to let its own text read (see readableFace).
+Fill buttonFill(const Skin& skin, const SkinSection& section);
 
 // Whether the style sheet paints the whole of this control with an opaque fill: a skinned
 // panel whose look is not fully transparent.

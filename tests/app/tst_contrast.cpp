@@ -47,12 +47,12 @@ const Case cases[] = {
     {"sWebLabel1", nullptr, Kind::LinkHover, 4.5, true},
     {"sWebLabel2", "sButton3", Kind::Link, 4.5, true},   // on the left strip
     {"Label53", nullptr, Kind::InfoStrip, 4.5, true},   // white on the info strip
-    {"sButton1", nullptr, Kind::Button, 4.5, false},
-    {"sButton1", nullptr, Kind::ButtonHover, 4.5, false},
-    {"sButton1", nullptr, Kind::ButtonPressed, 4.5, false},
-    {"BtnYazdir1", "BtnYazdir", Kind::Button, 4.5, false},
-    {"BtnYazdir1", "BtnYazdir", Kind::ButtonHover, 4.5, false},
-    {"BtnYazdir1", "BtnYazdir", Kind::ButtonPressed, 4.5, false},
+    {"sButton1", nullptr, Kind::Button, 4.5, true},
+    {"sButton1", nullptr, Kind::ButtonHover, 4.5, true},
+    {"sButton1", nullptr, Kind::ButtonPressed, 4.5, true},
+    {"BtnYazdir1", "BtnYazdir", Kind::Button, 4.5, true},
+    {"BtnYazdir1", "BtnYazdir", Kind::ButtonHover, 4.5, true},
+    {"BtnYazdir1", "BtnYazdir", Kind::ButtonPressed, 4.5, true},
     {"CB1", "sButton3", Kind::Disabled, 4.5, false},   // "İlleri Göster", always disabled
     {"Post", "sButton3", Kind::NavigatorGlyph, 3.0, true},   // disabled while browsing
     {"Prior", "sButton3", Kind::NavigatorGlyph, 3.0, true},   // disabled on the first row

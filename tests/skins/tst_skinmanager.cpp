@@ -222,8 +222,8 @@ void TestSkinManager::sectionLooksReachTheSkinnedControls()
         const QColor got = w.pixel(image, w.sPanel3, at), want = expectedFill(s, panel, at, w.sPanel3->size());
         QVERIFY2(near(got, want, 4), qPrintable(show(got, want)));
     }
-    // Inside the button's border, away from its (empty) caption.
-    const Fill button = composeFill(s, s.section(QStringLiteral("BUTTON"))->normal);
+    // Inside the button's border, away from its (empty) caption: the face its text reads on.
+    const Fill button = buttonFill(s, *s.section(QStringLiteral("BUTTON")));
     for (const QPoint& at : {QPoint(4, 12), QPoint(70, 6), QPoint(40, 19)}) {
         const QColor got = w.pixel(image, w.sButton1, at), want = expectedFill(s, button, at, w.sButton1->size());
         QVERIFY2(near(got, want, 4), qPrintable(show(got, want)));
@@ -391,7 +391,7 @@ void TestSkinManager::controlsAddedLaterAreSkinnedOnApply()
     QCOMPARE(laterGrid->property("FixedColor").value<QColor>(), skinColour(5735325));
     QCOMPARE(laterLabel->textColor(), skinColour(12249087));
     const Skin& s = skinNamed(QStringLiteral("Ahşap"));
-    const Fill button = composeFill(s, s.section(QStringLiteral("BUTTON"))->normal);
+    const Fill button = buttonFill(s, *s.section(QStringLiteral("BUTTON")));
     const QPoint at(4, 12);
     const QColor got = w.pixel(w.shot(), later, at), want = expectedFill(s, button, at, later->size());
     QVERIFY2(near(got, want, 4), qPrintable(show(got, want)));
