@@ -305,7 +305,9 @@ void TestSkinData::disabledTextReads()
     QFETCH(int, skin);
     const Skin& s = builtinSkins()[skin];
     const auto mainColour = [&](const QString& section) {
-        const Fill f = composeFill(s, s.section(section)->normal);
+        // A button shows the face its text reads on.
+        const Fill f = section == QLatin1String("BUTTON") ? buttonFill(s, *s.section(section))
+                                                          : composeFill(s, s.section(section)->normal);
         return f.transparent ? QColor() : mixColours(f.background.first().colour, f.background.last().colour, 0.5);
     };
     const QColor panel = mainColour(QStringLiteral("PANEL"));
