@@ -13,6 +13,7 @@
 #include "RowsScrollBar.h"
 #include "TColor.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -666,12 +667,42 @@ void TSrDBGrid::editorKey(QKeyEvent* event)
 
 void TSrDBGrid::focusLeft(Qt::FocusReason reason)
 {
+    update();   // the focus frame
     m_editing->focusLeft(reason);
+}
+
+bool TSrDBGrid::holdsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void TSrDBGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    update();   // the focus frame
+}
+
+// While the grid holds the focus its frame is drawn in the focus colour over the frame's own
+// lines, never inside the cells: the grid keeps its geometry and its cells their colours.
+// The colour is the window text's, dark on every skin's panels and against the light rows.
+bool TSrDBGrid::event(QEvent* event)
+{
+    const bool handled = QTableView::event(event);
+    if (event->type() == QEvent::Paint && frameWidth() > 0 && holdsFocus()) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+        painter.setBrush(Qt::NoBrush);
+        for (int i = 0; i < qMin(frameWidth(), 2); ++i)
+            painter.drawRect(frameRect().adjusted(i, i, -1 - i, -1 - i));
+    }
+    return handled;
 }
 
 void TSrDBGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    update();
     if (m_editable)
         focusLeft(event->reason());
 }
