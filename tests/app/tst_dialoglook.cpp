@@ -2,14 +2,21 @@
 // colour scheme's ground, the skin's button face, and texts that read on them.
 #include "ColourScheme.h"
 #include "ControlPalette.h"
+#include "DBRichEdit.h"
+#include "DescriptionEditor.h"
 #include "Fixture.h"
 #include "PreviewWindow.h"
 #include "SkinColour.h"
 #include "SkinManager.h"
 #include "TForm1.h"
+#include "Typing.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -113,6 +120,8 @@ private slots:
     void boxWearsTheSkin();
     void previewWearsTheSkin_data() { boxWearsTheSkin_data(); }
     void previewWearsTheSkin();
+    void colourDialogWearsTheSkin_data() { boxWearsTheSkin_data(); }
+    void colourDialogWearsTheSkin();
 };
 
 void DialogLookTest::boxWearsTheSkin_data()
@@ -200,6 +209,42 @@ void DialogLookTest::previewWearsTheSkin()
     QVERIFY(!QApplication::activeModalWidget());
     compareLook(m, look, QTest::currentDataTag());
     QVERIFY2(distance(toolBar, look.color(QPalette::Window)) < 30, qPrintable(toolBar.name()));
+}
+
+// The colour dialog of the province description, opened on a selection while editing.
+void DialogLookTest::colourDialogWearsTheSkin()
+{
+    QFETCH(int, skin);
+    Fixture f = smallFixture();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    choose(form, skin);
+    const QPalette look = dialogPalette(form.skinManager()->skin(), *schemeFor(skin));
+    DescriptionEditor* p = form.provinceDescription();
+    QTest::mouseClick(p->editButton, Qt::LeftButton);
+    QApplication::processEvents();
+    typeText(p->editor, QStringLiteral("Renkli"));
+    QTest::keyClick(p->editor, Qt::Key_Home, Qt::ShiftModifier);
+
+    Measured m;
+    onModal([&] { QTest::mouseClick(p->colourButton, Qt::LeftButton); },
+            [&](QWidget* w) {
+                auto* dialog = qobject_cast<QColorDialog*>(w);
+                QVERIFY(dialog);
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                QVERIFY(buttons && !buttons->buttons().isEmpty());
+                QLabel* label = nullptr;
+                for (QLabel* l : dialog->findChildren<QLabel*>())
+                    if (!label && l->isVisible() && !l->text().isEmpty())
+                        label = l;
+                QVERIFY(label);
+                m = measure(dialog, qobject_cast<QPushButton*>(buttons->buttons().first()), label, look);
+            },
+            [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    compareLook(m, look, QTest::currentDataTag());
+    QTest::mouseClick(p->saveButton, Qt::LeftButton);
 }
 
 QTEST_MAIN(DialogLookTest)
