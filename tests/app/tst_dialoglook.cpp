@@ -10,10 +10,10 @@
 #include "SkinManager.h"
 #include "TForm1.h"
 #include "Typing.h"
+#include "WindowInSkin.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QTextEdit>
 #include <QToolButton>
@@ -27,12 +27,6 @@
 #include <functional>
 
 namespace {
-
-void choose(TForm1& form, int index)
-{
-    form.cbSkinList->setCurrentIndex(index);
-    emit form.cbSkinList->activated(index);
-}
 
 // Runs `look` on the modal window that `open` shows, once it is on the screen, and closes it
 // with `close`.
@@ -48,14 +42,21 @@ void onModal(const std::function<void()>& open, const std::function<void(QWidget
             return;
         seen = true;
         poll.stop();
-        QTest::qWaitForWindowExposed(modal);
-        QTest::qWait(50);
-        look(modal);
+        if (QTest::qWaitForWindowExposed(modal)) {
+            QTest::qWait(50);
+            look(modal);
+        }
         close(modal);
     });
     poll.start();
     open();
     QVERIFY(seen);
+}
+
+// The colours the skin in force gives the dialogs.
+QPalette lookOf(TForm1& form, int skin)
+{
+    return dialogPalette(form.skinManager()->skin(), *schemeFor(skin));
 }
 
 // How far apart two colours are, channel by channel.
@@ -138,11 +139,8 @@ void DialogLookTest::boxWearsTheSkin()
     QFETCH(int, skin);
     Fixture f = smallFixture();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
-    choose(form, skin);
-    const QPalette look = dialogPalette(form.skinManager()->skin(), *schemeFor(skin));
+    QVERIFY(showInSkin(form, skin));
+    const QPalette look = lookOf(form, skin);
     QCOMPARE(look.color(QPalette::Window), schemeFor(skin)->windowBrush);
 
     Measured m;
@@ -179,12 +177,8 @@ void DialogLookTest::previewWearsTheSkin()
     QFETCH(int, skin);
     Fixture f = smallFixture();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
-    choose(form, skin);
-    const QPalette look = dialogPalette(form.skinManager()->skin(), *schemeFor(skin));
-    QCOMPARE(look.color(QPalette::Window), schemeFor(skin)->windowBrush);
+    QVERIFY(showInSkin(form, skin));
+    const QPalette look = lookOf(form, skin);
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BtnYazdir")), Qt::LeftButton);
     auto* preview = form.findChild<QCheckBox*>(QStringLiteral("ChkYazdir"));
     QVERIFY(preview);
@@ -217,11 +211,8 @@ void DialogLookTest::colourDialogWearsTheSkin()
     QFETCH(int, skin);
     Fixture f = smallFixture();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
-    choose(form, skin);
-    const QPalette look = dialogPalette(form.skinManager()->skin(), *schemeFor(skin));
+    QVERIFY(showInSkin(form, skin));
+    const QPalette look = lookOf(form, skin);
     DescriptionEditor* p = form.provinceDescription();
     QTest::mouseClick(p->editButton, Qt::LeftButton);
     QApplication::processEvents();

@@ -7,19 +7,13 @@
 #include "SkinColour.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
+#include "WindowInSkin.h"
 
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
 
 namespace {
-
-void choose(TForm1& form, int index)
-{
-    form.cbSkinList->setCurrentIndex(index);
-    emit form.cbSkinList->activated(index);
-}
 
 TSrDBGrid* gridNamed(TForm1& form, const QString& name)
 {
@@ -101,10 +95,7 @@ void GridFocusTest::frameShowsTheFocus()
     QFETCH(QString, grid);
     Fixture f = smallFixture();
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QApplication::setActiveWindow(&form);
-    choose(form, skin);
+    QVERIFY(showInSkin(form, skin));
     if (!view.isEmpty())
         QTest::mouseClick(form.findChild<QPushButton*>(view), Qt::LeftButton);
     TSrDBGrid* g = gridNamed(form, grid);

@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Field.h"
+#include "FocusFrame.h"
 #include "GridCellEditor.h"
 #include "GridEditing.h"
 #include "GridMetrics.h"
@@ -689,13 +690,8 @@ void TSrDBGrid::focusInEvent(QFocusEvent* event)
 bool TSrDBGrid::event(QEvent* event)
 {
     const bool handled = QTableView::event(event);
-    if (event->type() == QEvent::Paint && frameWidth() > 0 && holdsFocus()) {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-        painter.setBrush(Qt::NoBrush);
-        for (int i = 0; i < qMin(frameWidth(), 2); ++i)
-            painter.drawRect(frameRect().adjusted(i, i, -1 - i, -1 - i));
-    }
+    if (event->type() == QEvent::Paint && frameWidth() > 0 && holdsFocus())
+        drawFocusFrame(this, palette().color(QPalette::Active, QPalette::WindowText));
     return handled;
 }
 
