@@ -698,7 +698,7 @@ bool TSrDBGrid::event(QEvent* event)
 void TSrDBGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    update();
+    update();   // the focus frame
     if (m_editable)
         focusLeft(event->reason());
 }
