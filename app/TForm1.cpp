@@ -144,6 +144,7 @@ TForm1::TForm1(StartupReadAhead* readAhead, QWidget* parent) : QWidget(parent, Q
         // grids; the window's own brush keeps the button-face colour until a skin is chosen.
         m_skinManager->apply();
         applyScheme(*schemeFor(m_scheme), schemeBoxes(), schemeGrids());
+        Dialogs::setLook(dialogPalette(m_skinManager->skin(), *schemeFor(m_scheme)));
 
         m_data->open(readAhead);
         FormCreate();
@@ -827,6 +828,8 @@ void TForm1::cbSkinListClick()
         update();
     }
     applyScheme(*scheme, schemeBoxes(), schemeGrids());
+    // The boxes and dialogs opened from now on wear the skin too.
+    Dialogs::setLook(dialogPalette(m_skinManager->skin(), *scheme));
 }
 
 void TForm1::paintEvent(QPaintEvent*)

@@ -44,6 +44,7 @@ void ReportUi::showRunErrors(const QStringList& errors, QWidget* parent)
 
 int ReportUi::exec(QDialog& dialog)
 {
+    Dialogs::dress(&dialog);
     if (hooks().dialog)
         return hooks().dialog(dialog);
     return dialog.exec();

@@ -25,6 +25,7 @@ PrintTarget& printTarget();
 // The engine's box for a failed run: "Hata", "Aşağıdaki hata(lar) oluştu:" and the errors.
 void showRunErrors(const QStringList& errors, QWidget* parent = nullptr);
 
+// Shows the dialog in the colours of every dialog (Dialogs::dress) and runs it.
 int exec(QDialog& dialog);
 
 } // namespace ReportUi

@@ -1,5 +1,9 @@
 #include "ControlPalette.h"
 
+#include "ColourScheme.h"
+#include "SkinColour.h"
+#include "SkinStyleSheet.h"
+
 #include <QApplication>
 #include <QToolTip>
 
@@ -47,4 +51,65 @@ void useControlPalette()
     const QPalette p = controlPalette();
     QApplication::setPalette(p);
     QToolTip::setPalette(p);
+}
+
+namespace {
+
+// `preferred` where it reads on `background`, else the better of black and white.
+QColor readableOn(const QColor& background, const QColor& preferred)
+{
+    if (preferred.isValid() && contrastRatio(preferred, background) >= 4.5)
+        return preferred;
+    return contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background) ? QColor(Qt::black)
+                                                                                        : QColor(Qt::white);
+}
+
+} // namespace
+
+QPalette dialogPalette(const Skin& skin, const ColourScheme& scheme)
+{
+    QPalette p = controlPalette();
+    const QColor window = scheme.windowBrush;
+    QColor button = window, buttonText;
+    if (const SkinSection* s = skin.section(QStringLiteral("BUTTON"))) {
+        const SkinStyleSheet::Fill fill = SkinStyleSheet::composeFill(skin, s->normal, true);
+        button = SkinStyleSheet::shownColour(skin, fill);
+        buttonText = s->normal.fontColour(0);
+    }
+    QColor panelText;
+    if (const SkinSection* s = skin.section(QStringLiteral("PANEL")))
+        panelText = s->normal.fontColour(0);
+    // The frames and bevels in the button's tones, as Qt works them out from a button colour.
+    const QPalette shades(button, window);
+    const struct {
+        QPalette::ColorRole role;
+        QColor colour;
+    } roles[] = {
+        {QPalette::Window, window},
+        {QPalette::WindowText, readableOn(window, panelText)},
+        {QPalette::Button, button},
+        {QPalette::ButtonText, readableOn(button, buttonText)},
+        {QPalette::Base, scheme.boxColour},
+        {QPalette::AlternateBase, scheme.gridAlternate},
+        {QPalette::Text, readableOn(scheme.boxColour, Qt::black)},
+        {QPalette::Light, shades.color(QPalette::Light)},
+        {QPalette::Midlight, shades.color(QPalette::Midlight)},
+        {QPalette::Mid, shades.color(QPalette::Mid)},
+        {QPalette::Dark, shades.color(QPalette::Dark)},
+        {QPalette::Shadow, shades.color(QPalette::Shadow)},
+    };
+    for (const auto& r : roles) {
+        p.setColor(QPalette::Active, r.role, r.colour);
+        p.setColor(QPalette::Inactive, r.role, r.colour);
+    }
+    // Greyed text between the text and what it stands on, still telling itself apart from it.
+    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        const QPalette::ColorRole ground = text == QPalette::WindowText ? QPalette::Window
+                                           : text == QPalette::ButtonText ? QPalette::Button
+                                                                          : QPalette::Base;
+        const QColor on = p.color(QPalette::Active, ground), normal = p.color(QPalette::Active, text);
+        p.setColor(QPalette::Disabled, ground, on);
+        p.setColor(QPalette::Disabled, text, readableGreyed(mixColours(normal, on, 0.6), normal, on));
+    }
+    return p;
 }

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "DescriptionLoader.h"
 #include "Field.h"
+#include "FocusFrame.h"
 #include "Guard.h"
 #include "HeldPictures.h"
 #include "ListMarkers.h"
@@ -449,13 +450,8 @@ bool DBRichEdit::event(QEvent* event)
         return true;
     }
     const bool handled = QTextEdit::event(event);
-    if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
-        painter.setBrush(Qt::NoBrush);
-        for (int i = 0; i < qMin(frameWidth(), 2); ++i)
-            painter.drawRect(frameRect().adjusted(i, i, -1 - i, -1 - i));
-    }
+    if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0)
+        drawFocusFrame(this, palette().color(QPalette::Active, QPalette::Highlight));
     return handled;
 }
 

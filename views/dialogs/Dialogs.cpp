@@ -15,7 +15,29 @@ Dialogs::Responder& responder()
     return r;
 }
 
+std::optional<QPalette>& look()
+{
+    static std::optional<QPalette> p;
+    return p;
+}
+
 } // namespace
+
+void Dialogs::setLook(const QPalette& palette)
+{
+    look() = palette;
+}
+
+void Dialogs::dress(QWidget* dialog)
+{
+    if (!look() || !dialog)
+        return;
+    // Polished first: under a style sheet a control's polish would put its palette back.
+    dialog->ensurePolished();
+    dialog->setPalette(*look());
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        w->setPalette(*look());
+}
 
 static Dialogs::ColourResponder& colourResponder()
 {
@@ -33,6 +55,7 @@ std::optional<QColor> Dialogs::chooseColour(const QColor& initial, QWidget* pare
     if (colourResponder())
         return colourResponder()(initial);
     QColorDialog dialog(initial, parent);
+    dress(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
@@ -60,6 +83,7 @@ int Dialogs::show(const Box& box, QWidget* parent)
         m.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
         m.setEscapeButton(buttons.last());
     }
+    dress(&m);
     m.exec();
     const int index = int(buttons.indexOf(m.clickedButton()));
     return index < 0 ? int(buttons.size()) - 1 : index;

@@ -22,6 +22,13 @@ struct Box {
     QString detail = {};    // a further line under the text (what an answer brings with it)
 };
 
+// The colours of every box and dialog of the program (the skin's: the window sets them with
+// each skin); until set, the application's. dress() puts them on a dialog and its controls
+// (set one by one: a dialog of the window lies under the window's style sheet, and under a
+// style sheet Qt no longer hands a palette down to the controls).
+void setLook(const QPalette& palette);
+void dress(QWidget* dialog);
+
 // Shows the box; returns the index of the button pressed (the last one when closed).
 int show(const Box& box, QWidget* parent = nullptr);
 

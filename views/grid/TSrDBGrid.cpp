@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Field.h"
+#include "FocusFrame.h"
 #include "GridCellEditor.h"
 #include "GridEditing.h"
 #include "GridMetrics.h"
@@ -13,6 +14,7 @@
 #include "RowsScrollBar.h"
 #include "TColor.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -666,12 +668,37 @@ void TSrDBGrid::editorKey(QKeyEvent* event)
 
 void TSrDBGrid::focusLeft(Qt::FocusReason reason)
 {
+    update();   // the focus frame
     m_editing->focusLeft(reason);
+}
+
+bool TSrDBGrid::holdsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void TSrDBGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    update();   // the focus frame
+}
+
+// While the grid holds the focus its frame is drawn in the focus colour over the frame's own
+// lines, never inside the cells: the grid keeps its geometry and its cells their colours.
+// The colour is the window text's, dark on every skin's panels and against the light rows.
+bool TSrDBGrid::event(QEvent* event)
+{
+    const bool handled = QTableView::event(event);
+    if (event->type() == QEvent::Paint && frameWidth() > 0 && holdsFocus())
+        drawFocusFrame(this, palette().color(QPalette::Active, QPalette::WindowText));
+    return handled;
 }
 
 void TSrDBGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    update();   // the focus frame
     if (m_editable)
         focusLeft(event->reason());
 }

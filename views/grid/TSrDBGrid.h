@@ -19,7 +19,8 @@ class GridCellDelegate;
 // The data grid of every list and table of the window. Rows are painted in two colours by
 // the parity of their record number, the selected cells in a pair of their own whether or
 // not the grid has the focus, and the mouse wheel moves the record set by MoveByRows rows.
-// The grid's current row is always its record set's current row.
+// The grid's current row is always its record set's current row. While the grid (or its cell
+// editor) has the focus, its frame shows it; the cells show no sign of it.
 class TSrDBGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(QColor ColorAlternative READ colorAlternative WRITE setColorAlternative)
@@ -104,7 +105,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;               // draws the focus frame
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
@@ -117,6 +120,7 @@ private:
     friend class GridCellDelegate;
     friend class GridEditing;
     void paintCell(QPainter* painter, const QRect& rect, int row, int column) const;
+    bool holdsFocus() const;   // the grid or its cell editor
     Qt::Alignment alignmentOf(int column) const;
     void reportLater(std::exception_ptr error) const;
 
