@@ -15,6 +15,8 @@
 namespace Rtf {
 namespace {
 
+// The keywords stay packed, a line per kind, and so do their entries in the table below.
+// clang-format off
 enum Keyword {
     Unknown,
     // document
@@ -39,9 +41,11 @@ enum Keyword {
     // pictures
     PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
 };
+// clang-format on
 
 int keyword(std::string_view word)
 {
+    // clang-format off
     static const std::unordered_map<std::string_view, int> table = {
         {"ansi", Ansi}, {"mac", Mac}, {"pc", Pc}, {"pca", Pca}, {"ansicpg", AnsiCpg}, {"deff", Deff},
 
@@ -105,6 +109,8 @@ int keyword(std::string_view word)
         {"pmmetafile", OtherBlip}, {"picw", PicW}, {"pich", PicH}, {"picwgoal", PicWGoal},
         {"pichgoal", PicHGoal}, {"picscalex", PicScaleX}, {"picscaley", PicScaleY},
     };
+    // clang-format on
+
     const auto it = table.find(word);
     return it == table.end() ? Unknown : it->second;
 }
