@@ -35,4 +35,4 @@ QString askFirstRun(const std::function<QString()>& chooseAccessFile = {});
 // --first-run: asks, prints the answer and gives its exit code (0, or 1 for "quit").
 int runFirstRun();
 
-} // namespace CommandLine
+}   // namespace CommandLine

@@ -21,8 +21,8 @@ public:
     void setCatchUp(std::function<void()> catchUp) { m_catchUp = std::move(catchUp); }
     static bool isQuietMoment();
 
-    void start();     // from now on a pass runs whenever the event loop is about to block
-    void run();       // one pass
+    void start();   // from now on a pass runs whenever the event loop is about to block
+    void run();     // one pass
     int passes() const { return m_passes; }
 
     // An action is kept current only while a control carrying it is visible.

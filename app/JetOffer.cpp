@@ -38,7 +38,7 @@ private:
     QProgressDialog m_dialog;
 };
 
-} // namespace
+}   // namespace
 
 void run(const QString& path)
 {
@@ -49,8 +49,8 @@ void run(const QString& path)
     Jet::refuseAccdbFile(path);
     if (!Jet::isJetFile(path))
         return;
-    const int answer = Dialogs::show({QMessageBox::Question, QStringLiteral("Velora"), question,
-                                      {QStringLiteral("Evet"), QStringLiteral("Hayır")}});
+    const int answer = Dialogs::show(
+        {QMessageBox::Question, QStringLiteral("Velora"), question, {QStringLiteral("Evet"), QStringLiteral("Hayır")}});
     if (answer != 0)
         return;
     ConversionProgress progress;
@@ -65,4 +65,4 @@ void importInto(const QString& source, const QString& target)
                 [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
 }
 
-} // namespace JetOffer
+}   // namespace JetOffer

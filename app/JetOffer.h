@@ -16,4 +16,4 @@ void run(const QString& path);
 // progress as run() does. Throws AppError as Jet::import does; nothing is then left at `target`.
 void importInto(const QString& source, const QString& target);
 
-} // namespace JetOffer
+}   // namespace JetOffer

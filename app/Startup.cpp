@@ -24,7 +24,7 @@ std::shared_future<void>& fontconfigRead()
     return read;
 }
 
-} // namespace
+}   // namespace
 
 namespace Startup {
 
@@ -80,4 +80,4 @@ int runVelora(QApplication& app)
     return app.exec();
 }
 
-} // namespace Startup
+}   // namespace Startup

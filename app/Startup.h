@@ -20,4 +20,4 @@ std::unique_ptr<TForm1> createMainWindow(int* exitCode);
 // shows the "Application Error" box and gives exit code 1; the window never shows.
 int runVelora(QApplication& app);
 
-} // namespace Startup
+}   // namespace Startup

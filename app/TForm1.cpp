@@ -2,16 +2,14 @@
 
 #include "CloseGlyph.h"
 #include "ColourScheme.h"
-#include "ControlPalette.h"
 #include "Connection.h"
-#include "DataModule.h"
-#include "DataSource.h"
+#include "ControlPalette.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
+#include "DataModule.h"
+#include "DataSource.h"
 #include "DescriptionEditor.h"
-#include "ReadOnlyNotice.h"
-#include "ServerWaitNotice.h"
 #include "Dialogs.h"
 #include "DistrictView.h"
 #include "EffectLabel.h"
@@ -24,14 +22,16 @@
 #include "OneLineText.h"
 #include "PrintOptionsView.h"
 #include "ProvinceView.h"
+#include "ReadOnlyNotice.h"
 #include "RecordActions.h"
 #include "RecordSet.h"
+#include "ServerWaitNotice.h"
 #include "Settings.h"
 #include "SkinManager.h"
 #include "Sound.h"
 #include "TColor.h"
-#include "TitleBar.h"
 #include "TSrDBGrid.h"
+#include "TitleBar.h"
 #include "WebLabel.h"
 #include "WindowFont.h"
 
@@ -39,11 +39,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace {
@@ -64,7 +64,7 @@ public:
         return true;
     }
 };
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -96,7 +96,7 @@ void setBackground(QWidget* w, const QColor& color, QPalette::ColorRole role = Q
     w->setAutoFillBackground(true);
 }
 
-} // namespace
+}   // namespace
 
 QString TForm1::generalInformation()
 {
@@ -104,7 +104,9 @@ QString TForm1::generalInformation()
         QStringLiteral("*    Türkiye Cumhuriyeti sınırları içersinde  81 İl  ,  850 İlçe (58 B.Şehire bağlı ilçe , "
                        "792 İlçe Merkezi )  ve  688 Bucak "),
         QStringLiteral("      ( 377 adedi Köy statüsündedir )  bulunmaktadır."),
-        QString(), QString(), QString(),
+        QString(),
+        QString(),
+        QString(),
         QStringLiteral("*    16  Büyükşehir Belediyesi,  65 İl Belediyesi,  850 İlçe Belediyesi  3030 sayılı Kanun'a "
                        "bağlı olarak kurulan  31 Alt "),
         QStringLiteral("      Kademe Belediyesi , 1939  Kasaba Belediyesi ve  327  Bucak Belediyesi olmak üzere "
@@ -340,9 +342,12 @@ void TForm1::buildMap()
 
 void TForm1::buildDescriptions()
 {
-    const DescriptionEditor::Names province{"ToolBar1", "Yazi1", "BtnDuzen", "BtnKalin", "BtnItalic", "BtnCizgi",
-                                            "BtnMadde", "BtnRenk", "ToolButton4",
-                                            {"ToolButton2", "ToolButton6", "ToolButton13", "ToolButton1"}};
+    const DescriptionEditor::Names province{
+        "ToolBar1",    "Yazi1",
+        "BtnDuzen",    "BtnKalin",
+        "BtnItalic",   "BtnCizgi",
+        "BtnMadde",    "BtnRenk",
+        "ToolButton4", {"ToolButton2", "ToolButton6", "ToolButton13", "ToolButton1"}};
     m_provinceDescription = new DescriptionEditor(m_provinceView->sPanel9, province, m_data->DS_il,
                                                   ActionList1->DataSetEdit1, ActionList1->DataSetPost1, ImageList1,
                                                   ColorDialog1);
@@ -354,9 +359,9 @@ void TForm1::buildDescriptions()
 void TForm1::buildDistrictView()
 {
     m_districtView = new DistrictView(Panel_ilce, m_data);
-    const DescriptionEditor::Names district{"ToolBar2", "Yazi2", "BtnDuzen2", "BtnKalin2", "BtnItalic2", "BtnCizgi2",
-                                            nullptr, "BtnRenk2", "ToolButton7",
-                                            {"ToolButton3", "ToolButton8", "ToolButton5", nullptr}};
+    const DescriptionEditor::Names district{
+        "ToolBar2",  "Yazi2", "BtnDuzen2", "BtnKalin2",   "BtnItalic2",
+        "BtnCizgi2", nullptr, "BtnRenk2",  "ToolButton7", {"ToolButton3", "ToolButton8", "ToolButton5", nullptr}};
     m_districtDescription = new DescriptionEditor(m_districtView->sPanel10, district, m_data->DS_ilce,
                                                   ActionList1->DataSetEdit2, ActionList1->DataSetPost2, ImageList1,
                                                   ColorDialog1);
@@ -548,7 +553,8 @@ void TForm1::connectDistrictDescription()
 
 void TForm1::FormCreate()
 {
-    m_idle = new IdlePass(this, [this] { AppIdle(); }, ActionList1, this);
+    m_idle = new IdlePass(
+        this, [this] { AppIdle(); }, ActionList1, this);
     // Rows that other programs changed show at the next quiet idle moment.
     m_idle->setCatchUp([this] { m_data->catchUp(); });
     m_idle->start();
@@ -620,7 +626,9 @@ void TForm1::Edit1Change()
     const bool found = m_data->Q_il->locate(QStringLiteral("il_adi"), text,
                                             RecordSet::PartialKey | RecordSet::CaseInsensitive);
     if (!found)
-        Dialogs::show({QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Kayıt bulunamadı."),
+        Dialogs::show({QMessageBox::Information,
+                       QStringLiteral("Information"),
+                       QStringLiteral("Kayıt bulunamadı."),
                        {QStringLiteral("OK")}});
 }
 
@@ -711,7 +719,6 @@ void setShown(QWidget* w, bool shown)
         w->setVisible(shown);
 }
 
-
 void setEnabledTo(QWidget* w, bool enabled)
 {
     if (w->isEnabled() != enabled)
@@ -729,7 +736,7 @@ void setHeight(QWidget* w, int height)
     if (w->height() != height)
         w->resize(w->width(), height);
 }
-} // namespace
+}   // namespace
 
 // The rules of the views not yet built wait for them: each view runs its own when built.
 void TForm1::AppIdle()
@@ -747,15 +754,16 @@ void TForm1::formattingIdle()
     // edit button is disabled.
     DescriptionEditor* province = m_provinceDescription;
     const bool provinceFormatting = !province->editButton->isEnabled();
-    for (QWidget* w : std::initializer_list<QWidget*>{province->boldButton, province->italicButton, province->underlineButton,
-                                                      province->colourButton, province->bulletsButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{province->boldButton, province->italicButton, province->underlineButton,
+                                         province->colourButton, province->bulletsButton})
         setEnabledTo(w, provinceFormatting);
     if (!m_districtDescription)
         return;
     DescriptionEditor* district = m_districtDescription;
     const bool districtFormatting = !district->editButton->isEnabled();
-    for (QWidget* w : std::initializer_list<QWidget*>{district->boldButton, district->italicButton, district->underlineButton,
-                                                      district->colourButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{district->boldButton, district->italicButton,
+                                                      district->underlineButton, district->colourButton})
         setEnabledTo(w, districtFormatting);
 }
 
@@ -786,17 +794,50 @@ void TForm1::subDistrictListIdle()
     setShown(m_districtView->SrDBGrid8, m_districtView->Label_bucak->text() != QLatin1String("0"));
 }
 
-void TForm1::BtnKalinClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Bold, m_provinceDescription->boldButton); }
-void TForm1::BtnItalicClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Italic, m_provinceDescription->italicButton); }
-void TForm1::BtnCizgiClick() { m_provinceDescription->toggleStyle(DescriptionEditor::Underline, m_provinceDescription->underlineButton); }
-void TForm1::BtnKalin2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Bold, m_districtDescription->boldButton); }
-void TForm1::BtnItalic2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Italic, m_districtDescription->italicButton); }
-void TForm1::BtnCizgi2Click() { m_districtDescription->toggleStyle(DescriptionEditor::Underline, m_districtDescription->underlineButton); }
-void TForm1::BtnRenkClick() { m_provinceDescription->colour(); }
-void TForm1::BtnRenk2Click() { m_districtDescription->colour(); }
-void TForm1::BtnMaddeClick() { m_provinceDescription->bullets(); }
-void TForm1::Yazi1SelectionChange() { m_provinceDescription->selectionChanged(); }
-void TForm1::Yazi2SelectionChange() { m_districtDescription->selectionChanged(); }
+void TForm1::BtnKalinClick()
+{
+    m_provinceDescription->toggleStyle(DescriptionEditor::Bold, m_provinceDescription->boldButton);
+}
+void TForm1::BtnItalicClick()
+{
+    m_provinceDescription->toggleStyle(DescriptionEditor::Italic, m_provinceDescription->italicButton);
+}
+void TForm1::BtnCizgiClick()
+{
+    m_provinceDescription->toggleStyle(DescriptionEditor::Underline, m_provinceDescription->underlineButton);
+}
+void TForm1::BtnKalin2Click()
+{
+    m_districtDescription->toggleStyle(DescriptionEditor::Bold, m_districtDescription->boldButton);
+}
+void TForm1::BtnItalic2Click()
+{
+    m_districtDescription->toggleStyle(DescriptionEditor::Italic, m_districtDescription->italicButton);
+}
+void TForm1::BtnCizgi2Click()
+{
+    m_districtDescription->toggleStyle(DescriptionEditor::Underline, m_districtDescription->underlineButton);
+}
+void TForm1::BtnRenkClick()
+{
+    m_provinceDescription->colour();
+}
+void TForm1::BtnRenk2Click()
+{
+    m_districtDescription->colour();
+}
+void TForm1::BtnMaddeClick()
+{
+    m_provinceDescription->bullets();
+}
+void TForm1::Yazi1SelectionChange()
+{
+    m_provinceDescription->selectionChanged();
+}
+void TForm1::Yazi2SelectionChange()
+{
+    m_districtDescription->selectionChanged();
+}
 
 // The boxes and grids of the views built so far; a view built later takes the scheme then.
 QList<QWidget*> TForm1::schemeBoxes() const

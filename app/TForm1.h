@@ -185,10 +185,10 @@ private:
     IdlePass* m_idle = nullptr;
     ReadOnlyNotice* m_readOnlyNotice = nullptr;
     ServerWaitNotice* m_serverWaitNotice = nullptr;
-    int m_scheme = 1;                // the skin chooser's item whose colour scheme is in force
-    int m_subDistrictCount = -1;     // as last written for the district view; -1: not yet
+    int m_scheme = 1;              // the skin chooser's item whose colour scheme is in force
+    int m_subDistrictCount = -1;   // as last written for the district view; -1: not yet
     Sound* m_author = nullptr;
     bool m_shown = false;
-    int m_countedProvince = -1;   // the province whose districts the count was last written for early
+    int m_countedProvince = -1;                  // the province whose districts the count was last written for early
     QPair<int, int> m_countedDistrict{-1, -1};   // the same for the sub-district count: province, district
 };

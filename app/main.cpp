@@ -31,7 +31,7 @@ int wrongUsage()
     return 2;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,12 +56,10 @@ int main(int argc, char** argv)
     // a dark desktop theme too, as the window is.
     useControlPalette();
     switch (CommandLine::parse(app.arguments().mid(1))) {
-    case CommandLine::Request::Run:
-        return Startup::runVelora(app);
+    case CommandLine::Request::Run: return Startup::runVelora(app);
     case CommandLine::Request::FirstRun:
         app.setApplicationName(QStringLiteral("Velora"));
         return CommandLine::runFirstRun();
-    default:
-        return wrongUsage();
+    default: return wrongUsage();
     }
 }

@@ -40,13 +40,16 @@ QString makeFile(const QString& dir, int scale)
             q.exec(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1) "
                                   "INSERT INTO il (plaka, il_adi, bolge, nufus_genel, rakim, tel_kod, aciklama) "
                                   "SELECT plaka + 81 * n, substr(il_adi || n, 1, 15), bolge, nufus_genel, rakim, "
-                                  "tel_kod, aciklama FROM il, k").arg(scale - 1));
+                                  "tel_kod, aciklama FROM il, k")
+                       .arg(scale - 1));
             q.exec(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1) "
                                   "INSERT INTO ilce (plaka, ilce_adi) SELECT plaka + 81 * n, ilce_adi FROM "
-                                  "(SELECT * FROM ilce WHERE plaka <= 81), k").arg(scale - 1));
-            q.exec(QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 200000) "
-                                  "INSERT INTO ilce_bucak (bucak_adi, ilceye_uzaklik, sira) "
-                                  "SELECT 'Bucak ' || n, n % 90, 1 + (n * 7919) % (SELECT max(sira) FROM ilce) FROM k"));
+                                  "(SELECT * FROM ilce WHERE plaka <= 81), k")
+                       .arg(scale - 1));
+            q.exec(
+                QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 200000) "
+                               "INSERT INTO ilce_bucak (bucak_adi, ilceye_uzaklik, sira) "
+                               "SELECT 'Bucak ' || n, n % 90, 1 + (n * 7919) % (SELECT max(sira) FROM ilce) FROM k"));
         } else {
             q.exec(QStringLiteral("INSERT INTO ilce_bucak (bucak_adi, ilceye_uzaklik, sira) "
                                   "SELECT 'Bucak ' || sira, 10, sira FROM ilce WHERE sira % 3 = 0"));
@@ -64,7 +67,7 @@ QTemporaryDir& workDir()
     return dir;
 }
 
-} // namespace
+}   // namespace
 
 const QString& fileFor(int scale)
 {
@@ -73,7 +76,6 @@ const QString& fileFor(int scale)
         files[scale] = makeFile(workDir().path(), scale);
     return files[scale];
 }
-
 
 QString serverFor(int scale)
 {

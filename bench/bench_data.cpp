@@ -3,6 +3,7 @@
 // sample data and on a file a hundred times larger; the move on a loopback PostgreSQL server
 // against the file; eight concurrent writer processes on one server.
 #include "AppError.h"
+#include "BenchFiles.h"
 #include "Connection.h"
 #include "DataFile.h"
 #include "DataModule.h"
@@ -10,7 +11,6 @@
 #include "PasswordVerifier.h"
 #include "RecordSet.h"
 #include "StartupReadAhead.h"
-#include "BenchFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,8 +97,8 @@ void BM_Locate(benchmark::State& state)
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        benchmark::DoNotOptimize(d.Q_il->locate(QStringLiteral("il_adi"), flip ? QStringLiteral("Kara") : QStringLiteral("Ist"),
-                                                RecordSet::PartialKey));
+        benchmark::DoNotOptimize(d.Q_il->locate(
+            QStringLiteral("il_adi"), flip ? QStringLiteral("Kara") : QStringLiteral("Ist"), RecordSet::PartialKey));
     }
 }
 
@@ -118,8 +118,8 @@ void BM_LocateScan(benchmark::State& state)
     double raw = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(d.Q_il->locate(QStringLiteral("il_adi"), none,
-                                                RecordSet::PartialKey | RecordSet::CaseInsensitive));
+        benchmark::DoNotOptimize(
+            d.Q_il->locate(QStringLiteral("il_adi"), none, RecordSet::PartialKey | RecordSet::CaseInsensitive));
         searched += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         start = std::chrono::steady_clock::now();
         int hits = 0;
@@ -208,8 +208,7 @@ void BM_ConcurrentWriters(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < writerCount; ++i) {
             auto* p = new QProcess;
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--writer"), address, QString::number(i)});
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), address, QString::number(i)});
             writers << p;
         }
         for (QProcess* p : writers) {
@@ -249,9 +248,9 @@ void BM_PasswordCheck(benchmark::State& state)
         check += clock.nsecsElapsed();
         state.PauseTiming();
         clock.restart();
-        PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(v.salt.constData()),
-                          int(v.salt.size()), v.iterations, EVP_sha256(), int(key.size()),
-                          reinterpret_cast<unsigned char*>(key.data()));
+        PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                          reinterpret_cast<const unsigned char*>(v.salt.constData()), int(v.salt.size()), v.iterations,
+                          EVP_sha256(), int(key.size()), reinterpret_cast<unsigned char*>(key.data()));
         openssl += clock.nsecsElapsed();
         state.ResumeTiming();
         if (key != v.key)
@@ -261,7 +260,7 @@ void BM_PasswordCheck(benchmark::State& state)
     state.counters["x_openssl"] = check / openssl;
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_PasswordCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -145,7 +145,7 @@ void BM_ImportJet(benchmark::State& state)
     state.counters["vs_csv"] = rate / reference;
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_LoadCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportJet)->Unit(benchmark::kMillisecond)->Iterations(3);

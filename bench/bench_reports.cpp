@@ -82,7 +82,7 @@ void BM_WritePdf(benchmark::State& state)
     state.counters["pages"] = double(o.reports.Rp_il_ilce.pages().size());
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_PrepareProvinces)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareProvincesWithDistricts)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -29,11 +29,13 @@ QFont editorFont()
 std::unique_ptr<QTextDocument> description(int bytes)
 {
     static const QStringList words = {
-        QStringLiteral("Türkiye'nin"), QStringLiteral("en"), QStringLiteral("kalabalık"), QStringLiteral("şehri"),
-        QStringLiteral("İstanbul"), QStringLiteral("Iğdır"), QStringLiteral("Çorum"), QStringLiteral("Ağrı"),
-        QStringLiteral("Muğla"), QStringLiteral("Şırnak"), QStringLiteral("Gümüşhane"), QStringLiteral("ilçe"),
-        QStringLiteral("nüfusu"), QStringLiteral("yüzölçümü"), QStringLiteral("dağlık"), QStringLiteral("ovası"),
-        QStringLiteral("ırmağı"), QStringLiteral("göl"), QStringLiteral("üzüm"), QStringLiteral("fındık"),
+        QStringLiteral("Türkiye'nin"), QStringLiteral("en"),        QStringLiteral("kalabalık"),
+        QStringLiteral("şehri"),       QStringLiteral("İstanbul"),  QStringLiteral("Iğdır"),
+        QStringLiteral("Çorum"),       QStringLiteral("Ağrı"),      QStringLiteral("Muğla"),
+        QStringLiteral("Şırnak"),      QStringLiteral("Gümüşhane"), QStringLiteral("ilçe"),
+        QStringLiteral("nüfusu"),      QStringLiteral("yüzölçümü"), QStringLiteral("dağlık"),
+        QStringLiteral("ovası"),       QStringLiteral("ırmağı"),    QStringLiteral("göl"),
+        QStringLiteral("üzüm"),        QStringLiteral("fındık"),
     };
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(editorFont());
@@ -140,7 +142,7 @@ BENCHMARK(readLongDescription)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

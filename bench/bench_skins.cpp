@@ -128,8 +128,14 @@ struct StandInWindow {
 std::unique_ptr<StandInWindow> g_window;
 SkinManager* g_manager = nullptr;
 
-StandInWindow& standIn() { return *g_window; }
-SkinManager& manager() { return *g_manager; }
+StandInWindow& standIn()
+{
+    return *g_window;
+}
+SkinManager& manager()
+{
+    return *g_manager;
+}
 
 void BM_SkinSwitchToRepaintedWindow(benchmark::State& state)
 {
@@ -158,7 +164,7 @@ void BM_GrabOnly(benchmark::State& state)
 }
 BENCHMARK(BM_GrabOnly)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

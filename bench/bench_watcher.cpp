@@ -32,7 +32,7 @@ namespace {
 
 double cpuSeconds()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
@@ -254,7 +254,7 @@ void BM_CatchUp(benchmark::State& state)
     state.counters["provinces"] = d.Q_il->recordCount();
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_IdleWindow)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleWindowOnServer)->Args({30, 1})->Args({30, 100})->Iterations(1)->Unit(benchmark::kSecond);

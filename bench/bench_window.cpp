@@ -7,30 +7,30 @@
 #include "DataModule.h"
 #include "IdlePass.h"
 #include "LongDescription.h"
+#include "PrintOptionsView.h"
 #include "ProvinceView.h"
 #include "RecordSet.h"
-#include "RtfCodec.h"
-#include "PrintOptionsView.h"
 #include "Reports.h"
+#include "RtfCodec.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QTextCursor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -138,17 +138,18 @@ void BM_SearchKeystroke(benchmark::State& state)
         Qt::Key key;
         QString text;
     };
-    const Keystroke keys[] = {{Qt::Key_B, QStringLiteral("B")},   {Qt::Key_U, QStringLiteral("u")},
-                              {Qt::Key_R, QStringLiteral("r")},   {Qt::Key_Backspace, QString()},
-                              {Qt::Key_Backspace, QString()}, {Qt::Key_Backspace, QString()}};
+    const Keystroke keys[] = {{Qt::Key_B, QStringLiteral("B")}, {Qt::Key_U, QStringLiteral("u")},
+                              {Qt::Key_R, QStringLiteral("r")}, {Qt::Key_Backspace, QString()},
+                              {Qt::Key_Backspace, QString()},   {Qt::Key_Backspace, QString()}};
     int at = 0;
     for (auto _ : state) {
         const Keystroke& k = keys[at];
         at = (at + 1) % int(std::size(keys));
         interaction.measure(
             [&] {
-                QKeyEvent press(QEvent::KeyPress, k.key, k.text == k.text.toUpper() && !k.text.isEmpty()
-                                                             ? Qt::ShiftModifier : Qt::NoModifier, k.text);
+                QKeyEvent press(QEvent::KeyPress, k.key,
+                                k.text == k.text.toUpper() && !k.text.isEmpty() ? Qt::ShiftModifier : Qt::NoModifier,
+                                k.text);
                 QApplication::sendEvent(form.Edit1, &press);
                 settle(form);
             },
@@ -171,8 +172,8 @@ void BM_WheelNotch(benchmark::State& state)
     for (auto _ : state) {
         interaction.measure(
             [&] {
-                QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
-                                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
                 QApplication::sendEvent(viewport, &wheel);
                 settle(form);
             },
@@ -292,8 +293,9 @@ void BM_ProvinceMoveWithDescriptions(benchmark::State& state)
     TForm1 withLong;
     withLong.show();
     WorkingCopy shortCopy(1);
-    setAllDescriptions(QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}}\n"
-                                      "\\viewkind4\\uc1\\pard\\f0\\fs16 Seyhan \\'fdrma\\'f0\\'fd\\par\n}\n"));
+    setAllDescriptions(
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}}\n"
+                       "\\viewkind4\\uc1\\pard\\f0\\fs16 Seyhan \\'fdrma\\'f0\\'fd\\par\n}\n"));
     TForm1 withShort;
     withShort.show();
     settle();
@@ -401,8 +403,7 @@ void BM_LongDescription(benchmark::State& state)
     // Adana (1) holds the long description, Adıyaman (2) a short one, Afyonkarahisar (3) the
     // 100 KB reference, Ağrı (4) a short one again.
     const QString subjectRtf = longDescriptionRtf(int(state.range(0)) * 1024, oneParagraph);
-    setDescriptions({{1, subjectRtf},
-                     {3, longDescriptionRtf(100 * 1024, oneParagraph)}});
+    setDescriptions({{1, subjectRtf}, {3, longDescriptionRtf(100 * 1024, oneParagraph)}});
     TForm1 form;
     form.show();
     while (form.Yazi1->isLoading())
@@ -526,8 +527,8 @@ void BM_FirstViewClick(benchmark::State& state)
         state.PauseTiming();
         TForm1 form;
         showWindow(form);
-        QPushButton* button = QList<QPushButton*>{form.sButton2, form.sButton3, form.BtnYazdir, form.BtnHarita}
-                                  .at(int(state.range(0)));
+        QPushButton* button = QList<QPushButton*>{form.sButton2, form.sButton3, form.BtnYazdir, form.BtnHarita}.at(
+            int(state.range(0)));
         state.ResumeTiming();
         auto start = Clock::now();
         button->click();
@@ -548,7 +549,7 @@ void BM_FirstViewClick(benchmark::State& state)
     state.counters["x_second"] = second > 0 ? first / second : 0.0;
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_FirstViewClick)
     ->ArgNames({"button", "x"})

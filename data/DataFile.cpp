@@ -4,9 +4,9 @@
 #include "Connection.h"
 #include "DataModule.h"
 #include "Engine.h"
-#include "PostgresEngine.h"
 #include "Field.h"
 #include "PasswordVerifier.h"
+#include "PostgresEngine.h"
 #include "Schema.h"
 #include "TableUpdate.h"
 #include "UpdateFile.h"
@@ -59,8 +59,8 @@ void createSchema(const ScratchConnection& c, bool file, const QString& password
         return;
     c.exec(QStringLiteral("CREATE TABLE %1 (salt BLOB, iterations INTEGER, verifier BLOB)")
                .arg(QLatin1String(Connection::verifierTable)));
-    const PasswordVerifier v = PasswordVerifier::create(
-        password, iterations > 0 ? iterations : PasswordVerifier::defaultIterations);
+    const PasswordVerifier v = PasswordVerifier::create(password, iterations > 0 ? iterations
+                                                                                 : PasswordVerifier::defaultIterations);
     QSqlQuery q(c.db());
     q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QLatin1String(Connection::verifierTable)));
     q.addBindValue(v.salt);
@@ -71,7 +71,7 @@ void createSchema(const ScratchConnection& c, bool file, const QString& password
 
 const QStringList tableNames = {QStringLiteral("il"), QStringLiteral("ilce"), QStringLiteral("ilce_bucak")};
 
-} // namespace
+}   // namespace
 
 void DataFile::create(const QString& path, const QString& password, int iterations)
 {
@@ -80,8 +80,8 @@ void DataFile::create(const QString& path, const QString& password, int iteratio
         throw AppError::engine(QStringLiteral("'%1' already exists; it is left as it is.").arg(path));
     ScratchConnection c(path, true);
     if (!file && c.engine().hasTables())
-        throw AppError::engine(QStringLiteral("'%1' already holds Velora's tables; they are left as they are.")
-                                   .arg(c.engine().location()));
+        throw AppError::engine(
+            QStringLiteral("'%1' already holds Velora's tables; they are left as they are.").arg(c.engine().location()));
     c.exec(QStringLiteral("BEGIN"));
     try {
         createSchema(c, file, password, iterations);
@@ -105,7 +105,8 @@ DataFile::CopyResult DataFile::copy(const QString& from, const QString& to, cons
             if (!target.engine().readTable(table).exists)
                 continue;
             QSqlQuery count(target.db());
-            if (!count.exec(QStringLiteral("SELECT count(*) FROM %1").arg(Schema::quoteIdentifier(table))) || !count.next())
+            if (!count.exec(QStringLiteral("SELECT count(*) FROM %1").arg(Schema::quoteIdentifier(table)))
+                || !count.next())
                 throw target.engine().failure(count.lastError());
             if (count.value(0).toLongLong() > 0)
                 held << QStringLiteral("%1: %2 rows").arg(table, count.value(0).toString());
@@ -127,16 +128,19 @@ DataFile::CopyResult DataFile::copy(const QString& from, const QString& to, cons
                     throw AppError(QStringLiteral("Table '%1' not found in '%2'").arg(table, target.engine().location()));
                 QStringList columns;
                 for (const Schema::Column& col : in.columns)
-                    if (out.find(col.name) && col.name.compare(QLatin1String(PostgresEngine::keyColumn), Qt::CaseInsensitive) != 0)
+                    if (out.find(col.name)
+                        && col.name.compare(QLatin1String(PostgresEngine::keyColumn), Qt::CaseInsensitive) != 0)
                         columns << Schema::quoteIdentifier(col.name);
                 QSqlQuery read(source.db());
                 read.setForwardOnly(true);
-                if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), Schema::quoteIdentifier(table))))
+                if (!read.exec(QStringLiteral("SELECT %1 FROM %2")
+                                   .arg(columns.join(QLatin1Char(',')), Schema::quoteIdentifier(table))))
                     throw source.engine().failure(read.lastError());
                 QSqlQuery write(target.db());
-                if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')),
-                                            QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(',')))))
+                if (!write.prepare(
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(Schema::quoteIdentifier(table), columns.join(QLatin1Char(',')),
+                                 QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(',')))))
                     throw target.engine().failure(write.lastError());
                 int rows = 0;
                 while (read.next()) {
@@ -183,7 +187,8 @@ QVector<DataFile::CsvRow> DataFile::parseCsvLines(const QString& text)
         if (!any && field.isEmpty() && row.isEmpty())
             rowLine = line;
         if (quoted) {
-            if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+            if (c == QLatin1Char('\n')
+                || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
                 ++line;   // a line break inside a quoted field
             if (c == QLatin1Char('"')) {
                 if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
@@ -259,7 +264,10 @@ int DataFile::loadCsv(const QString& path, const QString& table, const QString& 
         if (values.size() != columns.size()) {
             c.exec(QStringLiteral("ROLLBACK"));
             throw AppError(QStringLiteral("Line %1 of the %2 rows has %3 values, expected %4")
-                               .arg(r + 1).arg(table).arg(values.size()).arg(columns.size()));
+                               .arg(r + 1)
+                               .arg(table)
+                               .arg(values.size())
+                               .arg(columns.size()));
         }
         for (int i = 0; i < values.size(); ++i) {
             qint64 n = 0;
@@ -293,13 +301,14 @@ QStringList DataFile::update(const QString& path, const QString& fileName, const
     // The file's name says the table: il.csv, ilce.csv, ilce_bucak.csv.
     const QString table = QFileInfo(fileName).completeBaseName().toLower();
     const DataModule declared;
-    const RecordSet* fields = table == QLatin1String("il")     ? declared.Q_il
-                              : table == QLatin1String("ilce") ? declared.Q_ilce
+    const RecordSet* fields = table == QLatin1String("il")           ? declared.Q_il
+                              : table == QLatin1String("ilce")       ? declared.Q_ilce
                               : table == QLatin1String("ilce_bucak") ? declared.Q_bucak
                                                                      : nullptr;
     if (!fields)
-        throw AppError(QStringLiteral("%1: the file's name says the table it changes: il.csv, ilce.csv or ilce_bucak.csv")
-                           .arg(fileName));
+        throw AppError(
+            QStringLiteral("%1: the file's name says the table it changes: il.csv, ilce.csv or ilce_bucak.csv")
+                .arg(fileName));
     const UpdateFile file = UpdateFile::read(QFileInfo(fileName).fileName(), bytes);
     ScratchConnection c(path, false);
     const Schema::Table info = c.engine().readTable(table);

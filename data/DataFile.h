@@ -47,4 +47,4 @@ CopyResult copy(const QString& from, const QString& to, const QString& password)
 // `readOnly` to browse them only (see PostgresEngine::grant). A data file has no roles: refused.
 void grant(const QString& address, const QString& role, bool readOnly);
 
-} // namespace DataFile
+}   // namespace DataFile

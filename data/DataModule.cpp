@@ -10,7 +10,7 @@ namespace {
 const QString population = QStringLiteral("###,##0");
 const QString kilometres = QStringLiteral("##0 KM");
 const QString metres = QStringLiteral("##0 M");
-} // namespace
+}   // namespace
 
 RecordSet::Query DataModule::provinces()
 {
@@ -48,8 +48,8 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
                                         QStringLiteral("ilce_nufus_merkez"), FieldType::Integer, 0, population);
     Q_ilceilce_nufus_genel = new Field(Q_ilce, QStringLiteral("Q_ilceilce_nufus_genel"),
                                        QStringLiteral("ilce_nufus_genel"), FieldType::Integer, 0, population);
-    Q_ilceilce_adi = new Field(Q_ilce, QStringLiteral("Q_ilceilce_adi"), QStringLiteral("ilce_adi"),
-                               FieldType::String, 25);
+    Q_ilceilce_adi = new Field(Q_ilce, QStringLiteral("Q_ilceilce_adi"), QStringLiteral("ilce_adi"), FieldType::String,
+                               25);
     Q_ilceile_uzaklik = new Field(Q_ilce, QStringLiteral("Q_ilceile_uzaklik"), QStringLiteral("ile_uzaklik"),
                                   FieldType::Integer, 0, kilometres);
     Q_ilceaciklama = new Field(Q_ilce, QStringLiteral("Q_ilceaciklama"), QStringLiteral("aciklama"), FieldType::Memo);
@@ -60,8 +60,8 @@ DataModule::DataModule(QObject* parent) : QObject(parent)
     DS_ilce = new DataSource(Q_ilce, QStringLiteral("DS_ilce"), this);
 
     Q_bucak = new RecordSet(ADOConnection1, QStringLiteral("Q_bucak"),
-                            {QStringLiteral("select * from ilce_bucak where sira=:sira"),
-                             QStringLiteral("ilce_bucak"), QStringLiteral("sira"), QStringLiteral("sira"), QString()},
+                            {QStringLiteral("select * from ilce_bucak where sira=:sira"), QStringLiteral("ilce_bucak"),
+                             QStringLiteral("sira"), QStringLiteral("sira"), QString()},
                             this);
     Q_bucak->setParameter(QStringLiteral("sira"), 409);
     Q_bucakbucak_adi = new Field(Q_bucak, QStringLiteral("Q_bucakbucak_adi"), QStringLiteral("bucak_adi"),

@@ -4,8 +4,7 @@
 #include "Field.h"
 #include "RecordSet.h"
 
-DataSource::DataSource(RecordSet* dataSet, const QString& name, QObject* parent)
-    : QObject(parent), m_dataSet(dataSet)
+DataSource::DataSource(RecordSet* dataSet, const QString& name, QObject* parent) : QObject(parent), m_dataSet(dataSet)
 {
     setObjectName(name);
     qRegisterMetaType<Field*>();

@@ -15,7 +15,7 @@ Engine::~Engine()
 bool Engine::isServerAddress(const QString& database)
 {
     return database.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-        || database.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+           || database.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
 std::unique_ptr<Engine> Engine::forDatabase(const QString& database, const QString& password,

@@ -77,7 +77,11 @@ public:
     virtual QString sameAs() const = 0;
     // Appended to an INSERT so that the new row's identity can be read back; empty when
     // the driver reports it.
-    virtual QString insertReturning(const QString& identity) const { Q_UNUSED(identity); return QString(); }
+    virtual QString insertReturning(const QString& identity) const
+    {
+        Q_UNUSED(identity);
+        return QString();
+    }
     virtual QVariant insertedIdentity(QSqlQuery& insert) const;
     // Appended to a SELECT inside a transaction so that the rows it reads stay as they are
     // until the transaction ends; empty where a writing transaction keeps all others out.

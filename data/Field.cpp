@@ -7,10 +7,9 @@
 
 #include <limits>
 
-Field::Field(RecordSet* owner, const QString& objectName, const QString& column, FieldType type,
-             int size, const QString& displayFormat)
-    : QObject(owner), m_owner(owner), m_column(column), m_type(type), m_size(size),
-      m_displayFormat(displayFormat)
+Field::Field(RecordSet* owner, const QString& objectName, const QString& column, FieldType type, int size,
+             const QString& displayFormat)
+    : QObject(owner), m_owner(owner), m_column(column), m_type(type), m_size(size), m_displayFormat(displayFormat)
 {
     setObjectName(objectName);
     m_index = owner->registerField(this);
@@ -19,7 +18,7 @@ Field::Field(RecordSet* owner, const QString& objectName, const QString& column,
 bool Field::isInteger() const
 {
     return m_type == FieldType::Integer || m_type == FieldType::SmallInt || m_type == FieldType::AutoInc
-        || m_type == FieldType::LargeInt;
+           || m_type == FieldType::LargeInt;
 }
 
 QVariant Field::value() const
@@ -40,9 +39,7 @@ bool storedInteger(const QVariant& v, qint64* out)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        *out = v.toLongLong();
-        return true;
+    case QMetaType::ULongLong: *out = v.toLongLong(); return true;
     case QMetaType::Double: {
         const double d = v.toDouble();
         if (d != double(qint64(d)))
@@ -50,11 +47,10 @@ bool storedInteger(const QVariant& v, qint64* out)
         *out = qint64(d);
         return true;
     }
-    default:
-        return Field::parseInteger(v.toString(), out);
+    default: return Field::parseInteger(v.toString(), out);
     }
 }
-} // namespace
+}   // namespace
 
 QString Field::asString() const
 {

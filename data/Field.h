@@ -13,13 +13,13 @@ class RecordSet;
 class Field : public QObject {
     Q_OBJECT
 public:
-    Field(RecordSet* owner, const QString& objectName, const QString& column, FieldType type,
-          int size = 0, const QString& displayFormat = QString());
+    Field(RecordSet* owner, const QString& objectName, const QString& column, FieldType type, int size = 0,
+          const QString& displayFormat = QString());
 
     RecordSet* dataSet() const { return m_owner; }
     const QString& fieldName() const { return m_column; }
     FieldType dataType() const { return m_type; }
-    int size() const { return m_size; }                       // text columns: max characters
+    int size() const { return m_size; }   // text columns: max characters
     const QString& displayFormat() const { return m_displayFormat; }
     bool isReadOnly() const { return m_type == FieldType::AutoInc; }
     bool isInteger() const;
@@ -27,10 +27,10 @@ public:
 
     QVariant value() const;
     bool isNull() const;
-    QString asString() const;        // plain text of the value, no display format
-    QString displayText() const;     // the value as shown: display format, null as empty
+    QString asString() const;                             // plain text of the value, no display format
+    QString displayText() const;                          // the value as shown: display format, null as empty
     QString displayTextOf(const QVariant& value) const;   // any row's value, as shown
-    QString editText() const;        // the value as offered for editing (same as shown)
+    QString editText() const;                             // the value as offered for editing (same as shown)
 
     // Stores the text the user left in an editor. Integer columns take an optional sign
     // followed by digits, or empty text for null; anything else is refused with

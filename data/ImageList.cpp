@@ -6,9 +6,9 @@
 #include <QSvgRenderer>
 
 namespace {
-const char* const sources[ImageList::count] = {
-    "00-edit", "01-bold", "02-italic", "03-underline", "04-colour", "05-save",
-    "06-first", "07-prior", "08-next", "09-last", "10-bullets", "11-printer"};
+const char* const sources[ImageList::count] = {"00-edit",   "01-bold", "02-italic",  "03-underline",
+                                               "04-colour", "05-save", "06-first",   "07-prior",
+                                               "08-next",   "09-last", "10-bullets", "11-printer"};
 }
 
 ImageList::ImageList(QObject* parent) : QObject(parent)

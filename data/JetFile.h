@@ -37,8 +37,8 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // Reads il, ilce and ilce_bucak from the Jet file `source` and writes a new SQLite data file
 // `target` (refused when it exists). Throws AppError with a clear message; on any failure
 // nothing is left at `target`.
-ImportResult import(const QString& source, const QString& target, const QString& password,
-                    int codePage = 1254, const Progress& progress = {});
+ImportResult import(const QString& source, const QString& target, const QString& password, int codePage = 1254,
+                    const Progress& progress = {});
 
 // In place: source is renamed to data.mdb beside it (refused when that exists) and the new
 // file takes source's name; written to a temporary file first and renamed only when complete,
@@ -55,14 +55,13 @@ struct Column {
 
 struct TableRows {
     QVector<Column> columns;
-    QVector<QVector<QVariant>> rows;       // a null QVariant for a null value
+    QVector<QVector<QVariant>> rows;   // a null QVariant for a null value
 };
 
 // All rows of `table` (found ignoring case) in the file's order. Values: bool, int (8-, 16- and
 // 32-bit integers), double (single, double, currency), QDateTime in UTC (the file's date and
 // time, no zone), QString (text and memo), QByteArray (binary, OLE). The password and code page
 // rules are those of import(). Throws AppError.
-TableRows readTable(const QString& path, const QString& table, const QString& password,
-                    int codePage = 1254);
+TableRows readTable(const QString& path, const QString& table, const QString& password, int codePage = 1254);
 
-} // namespace Jet
+}   // namespace Jet

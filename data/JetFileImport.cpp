@@ -5,8 +5,8 @@
 #include "DataFile.h"
 #include "DataModule.h"
 #include "Field.h"
-#include "jet/TableReader.h"
 #include "RecordSet.h"
+#include "jet/TableReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,7 +129,8 @@ public:
         {
             QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral(".%1.import-XXXXXX").arg(info.fileName())));
             if (!reserve.open())
-                throw AppError::engine(QStringLiteral("Cannot write into '%1': %2").arg(info.absolutePath(), reserve.errorString()));
+                throw AppError::engine(
+                    QStringLiteral("Cannot write into '%1': %2").arg(info.absolutePath(), reserve.errorString()));
             m_temporary = reserve.fileName();
         }
         QFile::remove(m_temporary);
@@ -237,7 +238,7 @@ const QStringList importedTables = {QStringLiteral("il"), QStringLiteral("ilce")
     throw AppError(QStringLiteral("The import was stopped; nothing was written."));
 }
 
-} // namespace
+}   // namespace
 
 Jet::ImportResult Jet::import(const QString& source, const QString& target, const QString& password, int codePage,
                               const Progress& progress)
@@ -300,7 +301,8 @@ Jet::ImportResult Jet::convertInPlace(const QString& source, const QString& pass
     {
         QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral(".%1.converted-XXXXXX").arg(info.fileName())));
         if (!reserve.open())
-            throw AppError::engine(QStringLiteral("Cannot write into '%1': %2").arg(info.absolutePath(), reserve.errorString()));
+            throw AppError::engine(
+                QStringLiteral("Cannot write into '%1': %2").arg(info.absolutePath(), reserve.errorString()));
         converted = reserve.fileName();
     }
     QFile::remove(converted);

@@ -12,12 +12,12 @@ namespace {
 // A detail table's link to its master table, and how the report names them.
 struct Link {
     const char* table;
-    const char* key;          // the column that identifies a row; none: the table's row identity
-    const char* name;         // the column that names a row
-    const char* column;       // the link column
+    const char* key;      // the column that identifies a row; none: the table's row identity
+    const char* name;     // the column that names a row
+    const char* column;   // the link column
     const char* master;
     const char* masterColumn;
-    const char* rows;         // the rows, singular and plural
+    const char* rows;   // the rows, singular and plural
     const char* rowsPlural;
     const char* masterRow;
 };
@@ -43,7 +43,7 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql)
     return q;
 }
 
-} // namespace
+}   // namespace
 
 QVector<OrphanRows::Found> OrphanRows::find(const QSqlDatabase& db,
                                             const std::function<QString(const QString& table)>& identityOf)
@@ -87,8 +87,8 @@ QStringList OrphanRows::report(const QVector<Found>& found)
         lines << QStringLiteral("warning: %1 %2 (%3) %4 to no %5: %6 %7 names no row of %8; no view shows %9")
                      .arg(QString::number(f.count), QLatin1String(one ? link->rows : link->rowsPlural), f.table,
                           QLatin1String(one ? "belongs" : "belong"), QLatin1String(link->masterRow),
-                          QLatin1String(one ? "its" : "their"), QLatin1String(link->column), QLatin1String(link->master),
-                          QLatin1String(one ? "it" : "them"));
+                          QLatin1String(one ? "its" : "their"), QLatin1String(link->column),
+                          QLatin1String(link->master), QLatin1String(one ? "it" : "them"));
         for (const QString& row : f.first)
             lines << QStringLiteral("  ") + row;
         if (f.count > f.first.size())

@@ -14,9 +14,9 @@
 namespace OrphanRows {
 
 struct Found {
-    QString table;        // ilce or ilce_bucak
+    QString table;   // ilce or ilce_bucak
     int count = 0;
-    QStringList first;    // the first rows, by their identity and name: "sira 974 'Ilce91' (plaka 91)"
+    QStringList first;   // the first rows, by their identity and name: "sira 974 'Ilce91' (plaka 91)"
 };
 
 constexpr int shownRows = 5;
@@ -29,4 +29,4 @@ QVector<Found> find(const QSqlDatabase& db, const std::function<QString(const QS
 // What the tools print: a warning line per table, its first rows under it; none when none.
 QStringList report(const QVector<Found>& found);
 
-} // namespace OrphanRows
+}   // namespace OrphanRows

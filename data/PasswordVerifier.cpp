@@ -37,8 +37,7 @@ bool PasswordVerifier::matches(const QString& password, const QByteArray& derive
     return diff == 0;
 }
 
-QByteArray PasswordVerifier::derive(const QString& password, const QByteArray& salt, int iterations,
-                                    int keyLength)
+QByteArray PasswordVerifier::derive(const QString& password, const QByteArray& salt, int iterations, int keyLength)
 {
     if (iterations <= 0 || keyLength <= 0)
         return QByteArray();

@@ -23,6 +23,5 @@ struct PasswordVerifier {
     // ahead for the same salt, count, length and password (StartupReadAhead::takeKey).
     bool matches(const QString& password, const QByteArray& derivedAhead = QByteArray()) const;
 
-    static QByteArray derive(const QString& password, const QByteArray& salt, int iterations,
-                             int keyLength);
+    static QByteArray derive(const QString& password, const QByteArray& salt, int iterations, int keyLength);
 };

@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -70,10 +70,12 @@ struct ClientLibrary {
 
 // The libpq settings an address may carry in its query. A password is not among them.
 const QStringList allowedOptions = {
-    QStringLiteral("sslmode"),     QStringLiteral("sslrootcert"),     QStringLiteral("sslcert"),
-    QStringLiteral("sslkey"),      QStringLiteral("sslcrl"),          QStringLiteral("connect_timeout"),
-    QStringLiteral("application_name"), QStringLiteral("service"),    QStringLiteral("passfile"),
-    QStringLiteral("target_session_attrs"), QStringLiteral("gssencmode"), QStringLiteral("keepalives"),
+    QStringLiteral("sslmode"),          QStringLiteral("sslrootcert"),
+    QStringLiteral("sslcert"),          QStringLiteral("sslkey"),
+    QStringLiteral("sslcrl"),           QStringLiteral("connect_timeout"),
+    QStringLiteral("application_name"), QStringLiteral("service"),
+    QStringLiteral("passfile"),         QStringLiteral("target_session_attrs"),
+    QStringLiteral("gssencmode"),       QStringLiteral("keepalives"),
 };
 
 // How the connection notices a server that does not answer, unless the address says
@@ -116,7 +118,7 @@ bool endsSession(const QSqlError& error)
 {
     const QString code = error.nativeErrorCode();
     return code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
-        || code == QLatin1String("25P03");
+           || code == QLatin1String("25P03");
 }
 
 // Whether a setting of the address, percent-decoded, names a password: its name (up to an
@@ -126,7 +128,7 @@ bool namesPassword(const QString& setting)
     return setting.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}   // namespace
 
 PostgresEngine::PostgresEngine(const QString& address, const QString& connectionName)
     : Engine(connectionName), m_location(withoutPassword(address)),
@@ -151,7 +153,7 @@ QString PostgresEngine::withoutPassword(const QString& address)
     static const QRegularExpression userEnd(QStringLiteral("[/?#]|$"));
     const int end = int(shown.indexOf(userEnd, from + 3));
     const int at = int(QUrl(address, QUrl::StrictMode).isValid() ? shown.lastIndexOf(QLatin1Char('@'), end - 1)
-                                                                  : shown.lastIndexOf(QLatin1Char('@')));
+                                                                 : shown.lastIndexOf(QLatin1Char('@')));
     static const QRegularExpression colon(QStringLiteral(":|%3a"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch split = colon.match(shown.left(qMax(at, 0)), from + 3);
     if (at > from && split.hasMatch())
@@ -465,7 +467,8 @@ QString PostgresEngine::missingWriteRights() const
         if (missing.isEmpty())
             continue;
         const QString last = missing.takeLast();
-        const QString named = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        const QString named = missing.isEmpty() ? last
+                                                : missing.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
         return QStringLiteral("the role '%1' may only read the table %2 (it has no %3 right%4 on it)")
             .arg(q.value(1).toString(), q.value(0).toString(), named,
                  missing.isEmpty() ? QString() : QStringLiteral("s"));
@@ -485,8 +488,7 @@ void PostgresEngine::openForTools(bool creating)
     connectToServer();
 }
 
-void PostgresEngine::onNotification(const QString& name, QSqlDriver::NotificationSource source,
-                                    const QVariant& payload)
+void PostgresEngine::onNotification(const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload)
 {
     if (name != QLatin1String(changeChannel) || source == QSqlDriver::SelfSource)
         return;
@@ -523,12 +525,12 @@ namespace {
 // Whether data came from the server on `socket` within the last `ms` (TCP only).
 bool heardWithin(int socket, unsigned ms)
 {
-    tcp_info info {};
+    tcp_info info{};
     socklen_t length = sizeof info;
     return ::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_last_data_recv < ms;
 }
 
-} // namespace
+}   // namespace
 
 // The driver's calls wait for the server's reply without looking at anything else, so the
 // window would not even repaint while a silent server keeps it waiting. Before a step's
@@ -562,7 +564,7 @@ void PostgresEngine::awaitAnswer()
             emit serverWait(true, m_location);
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-        pollfd readable {socket, POLLIN, 0};
+        pollfd readable{socket, POLLIN, 0};
         ::poll(&readable, 1, 20);
         if (!pq.consumeInput(connection)) {
             broken = true;
@@ -580,7 +582,8 @@ void PostgresEngine::awaitAnswer()
     // Announcements that came with the reply are read off the socket already: the driver,
     // which waits for the socket, would not see them.
     while (PGnotify* notice = pq.notifies(connection)) {
-        const auto source = notice->be_pid == pq.backendPid(connection) ? QSqlDriver::SelfSource : QSqlDriver::OtherSource;
+        const auto source = notice->be_pid == pq.backendPid(connection) ? QSqlDriver::SelfSource
+                                                                        : QSqlDriver::OtherSource;
         onNotification(QString::fromUtf8(notice->relname), source, QString::fromUtf8(notice->extra));
         pq.freemem(notice);
     }
@@ -595,8 +598,10 @@ AppError PostgresEngine::failure(const QSqlError& error)
     // server answered, so the connection stands.
     if (error.nativeErrorCode() == QLatin1String("42501")) {
         QSqlQuery role(database());
-        const QString name = role.exec(QStringLiteral("SELECT current_user")) && role.next() ? role.value(0).toString() : m_user;
-        return AppError::engine(QStringLiteral("%1: the role '%2' lacks that right (velora-db grant gives it)").arg(message, name));
+        const QString name = role.exec(QStringLiteral("SELECT current_user")) && role.next() ? role.value(0).toString()
+                                                                                             : m_user;
+        return AppError::engine(
+            QStringLiteral("%1: the role '%2' lacks that right (velora-db grant gives it)").arg(message, name));
     }
     if (!m_lost && !endsSession(error) && !connectionBroken())
         return AppError::engine(message);
@@ -679,14 +684,15 @@ QSqlQuery askServer(const QSqlDatabase& db, const QString& sql, const QVariantLi
     return q;
 }
 
-} // namespace
+}   // namespace
 
 Schema::Table PostgresEngine::readTable(const QString& table) const
 {
     Schema::Table info;
     info.name = table;
     info.hasRowid = false;
-    QSqlQuery q = askServer(database(),
+    QSqlQuery q = askServer(
+        database(),
         QStringLiteral(
             "SELECT column_name, data_type, character_maximum_length, is_identity, coalesce(column_default, ''), "
             "table_name FROM information_schema.columns WHERE table_schema = current_schema() "
@@ -700,7 +706,7 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
         if (!q.value(2).isNull())
             c.declaredType += QStringLiteral("(%1)").arg(q.value(2).toInt());
         const bool identity = q.value(3).toString() == QLatin1String("YES")
-            || q.value(4).toString().startsWith(QLatin1String("nextval("));
+                              || q.value(4).toString().startsWith(QLatin1String("nextval("));
         c.type = serverType(q.value(1).toString(), identity);
         info.columns.append(c);
         actualName = q.value(5).toString();
@@ -710,18 +716,19 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
         return info;
     }
     info.exists = true;
-    QSqlQuery key = askServer(database(),
-        QStringLiteral(
-            "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-            "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(quote_ident(?)) AND i.indisprimary "
-            "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
+    QSqlQuery key = askServer(
+        database(),
+        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                       "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(quote_ident(?)) AND i.indisprimary "
+                       "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
         {actualName});
     while (key.next())
         info.primaryKey << key.value(0).toString();
     if (info.primaryKey.size() == 1) {
         const Schema::Column* c = info.find(info.primaryKey.first());
-        if (c && (c->type == FieldType::Integer || c->type == FieldType::AutoInc || c->type == FieldType::LargeInt
-                  || c->type == FieldType::SmallInt)) {
+        if (c
+            && (c->type == FieldType::Integer || c->type == FieldType::AutoInc || c->type == FieldType::LargeInt
+                || c->type == FieldType::SmallInt)) {
             info.rowidAlias = c->name;
             info.identity = Schema::quoteIdentifier(c->name);
         }
@@ -733,7 +740,8 @@ Schema::Table PostgresEngine::readTable(const QString& table) const
 // the same, behind a right the user lacks. Empty when the table is not there.
 QString PostgresEngine::unreadableBecause(const QString& table) const
 {
-    QSqlQuery q = askServer(database(),
+    QSqlQuery q = askServer(
+        database(),
         QStringLiteral(
             "SELECT c.relname, n.nspname, current_user, has_schema_privilege(n.oid, 'USAGE'), "
             "has_table_privilege(c.oid, 'SELECT') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -745,9 +753,10 @@ QString PostgresEngine::unreadableBecause(const QString& table) const
     if (!q.next())
         return QString();
     const QString right = !q.value(3).toBool()
-        ? QStringLiteral("the USAGE right on the schema %1").arg(q.value(1).toString())
-        : !q.value(4).toBool() ? QStringLiteral("the SELECT right on the table %1").arg(q.value(0).toString())
-                               : QStringLiteral("a right on the columns of %1").arg(q.value(0).toString());
+                              ? QStringLiteral("the USAGE right on the schema %1").arg(q.value(1).toString())
+                          : !q.value(4).toBool()
+                              ? QStringLiteral("the SELECT right on the table %1").arg(q.value(0).toString())
+                              : QStringLiteral("a right on the columns of %1").arg(q.value(0).toString());
     return QStringLiteral("Table '%1' cannot be read by the role '%2': it lacks %3 (velora-db grant gives it)")
         .arg(table, q.value(2).toString(), right);
 }
@@ -758,14 +767,16 @@ QStringList PostgresEngine::createStatements() const
     QStringList statements = {
         QStringLiteral("CREATE TABLE il (plaka integer, il_adi varchar(15), bolge varchar(30), "
                        "nufus_genel integer, nufus_merkez integer, toplam_nufus integer, aciklama text, "
-                       "rakim integer, tel_kod integer, %1)").arg(key),
+                       "rakim integer, tel_kod integer, %1)")
+            .arg(key),
         QStringLiteral("CREATE UNIQUE INDEX il_plaka ON il (plaka)"),
         QStringLiteral("CREATE TABLE ilce (plaka integer, ilce_nufus_merkez integer, ilce_nufus_genel integer, "
                        "ilce_adi varchar(25), ile_uzaklik integer, aciklama text, "
                        "sira integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY)"),
         QStringLiteral("CREATE INDEX ilce_plaka ON ilce (plaka)"),
         QStringLiteral("CREATE TABLE ilce_bucak (bucak_adi varchar(25), ilceye_uzaklik integer, "
-                       "ile_uzaklik integer, sira integer, %1)").arg(key),
+                       "ile_uzaklik integer, sira integer, %1)")
+            .arg(key),
         QStringLiteral("CREATE INDEX ilce_bucak_sira ON ilce_bucak (sira)"),
         // Every change of a row is announced as "table:key" to the programs listening.
         QStringLiteral(
@@ -779,7 +790,8 @@ QStringList PostgresEngine::createStatements() const
             "  END IF;\n"
             "  RETURN NULL;\n"
             "END\n"
-            "$body$").arg(QLatin1String(changeChannel)),
+            "$body$")
+            .arg(QLatin1String(changeChannel)),
     };
     const QList<QPair<QString, QString>> keys = {{QStringLiteral("il"), QLatin1String(keyColumn)},
                                                  {QStringLiteral("ilce"), QStringLiteral("sira")},
@@ -819,10 +831,10 @@ QVariant PostgresEngine::insertedIdentity(QSqlQuery& insert) const
 void PostgresEngine::grant(const QString& role, bool readOnly) const
 {
     const QString tables = QStringLiteral("il, ilce, ilce_bucak");
-    const QString sequences = QStringLiteral(
-        "(SELECT string_agg(s, ', ') FROM unnest(ARRAY[pg_get_serial_sequence('il', '%1'), "
-        "pg_get_serial_sequence('ilce', 'sira'), pg_get_serial_sequence('ilce_bucak', '%1')]) AS s)")
-                                  .arg(QLatin1String(keyColumn));
+    const QString sequences =
+        QStringLiteral("(SELECT string_agg(s, ', ') FROM unnest(ARRAY[pg_get_serial_sequence('il', '%1'), "
+                       "pg_get_serial_sequence('ilce', 'sira'), pg_get_serial_sequence('ilce_bucak', '%1')]) AS s)")
+            .arg(QLatin1String(keyColumn));
     QStringList makers = {
         QStringLiteral("format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), ?::text)"),
         QStringLiteral("format('GRANT USAGE ON SCHEMA %I TO %I', current_schema(), ?::text)"),

@@ -10,8 +10,8 @@ class RecordSet;
 class QuietWalk {
 public:
     explicit QuietWalk(const QVector<RecordSet*>& walked);
-    ~QuietWalk();                // ends the walk if finish() was not called, errors dropped
-    void finish();               // ends the walk; throws AppError (a deferred read failing)
+    ~QuietWalk();    // ends the walk if finish() was not called, errors dropped
+    void finish();   // ends the walk; throws AppError (a deferred read failing)
 
     QuietWalk(const QuietWalk&) = delete;
     QuietWalk& operator=(const QuietWalk&) = delete;

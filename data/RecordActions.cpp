@@ -9,7 +9,7 @@ DataSetAction::DataSetAction(Kind kind, DataSource* source, const QString& name,
     : QAction(parent), m_kind(kind), m_source(source), m_image(image)
 {
     setObjectName(name);
-    setText(name);        // the caption is the action's name; buttons show only the picture
+    setText(name);   // the caption is the action's name; buttons show only the picture
     setToolTip(hint);
     setStatusTip(hint);
 }

@@ -16,8 +16,7 @@ class DataSetAction : public QAction {
 public:
     enum class Kind { Edit, Post, First, Prior, Next, Last };
 
-    DataSetAction(Kind kind, DataSource* source, const QString& name, const QString& hint, int image,
-                  QObject* parent);
+    DataSetAction(Kind kind, DataSource* source, const QString& name, const QString& hint, int image, QObject* parent);
 
     Kind kind() const { return m_kind; }
     DataSource* dataSource() const { return m_source; }
@@ -25,8 +24,8 @@ public:
     const QString& category() const { return m_category; }
 
     bool computeEnabled() const;
-    void updateState();                 // sets enabled only when it changes
-    bool execute();                     // false when disabled; throws AppError on failure
+    void updateState();   // sets enabled only when it changes
+    bool execute();       // false when disabled; throws AppError on failure
 
 private:
     Kind m_kind;

@@ -64,7 +64,8 @@ void RecordSet::checkActive() const
 
 bool RecordSet::canModify() const
 {
-    return isActive() && !m_connection->isReadOnly() && (m_reader->hasIdentity() || !m_reader->table().primaryKey.isEmpty());
+    return isActive() && !m_connection->isReadOnly()
+           && (m_reader->hasIdentity() || !m_reader->table().primaryKey.isEmpty());
 }
 
 void RecordSet::checkCanModify() const
@@ -115,8 +116,8 @@ void RecordSet::runQuery()
 {
     if (m_master)
         m_parameters[m_query.parameter] = m_master->isActive() && m_master->m_current >= 0
-            ? m_master->fieldByName(m_masterField)->value()
-            : QVariant();
+                                              ? m_master->fieldByName(m_masterField)->value()
+                                              : QVariant();
     QVector<Row> rows;
     m_reader->readRows(&rows);
     holdReadRows(std::move(rows));
@@ -368,7 +369,8 @@ bool RecordSet::locate(const QString& column, const QString& text, int options)
         if (folded)
             match = partial ? (*folded)[i].startsWith(wanted) : (*folded)[i] == wanted;
         else
-            match = partial ? TurkishText::startsWith(v.toString(), text, false) : TurkishText::equals(v.toString(), text, false);
+            match = partial ? TurkishText::startsWith(v.toString(), text, false)
+                            : TurkishText::equals(v.toString(), text, false);
         if (!match)
             continue;
         const QString s = v.toString();

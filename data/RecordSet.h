@@ -34,7 +34,7 @@ public:
     // What the query reads: all columns of `table`, optionally where `filterColumn` equals
     // the parameter `parameter`, optionally ordered by `orderBy`.
     struct Query {
-        QString commandText;     // the query as written for the record set
+        QString commandText;   // the query as written for the record set
         QString table;
         QString filterColumn;
         QString parameter;
@@ -73,12 +73,12 @@ public:
     bool isModified() const { return m_modified; }
     int recordCount() const;
     int recNo() const;
-    int currentIndex() const { return m_current; }    // position in rows(), -1 when empty
-    int rowCount() const { return int(m_rows.size()); } // rows held, a new unposted row included
+    int currentIndex() const { return m_current; }        // position in rows(), -1 when empty
+    int rowCount() const { return int(m_rows.size()); }   // rows held, a new unposted row included
 
     // Reading any held row without moving (grids, reports).
     QVariant valueAt(int row, const Field* field) const;
-    int recNoAt(int row) const;       // record number of a held row; -1 while empty or inserting
+    int recNoAt(int row) const;   // record number of a held row; -1 while empty or inserting
 
     // Operations
     void open();
@@ -88,7 +88,7 @@ public:
     void next();
     void last();
     int moveBy(int distance);
-    void moveToRow(int row);          // makes the given held row current (a grid click)
+    void moveToRow(int row);   // makes the given held row current (a grid click)
     enum LocateOption { PartialKey = 1, CaseInsensitive = 2 };
     bool locate(const QString& column, const QString& text, int options);
     void edit();
@@ -96,7 +96,7 @@ public:
     void append();
     void post();
     void cancel();
-    void remove();                    // delete, with the rows of the details that belong to the row
+    void remove();   // delete, with the rows of the details that belong to the row
     void refresh();
 
     // The rows of one detail that belong to the current row (and to its rows, for a detail's
@@ -137,9 +137,9 @@ public:
 
 signals:
     void stateChanged();
-    void scrolled();             // the current row moved
+    void scrolled();   // the current row moved
     void fieldChanged(Field* field);
-    void rowsReplaced();         // the rows changed as a whole (re-read, post, insert, ...)
+    void rowsReplaced();   // the rows changed as a whole (re-read, post, insert, ...)
 
 private:
     friend class Field;
@@ -163,7 +163,7 @@ private:
     void reread();
     void rereadDetails();
     void showNoRows();
-    void rowsChanged();                       // after any change of the rows held
+    void rowsChanged();   // after any change of the rows held
     const QVector<QString>& foldedColumn(int valueIndex);
     // Which details a row whose edit ends re-reads: all, or only those its rows no longer
     // belong to (a new row's, and those whose link value the edit changed).
@@ -198,7 +198,7 @@ private:
     RecordSet* m_master = nullptr;
     QString m_masterField;
     QString m_linkColumn;
-    int m_linkIndex = -1;          // value index of the link column in this record set
+    int m_linkIndex = -1;   // value index of the link column in this record set
     QVector<RecordSet*> m_details;
     QVector<DataSource*> m_sources;
 
@@ -213,15 +213,15 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
-    Row m_buffer;                 // the row being edited or inserted
-    Row m_original;               // its values as read
-    int m_beforeInsert = -1;      // current row before insert/append
+    Row m_buffer;              // the row being edited or inserted
+    Row m_original;            // its values as read
+    int m_beforeInsert = -1;   // current row before insert/append
     bool m_flagsBeforeInsert[2] = {true, true};
 
     int m_disableCount = 0;
     int m_pending = 0;
     bool m_rereadsDeferred = false;
-    QVector<QString> m_folded;    // one column's values in Turkish lower case, for locate
+    QVector<QString> m_folded;   // one column's values in Turkish lower case, for locate
     int m_foldedIndex = -1;
     bool m_rereadPending = false;
 };

@@ -16,11 +16,10 @@ constexpr int lookIntervalMs = 250;
 
 std::int64_t nowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
+}   // namespace
 
 ReplyWatch::ReplyWatch(int limitMs, int stallMs)
     : m_limitMs(limitMs), m_stallMs(stallMs), m_notWaitingAt(nowMs()), m_thread([this] { run(); })
@@ -79,7 +78,7 @@ void ReplyWatch::run()
 
 bool ReplyWatch::overdue(int socket, int& unreadMs) const
 {
-    tcp_info info {};
+    tcp_info info{};
     socklen_t length = sizeof info;
     if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) {
         // Over TCP the server's system acknowledges what is sent even while the server itself
@@ -87,7 +86,7 @@ bool ReplyWatch::overdue(int socket, int& unreadMs) const
         // times are counted in the system's ticks, so a reply and the next request may share
         // one; the connection's thread still waiting tells the request from an idle connection.
         return info.tcpi_state == TCP_ESTABLISHED && info.tcpi_last_data_recv >= info.tcpi_last_data_sent
-            && info.tcpi_last_data_sent >= unsigned(m_limitMs) && nowMs() - m_notWaitingAt >= m_stallMs;
+               && info.tcpi_last_data_sent >= unsigned(m_limitMs) && nowMs() - m_notWaitingAt >= m_stallMs;
     }
     // A Unix-domain socket: what was sent and is still unread by the server.
     int unread = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -44,6 +44,6 @@ private:
     std::condition_variable m_wake;
     int m_socket = -1;
     bool m_stop = false;
-    std::atomic<bool> m_fired {false};
+    std::atomic<bool> m_fired{false};
     std::thread m_thread;
 };

@@ -16,11 +16,9 @@ QString quoted(const QString& name)
     return Schema::quoteIdentifier(name);
 }
 
-} // namespace
+}   // namespace
 
-RowReader::RowReader(const RecordSet& set) : m_set(set)
-{
-}
+RowReader::RowReader(const RecordSet& set) : m_set(set) {}
 
 int RowReader::valueCount() const
 {
@@ -40,7 +38,8 @@ void RowReader::checkSchema(const QString& linkColumn)
     connection->ensureUsable();
     m_table = connection->readTable(query.table);
     if (!m_table.exists)
-        m_set.fail(m_table.unreadable.isEmpty() ? QStringLiteral("Table '%1' not found").arg(query.table) : m_table.unreadable);
+        m_set.fail(m_table.unreadable.isEmpty() ? QStringLiteral("Table '%1' not found").arg(query.table)
+                                                : m_table.unreadable);
     for (Field* f : m_set.m_fields) {
         const Schema::Column* c = m_table.find(f->fieldName());
         if (!c)
@@ -59,8 +58,7 @@ void RowReader::checkSchema(const QString& linkColumn)
     m_hasIdentity = !m_table.identity.isEmpty();
     m_hiddenColumns.clear();
     auto keepHidden = [this](const QString& column) {
-        if (!column.isEmpty() && !m_set.findField(column)
-            && !m_hiddenColumns.contains(column, Qt::CaseInsensitive))
+        if (!column.isEmpty() && !m_set.findField(column) && !m_hiddenColumns.contains(column, Qt::CaseInsensitive))
             m_hiddenColumns << column;
     };
     if (!linkColumn.isEmpty()) {

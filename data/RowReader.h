@@ -33,14 +33,14 @@ public:
     const Schema::Table& table() const { return m_table; }
     bool hasIdentity() const { return m_hasIdentity; }
 
-    int valueCount() const;                 // fields, then hidden columns
+    int valueCount() const;   // fields, then hidden columns
     QString columnName(int valueIndex) const;
     // A column's place among the values of a row.
     int valueIndexOf(const QString& column) const;
     const QString& orderBy() const { return m_set.query().orderBy; }
 
-    void prepare();                         // the select, on the connection as it is now
-    void close();                           // drops the prepared select
+    void prepare();   // the select, on the connection as it is now
+    void close();     // drops the prepared select
     // All rows of the query with the record set's parameter, read now.
     void readRows(QVector<Row>* rows);
     // The rows the select would read, when another connection read them ahead and the data
@@ -58,13 +58,14 @@ private:
     static QString selectText(const RecordSet::Query& query, const Schema::Table& table);
     void mapColumns(const QSqlRecord& record);
     Row rowFrom(const QSqlQuery& query) const;
-    template <typename ValueOf> Row rowWith(const ValueOf& valueOf) const;
+    template <typename ValueOf>
+    Row rowWith(const ValueOf& valueOf) const;
 
     const RecordSet& m_set;
     QStringList m_hiddenColumns;
     Schema::Table m_table;
     bool m_hasIdentity = true;
-    QVector<int> m_columnIndex;    // query column of each value, per value index
+    QVector<int> m_columnIndex;   // query column of each value, per value index
     int m_rowidColumn = -1;
     QSqlQuery m_select;
     int m_preparedGeneration = 0;

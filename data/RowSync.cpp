@@ -21,11 +21,9 @@ bool sameRow(const QVector<QVariant>& a, const QVector<QVariant>& b)
 // Past this many rows named as changed, reading them all costs less than one by one.
 constexpr int mostStaleKeys = 64;
 
-} // namespace
+}   // namespace
 
-RowSync::RowSync(RowReader& reader) : m_reader(reader)
-{
-}
+RowSync::RowSync(RowReader& reader) : m_reader(reader) {}
 
 void RowSync::markStale(const QVariant& key)
 {

@@ -32,7 +32,7 @@ void checkRowFound(const QSqlQuery& q, const char* doing)
                                    .arg(QLatin1String(doing)));
 }
 
-} // namespace
+}   // namespace
 
 // The statements of a change that writes a row and the rows that belong to it are written
 // together or not at all. A change of one row alone needs no transaction (needed false):
@@ -186,7 +186,9 @@ void RowWriter::checkEmptiedLinks(const Row& original, const Row& buffer) const
         d->m_writer->countRowsWhere(quoted(d->m_query.filterColumn) + QStringLiteral(" = ?"), before, &counts);
         if (counts.first().count > 0)
             m_set.fail(QStringLiteral("Field '%1' cannot be emptied while %2 records of %3 belong to it")
-                           .arg(d->m_masterField).arg(counts.first().count).arg(d->objectName()));
+                           .arg(d->m_masterField)
+                           .arg(counts.first().count)
+                           .arg(d->objectName()));
     }
 }
 
@@ -201,8 +203,7 @@ void RowWriter::carryDetails(Transaction& transaction, const Row& original, cons
             continue;
         const QString column = quoted(d->m_query.filterColumn);
         QSqlQuery q(m_connection->database());
-        transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
-                                   .arg(quoted(d->m_query.table), column));
+        transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(quoted(d->m_query.table), column));
         q.bindValue(0, after);
         q.bindValue(1, before);
         transaction.exec(q);
@@ -262,11 +263,12 @@ void RowWriter::writeRow(bool inserting, const Row& original, Row* buffer) const
                 columns << quoted(columnName(i));
                 binds << buffer->values[i];
             }
-        QString sql = columns.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_query.table))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(m_query.table), columns.join(QStringLiteral(", ")),
-                       QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
+        QString sql =
+            columns.isEmpty()
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_query.table))
+                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(m_query.table), columns.join(QStringLiteral(", ")),
+                           QStringList(QVector<QString>(columns.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
         const Engine* engine = m_connection->engine();
         sql += engine->insertReturning(table.identity);
         Transaction transaction(m_connection, m_set.m_master != nullptr);
@@ -312,8 +314,9 @@ void RowWriter::writeRow(bool inserting, const Row& original, Row* buffer) const
     if (linkChanges)
         checkEmptiedLinks(original, *buffer);
     Transaction transaction(m_connection, linkChanges);
-    transaction.prepare(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                               .arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where));
+    transaction.prepare(
+        q,
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_query.table), sets.join(QStringLiteral(", ")), where));
     binds += whereBinds;
     bindInOrder(q, binds);
     transaction.exec(q);
@@ -351,7 +354,8 @@ void RowWriter::readBack(qint64 rowid, Row* row) const
         }
         where = parts.join(QStringLiteral(" AND "));
     }
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), quoted(m_query.table), where)))
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                       .arg(columns.join(QStringLiteral(", ")), quoted(m_query.table), where)))
         throw m_connection->failure(q.lastError());
     bindInOrder(q, binds);
     if (q.exec() && q.next()) {

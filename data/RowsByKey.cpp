@@ -39,7 +39,8 @@ RowsByKey::RowsByKey(const QSqlDatabase& db, const Schema::Table& table, const Q
                       + Schema::quoteIdentifier(k);
     for (const QString& c : columns)
         select << QStringLiteral("t.") + Schema::quoteIdentifier(c);
-    QString sql = QStringLiteral("SELECT %1 FROM %2 t").arg(select.join(QStringLiteral(", ")), Schema::quoteIdentifier(table.name));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2 t").arg(select.join(QStringLiteral(", ")), Schema::quoteIdentifier(table.name));
     if (throughDistrict)
         sql += QStringLiteral(" JOIN ilce d ON d.sira = t.sira");
     QSqlQuery q(db);

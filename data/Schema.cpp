@@ -68,8 +68,7 @@ FieldType Schema::typeFromDeclared(const QString& declared, bool autoNumber)
     if (base.contains(QLatin1String("NUMERIC")) || base.contains(QLatin1String("DECIMAL"))
         || base.contains(QLatin1String("MONEY")) || base.contains(QLatin1String("CURRENCY")))
         return FieldType::Bcd;
-    if (base.contains(QLatin1String("BLOB")) || base.contains(QLatin1String("BINARY"))
-        || base == QLatin1String("IMAGE"))
+    if (base.contains(QLatin1String("BLOB")) || base.contains(QLatin1String("BINARY")) || base == QLatin1String("IMAGE"))
         return FieldType::Blob;
     return FieldType::Unknown;
 }
@@ -82,16 +81,12 @@ bool Schema::fits(FieldType expected, FieldType actual)
     switch (expected) {
     case FieldType::SmallInt:
     case FieldType::Integer:
-    case FieldType::AutoInc:
-        return isInteger(actual);
+    case FieldType::AutoInc: return isInteger(actual);
     case FieldType::String:
-    case FieldType::WideString:
-        return actual == FieldType::String || actual == FieldType::WideString;
+    case FieldType::WideString: return actual == FieldType::String || actual == FieldType::WideString;
     case FieldType::Memo:
-    case FieldType::WideMemo:
-        return actual == FieldType::Memo || actual == FieldType::WideMemo;
-    default:
-        return expected == actual;
+    case FieldType::WideMemo: return actual == FieldType::Memo || actual == FieldType::WideMemo;
+    default: return expected == actual;
     }
 }
 
@@ -124,8 +119,8 @@ Schema::Table Schema::readTable(const QSqlDatabase& db, const QString& table)
         return info;
     info.exists = true;
     const QString createSql = master.value(0).toString();
-    info.hasRowid = !createSql.contains(QRegularExpression(QStringLiteral("\\)\\s*WITHOUT\\s+ROWID"),
-                                                           QRegularExpression::CaseInsensitiveOption));
+    info.hasRowid = !createSql.contains(
+        QRegularExpression(QStringLiteral("\\)\\s*WITHOUT\\s+ROWID"), QRegularExpression::CaseInsensitiveOption));
 
     QSqlQuery pragma(db);
     if (!pragma.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))

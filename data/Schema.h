@@ -7,8 +7,20 @@
 
 // Column kinds as the program names them, and how SQLite's declared types map onto them.
 enum class FieldType {
-    Unknown, SmallInt, Integer, LargeInt, AutoInc, String, WideString, Memo, WideMemo,
-    Float, Bcd, Boolean, DateTime, Blob
+    Unknown,
+    SmallInt,
+    Integer,
+    LargeInt,
+    AutoInc,
+    String,
+    WideString,
+    Memo,
+    WideMemo,
+    Float,
+    Bcd,
+    Boolean,
+    DateTime,
+    Blob
 };
 
 namespace Schema {
@@ -34,9 +46,9 @@ struct Table {
     QString name;
     bool exists = false;
     bool hasRowid = true;
-    QString rowidAlias;          // the column that holds the row's identity, if any
-    QString identity;            // SQL naming the row's identity ("rowid", a key column); empty: none
-    QStringList primaryKey;      // columns of the primary key, in key order
+    QString rowidAlias;       // the column that holds the row's identity, if any
+    QString identity;         // SQL naming the row's identity ("rowid", a key column); empty: none
+    QStringList primaryKey;   // columns of the primary key, in key order
     QVector<Column> columns;
     // Why a table that is there cannot be read (a right its user lacks); empty otherwise.
     // Such a table does not exist for the program (`exists` is false) and says this instead.
@@ -47,8 +59,8 @@ struct Table {
     bool operator==(const Table& other) const
     {
         return name == other.name && exists == other.exists && hasRowid == other.hasRowid
-            && rowidAlias == other.rowidAlias && identity == other.identity && primaryKey == other.primaryKey
-            && columns == other.columns && unreadable == other.unreadable;
+               && rowidAlias == other.rowidAlias && identity == other.identity && primaryKey == other.primaryKey
+               && columns == other.columns && unreadable == other.unreadable;
     }
     bool operator!=(const Table& other) const { return !(*this == other); }
 };
@@ -61,4 +73,4 @@ QStringList createStatements();
 
 QString quoteIdentifier(const QString& name);
 
-} // namespace Schema
+}   // namespace Schema

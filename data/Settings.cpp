@@ -9,7 +9,7 @@ QString fromEnvironment(const char* name, const QString& fallback)
         return qEnvironmentVariable(name);
     return fallback;
 }
-} // namespace
+}   // namespace
 
 QString Settings::database()
 {
@@ -24,11 +24,9 @@ QString Settings::databasePassword()
 
 QStringList Settings::webAddresses()
 {
-    static const char* const names[] = {"VELORA_LINK1", "VELORA_LINK2", "VELORA_LINK3",
-                                        "VELORA_LINK4", "VELORA_LINK5"};
-    static const char* const defaults[] = {"http://www.velora.com.tr", "www.turkiye.gov.tr",
-                                           "www.tuik.gov.tr", "www.harita.gov.tr",
-                                           "www.icisleri.gov.tr"};
+    static const char* const names[] = {"VELORA_LINK1", "VELORA_LINK2", "VELORA_LINK3", "VELORA_LINK4", "VELORA_LINK5"};
+    static const char* const defaults[] = {"http://www.velora.com.tr", "www.turkiye.gov.tr", "www.tuik.gov.tr",
+                                           "www.harita.gov.tr", "www.icisleri.gov.tr"};
     QStringList addresses;
     for (int i = 0; i < 5; ++i)
         addresses << fromEnvironment(names[i], QString::fromLatin1(defaults[i]));

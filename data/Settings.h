@@ -18,4 +18,4 @@ QString databasePassword();
 // addresses of the left strip, in that order.
 QStringList webAddresses();
 
-} // namespace Settings
+}   // namespace Settings

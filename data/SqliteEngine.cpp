@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QUrl>
 #include <QVariant>
@@ -40,7 +40,7 @@ struct FileState {
     bool operator==(const FileState& other) const
     {
         return known && other.known && device == other.device && inode == other.inode && size == other.size
-            && modifiedNs == other.modifiedNs && changedNs == other.changedNs && header == other.header;
+               && modifiedNs == other.modifiedNs && changedNs == other.changedNs && header == other.header;
     }
 };
 
@@ -71,9 +71,9 @@ FileState fileState(const QSqlDatabase& db, const QString& path)
     sqlite3* connection = sqliteHandle(db);
     sqlite3_file* file = nullptr;
     int moved = 1;
-    if (!connection || sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK
-        || !file || !file->pMethods
-        || sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+    if (!connection || sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK
+        || moved)
         return state;
     struct stat before {};
     struct stat after {};
@@ -88,13 +88,13 @@ FileState fileState(const QSqlDatabase& db, const QString& path)
     state.changedNs = nanoseconds(before.st_ctim);
     state.header = QByteArray(header, int(sizeof header));
     // Bytes 18 and 19: the file's write and read versions, 1 for a rollback journal.
-    state.known = header[18] == 1 && header[19] == 1 && after.st_dev == before.st_dev
-        && after.st_ino == before.st_ino && after.st_size == before.st_size
-        && nanoseconds(after.st_mtim) == state.modifiedNs && nanoseconds(after.st_ctim) == state.changedNs;
+    state.known = header[18] == 1 && header[19] == 1 && after.st_dev == before.st_dev && after.st_ino == before.st_ino
+                  && after.st_size == before.st_size && nanoseconds(after.st_mtim) == state.modifiedNs
+                  && nanoseconds(after.st_ctim) == state.changedNs;
     return state;
 }
 
-} // namespace
+}   // namespace
 
 // Rows read ahead, with what they were read from; an empty path: nothing was read.
 struct SqliteEngine::ReadAhead {
@@ -116,8 +116,7 @@ bool readRowsOn(const QSqlDatabase& db, const QString& path, const struct stat& 
     if (!read->table.exists)
         return false;
     read->file = fileState(db, path);
-    if (!read->file.known || read->file.device != quint64(opened.st_dev)
-        || read->file.inode != quint64(opened.st_ino))
+    if (!read->file.known || read->file.device != quint64(opened.st_dev) || read->file.inode != quint64(opened.st_ino))
         return false;
     read->statement = statementFor(read->table);
     QSqlQuery q(db);
@@ -207,12 +206,11 @@ QString writeBlocker(const QString& path)
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return QStringLiteral("its folder '%1' takes no new files, and every change needs a journal file there")
-            .arg(folder);
+        return QStringLiteral("its folder '%1' takes no new files, and every change needs a journal file there").arg(folder);
     return QString();
 }
 
-} // namespace
+}   // namespace
 
 SqliteEngine::SqliteEngine(const QString& fileName, const QString& password, const QString& connectionName)
     : Engine(connectionName), m_fileName(fileName), m_password(password),
@@ -351,9 +349,10 @@ void SqliteEngine::ensureUsable()
 {
     struct stat now {};
     if (::stat(QFile::encodeName(m_path).constData(), &now) != 0)
-        throw AppError::engine(QStringLiteral("The data file '%1' has been deleted or moved since the program opened it. "
-                                              "Nothing was read or written; put the file back and restart the program.")
-                                   .arg(m_path));
+        throw AppError::engine(
+            QStringLiteral("The data file '%1' has been deleted or moved since the program opened it. "
+                           "Nothing was read or written; put the file back and restart the program.")
+                .arg(m_path));
     if (quint64(now.st_dev) != m_device || quint64(now.st_ino) != m_inode)
         throw AppError::engine(QStringLiteral("The data file '%1' has been replaced by another file since the program "
                                               "opened it. Nothing was read or written; restart the program to open "
@@ -398,9 +397,9 @@ void SqliteEngine::checkPassword() const
                                    .arg(PasswordVerifier::minIterations)
                                    .arg(PasswordVerifier::maxIterations));
     verifier.key = v.value(2).toByteArray();
-    const QByteArray derivedAhead = readAhead()
-        ? readAhead()->takeKey(m_password, verifier.salt, verifier.iterations, verifier.key.size())
-        : QByteArray();
+    const QByteArray derivedAhead = readAhead() ? readAhead()->takeKey(m_password, verifier.salt, verifier.iterations,
+                                                                       verifier.key.size())
+                                                : QByteArray();
     if (!verifier.matches(m_password, derivedAhead))
         throw AppError::engine(QStringLiteral("Not a valid password."));
 }
@@ -411,16 +410,17 @@ PasswordVerifier SqliteEngine::readPasswordCheck(const QString& path)
     const QString name = QStringLiteral("velora-password-ahead");
     onReadOnlyConnection(name, path, [&](QSqlDatabase& db, const struct stat&) {
         QSqlQuery v(db);
-        if (v.exec(QStringLiteral("SELECT salt, iterations, verifier FROM %1")
-                       .arg(QLatin1String(Connection::verifierTable)))
+        if (v.exec(
+                QStringLiteral("SELECT salt, iterations, verifier FROM %1").arg(QLatin1String(Connection::verifierTable)))
             && v.next())
             stored = {v.value(0).toByteArray(), v.value(1).toInt(), v.value(2).toByteArray()};
     });
     return stored;
 }
 
-std::shared_ptr<SqliteEngine::ReadAhead> SqliteEngine::readRowsAhead(
-    const QString& path, const QString& table, const std::function<QString(const Schema::Table&)>& statementFor)
+std::shared_ptr<SqliteEngine::ReadAhead>
+SqliteEngine::readRowsAhead(const QString& path, const QString& table,
+                            const std::function<QString(const Schema::Table&)>& statementFor)
 {
     ReadAhead read = readAheadOnWorker(path, table, statementFor);
     if (read.path.isEmpty())
@@ -443,7 +443,7 @@ std::optional<RowsAhead> SqliteEngine::takeRowsAhead(const QString& statement, c
     {
         QSqlQuery lock(db);
         same = lock.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && lock.next()
-            && fileState(db, m_path) == ahead->file;
+               && fileState(db, m_path) == ahead->file;
     }
     db.rollback();
     if (!same)

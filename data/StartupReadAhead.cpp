@@ -71,8 +71,7 @@ void StartupReadAhead::wait()
         m_rows.wait();
 }
 
-QByteArray StartupReadAhead::takeKey(const QString& password, const QByteArray& salt, int iterations,
-                                     qsizetype keyLength)
+QByteArray StartupReadAhead::takeKey(const QString& password, const QByteArray& salt, int iterations, qsizetype keyLength)
 {
     if (!m_key.valid())
         return QByteArray();

@@ -17,12 +17,13 @@ namespace {
 
 AppError refused(const UpdateFile& file, int line, const QString& column, const QString& why)
 {
-    return AppError(QStringLiteral("%1, line %2, column %3: %4; nothing was written").arg(file.name).arg(line).arg(column, why));
+    return AppError(
+        QStringLiteral("%1, line %2, column %3: %4; nothing was written").arg(file.name).arg(line).arg(column, why));
 }
 
 // The columns of the file that name fields, and the fields they name.
 struct Target {
-    int index;             // in the file's header
+    int index;   // in the file's header
     const Field* field;
 };
 
@@ -40,7 +41,8 @@ QVector<Target> targets(const UpdateFile& file, const Schema::Table& table, cons
         if (field->isReadOnly())
             throw refused(file, 1, name, QStringLiteral("the database numbers this field itself"));
         if (table.name == QLatin1String("ilce_bucak") && name.compare(QLatin1String("sira"), Qt::CaseInsensitive) == 0)
-            throw refused(file, 1, name, QStringLiteral("this field links a sub-district to its district; update moves no rows"));
+            throw refused(file, 1, name,
+                          QStringLiteral("this field links a sub-district to its district; update moves no rows"));
         found << Target{i, field};
     }
     return found;
@@ -60,7 +62,8 @@ QVariant valueOf(const UpdateFile& file, int line, const Field& field, const QSt
         const qint64 low = small ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
         const qint64 high = small ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
         if (n < low || n > high)
-            throw refused(file, line, field.fieldName(), QStringLiteral("%1 does not fit the field (%2 to %3)").arg(n).arg(low).arg(high));
+            throw refused(file, line, field.fieldName(),
+                          QStringLiteral("%1 does not fit the field (%2 to %3)").arg(n).arg(low).arg(high));
         return n;
     }
     if (field.size() > 0 && text.size() > field.size())
@@ -91,7 +94,7 @@ QString shown(const QVariant& v)
     return v.isNull() ? QStringLiteral("(empty)") : v.toString();
 }
 
-} // namespace
+}   // namespace
 
 TableUpdate::Plan TableUpdate::plan(const QSqlDatabase& db, const Schema::Table& table, const RecordSet& declared,
                                     const UpdateFile& file)
@@ -101,8 +104,9 @@ TableUpdate::Plan TableUpdate::plan(const QSqlDatabase& db, const Schema::Table&
     for (const QString& k : keys) {
         keyIndex << file.column(k);
         if (keyIndex.last() < 0)
-            throw refused(file, 1, k, QStringLiteral("the key column is missing (the rows of %1 are named by %2)")
-                                          .arg(table.name, keys.join(QStringLiteral(", "))));
+            throw refused(file, 1, k,
+                          QStringLiteral("the key column is missing (the rows of %1 are named by %2)")
+                              .arg(table.name, keys.join(QStringLiteral(", "))));
     }
     const QVector<Target> fields = targets(file, table, declared, keys);
     QStringList columns;
@@ -132,10 +136,11 @@ TableUpdate::Plan TableUpdate::plan(const QSqlDatabase& db, const Schema::Table&
             continue;
         }
         if (found.size() > 1)
-            throw refused(file, line.line, keys.last(), QStringLiteral("%1 names %2 rows of %3")
-                                                            .arg(keyShown.join(QStringLiteral(", ")))
-                                                            .arg(found.size())
-                                                            .arg(table.name));
+            throw refused(file, line.line, keys.last(),
+                          QStringLiteral("%1 names %2 rows of %3")
+                              .arg(keyShown.join(QStringLiteral(", ")))
+                              .arg(found.size())
+                              .arg(table.name));
         if (lineOfRow.contains(found[0]))
             throw refused(file, line.line, keys.last(),
                           QStringLiteral("line %1 names the same row").arg(lineOfRow.value(found[0])));

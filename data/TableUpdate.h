@@ -17,9 +17,9 @@ struct UpdateFile;
 namespace TableUpdate {
 
 struct Change {
-    int line = 0;          // of the file
-    QVariant identity;     // the row's, as the table's identity SQL gives it
-    QString row;           // the row's key as the table spells it
+    int line = 0;        // of the file
+    QVariant identity;   // the row's, as the table's identity SQL gives it
+    QString row;         // the row's key as the table spells it
     QString column;
     QVariant before;
     QVariant after;
@@ -27,7 +27,7 @@ struct Change {
 
 struct NotFound {
     int line = 0;
-    QString key;           // as the file spells it
+    QString key;   // as the file spells it
 };
 
 struct Plan {
@@ -52,4 +52,4 @@ void apply(const QSqlDatabase& db, const Schema::Table& table, const Plan& plan)
 // What the tool prints: each change, each row not found, then the counts.
 QStringList report(const Plan& plan, bool applied);
 
-} // namespace TableUpdate
+}   // namespace TableUpdate

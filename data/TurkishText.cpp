@@ -29,7 +29,7 @@ uint weight(QChar folded)
     return folded.unicode();
 }
 
-} // namespace
+}   // namespace
 
 QString TurkishText::fold(const QString& text)
 {
@@ -72,6 +72,6 @@ int TurkishText::compare(const QString& a, const QString& b)
     for (int i = 0; i < n; ++i)
         if (a[i] != b[i])
             return a[i].isUpper() && !b[i].isUpper() ? -1
-                 : (!a[i].isUpper() && b[i].isUpper() ? 1 : (a[i] < b[i] ? -1 : 1));
+                                                     : (!a[i].isUpper() && b[i].isUpper() ? 1 : (a[i] < b[i] ? -1 : 1));
     return 0;
 }

@@ -7,9 +7,9 @@
 // QString::toLower() would turn "İ" into "i" plus a combining dot, so folding is ours.
 namespace TurkishText {
 
-QString fold(const QString& text);                       // Turkish lower case
+QString fold(const QString& text);   // Turkish lower case
 bool equals(const QString& a, const QString& b, bool ignoreCase);
 bool startsWith(const QString& text, const QString& prefix, bool ignoreCase);
-int compare(const QString& a, const QString& b);         // collation order: <0, 0, >0
+int compare(const QString& a, const QString& b);   // collation order: <0, 0, >0
 
-} // namespace TurkishText
+}   // namespace TurkishText

@@ -37,9 +37,11 @@ UpdateFile UpdateFile::read(const QString& name, const QByteArray& bytes)
     }
     for (int i = 0; i < file.header.size(); ++i) {
         if (file.header[i].isEmpty())
-            throw AppError(QStringLiteral("%1, line %2: column %3 of the header has no name").arg(name).arg(head.line).arg(i + 1));
+            throw AppError(
+                QStringLiteral("%1, line %2: column %3 of the header has no name").arg(name).arg(head.line).arg(i + 1));
         if (file.column(file.header[i]) != i)
-            throw AppError(QStringLiteral("%1, line %2, column %3: named twice").arg(name).arg(head.line).arg(file.header[i]));
+            throw AppError(
+                QStringLiteral("%1, line %2, column %3: named twice").arg(name).arg(head.line).arg(file.header[i]));
     }
     for (const DataFile::CsvRow& row : file.rows)
         if (row.values.size() != file.header.size())

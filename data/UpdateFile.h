@@ -13,9 +13,9 @@
 // is refused naming the line: empty, not UTF-8, another separator, a row whose values do
 // not match the header.
 struct UpdateFile {
-    QString name;                       // as the messages name the file
-    QStringList header;                 // the column names, spaces trimmed
-    QVector<DataFile::CsvRow> rows;     // the rows under the header, with their lines
+    QString name;                     // as the messages name the file
+    QStringList header;               // the column names, spaces trimmed
+    QVector<DataFile::CsvRow> rows;   // the rows under the header, with their lines
 
     int column(const QString& name) const;   // the header's index of `name` (ASCII case ignored); -1: none
 

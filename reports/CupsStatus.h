@@ -11,4 +11,4 @@ namespace CupsStatus {
 // (or when libcups is not loaded at all).
 QString lastError();
 
-} // namespace CupsStatus
+}   // namespace CupsStatus

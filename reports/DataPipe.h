@@ -17,8 +17,8 @@ public:
     const QString& name() const { return m_name; }
     RecordSet* recordSet() const { return m_recordSet; }
 
-    void first();          // opens the record set when it is closed; throws AppError
-    void next();           // throws AppError (a pending edit that cannot be posted)
+    void first();   // opens the record set when it is closed; throws AppError
+    void next();    // throws AppError (a pending edit that cannot be posted)
     bool eof() const;
     bool isEmpty() const;
 

@@ -17,7 +17,7 @@ bool splitField(const QString& inner, QString* pipe, QString* field)
     *field = inner.mid(dot + 2, inner.size() - dot - 3);
     return true;
 }
-} // namespace
+}   // namespace
 
 QString Expression::expand(const QString& text, const ExpressionContext& context)
 {

@@ -7,8 +7,8 @@ class ReportTemplate;
 // The values a text object's expressions are filled from while a band is placed.
 struct ExpressionContext {
     const ReportTemplate* report = nullptr;
-    QString date;        // [Date]
-    int line = 0;        // [Line#]
+    QString date;   // [Date]
+    int line = 0;   // [Line#]
 };
 
 namespace Expression {

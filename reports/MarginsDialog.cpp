@@ -15,7 +15,7 @@ QDoubleSpinBox* spin(const QString& name, QWidget* parent)
     s->setSuffix(QStringLiteral(" mm"));
     return s;
 }
-} // namespace
+}   // namespace
 
 MarginsDialog::MarginsDialog(const QMarginsF& marginsMm, QWidget* parent) : QDialog(parent)
 {

@@ -20,7 +20,7 @@ bool readNumber(const QString& text, int* value)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 PageList PageList::read(const QString& text, int pageCount)
 {

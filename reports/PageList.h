@@ -10,8 +10,8 @@ struct PageList {
     enum class Fault { None, Syntax, MissingPage };
 
     Fault fault = Fault::None;
-    QPageRanges ranges;     // set when there is no fault
-    int missingPage = 0;    // with MissingPage: the first page asked for that the report lacks
+    QPageRanges ranges;    // set when there is no fault
+    int missingPage = 0;   // with MissingPage: the first page asked for that the report lacks
 
     // Spaces are ignored; numbers are digits only, a range runs upwards.
     static PageList read(const QString& text, int pageCount);

@@ -89,8 +89,8 @@ void PagePainter::writePdf(const PreparedPages& pages, const QString& fileName, 
     writer.setCreator(QStringLiteral("Velora"));
     writer.setResolution(1200);
     const QSizeF units = pages.empty() ? QSizeF(ReportUnits::fromMm(210), ReportUnits::fromMm(297)) : pages.front().size;
-    writer.setPageSize(QPageSize(QSizeF(ReportUnits::toMm(units.width()), ReportUnits::toMm(units.height())),
-                                 QPageSize::Millimeter));
+    writer.setPageSize(
+        QPageSize(QSizeF(ReportUnits::toMm(units.width()), ReportUnits::toMm(units.height())), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&writer))

@@ -26,4 +26,4 @@ void writePdf(const PreparedPages& pages, const QString& fileName, const QString
 constexpr double insetX = 2;
 constexpr double insetTop = 1;
 
-} // namespace PagePainter
+}   // namespace PagePainter

@@ -62,7 +62,8 @@ QSize PageView::sizeHint() const
     const QSize p = pagePixels();
     const int columns = m_twoPages ? 2 : 1;
     const int rows = (n + columns - 1) / columns;
-    const int rowsHeight = m_rowHeight > 0 ? std::max(1, rows) * m_rowHeight : std::max(1, rows) * (p.height() + gap) + gap;
+    const int rowsHeight = m_rowHeight > 0 ? std::max(1, rows) * m_rowHeight
+                                           : std::max(1, rows) * (p.height() + gap) + gap;
     return QSize(columns * p.width() + (columns + 1) * gap, rowsHeight);
 }
 

@@ -12,7 +12,7 @@ public:
     explicit PageView(QWidget* parent = nullptr);
 
     void setPages(const PreparedPages* pages);
-    void setZoom(double zoom);          // 1.0 = 100 %
+    void setZoom(double zoom);   // 1.0 = 100 %
     double zoom() const { return m_zoom; }
     void setTwoPages(bool two);
     bool twoPages() const { return m_twoPages; }

@@ -18,7 +18,7 @@ struct DrawnItem {
 };
 
 struct PreparedPage {
-    QSizeF size;     // units
+    QSizeF size;   // units
     std::vector<DrawnItem> items;
 
     // The first item drawn from the named object (nullptr when the page has none).

@@ -9,9 +9,9 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -61,9 +61,7 @@ QIcon glyph(Glyph g)
             p.drawLine(QPointF(7.5, 5), QPointF(7.5, 10));
         }
         break;
-    case Glyph::WholePage:
-        page(QRectF(5.5, 2.5, 9, 15));
-        break;
+    case Glyph::WholePage: page(QRectF(5.5, 2.5, 9, 15)); break;
     case Glyph::PageWidth:
         page(QRectF(3.5, 2.5, 13, 15));
         p.drawLine(QPointF(5, 10), QPointF(15, 10));
@@ -117,7 +115,7 @@ QPushButton* plainButton(const QString& text, const QString& name, QWidget* pare
     return button;
 }
 
-} // namespace
+}   // namespace
 
 PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
 {
@@ -133,7 +131,8 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     FindButton = addTool(ToolBar, Glyph::Find, QStringLiteral("Bul"), QStringLiteral("FindButton"));
     ToolBar->addSeparator();
     WholePageButton = addTool(ToolBar, Glyph::WholePage, QStringLiteral("Tüm Sayfa"), QStringLiteral("WholePageButton"));
-    PageWidthButton = addTool(ToolBar, Glyph::PageWidth, QStringLiteral("Sayfa Genişliği"), QStringLiteral("PageWidthButton"));
+    PageWidthButton = addTool(ToolBar, Glyph::PageWidth, QStringLiteral("Sayfa Genişliği"),
+                              QStringLiteral("PageWidthButton"));
     Zoom100Button = addTool(ToolBar, Glyph::Zoom100, QStringLiteral("%100"), QStringLiteral("Zoom100Button"));
     TwoPagesButton = addTool(ToolBar, Glyph::TwoPages, QStringLiteral("İki Sayfa"), QStringLiteral("TwoPagesButton"));
     ZoomCombo = new QComboBox(ToolBar);
@@ -147,7 +146,8 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     MarginsButton = addTool(ToolBar, Glyph::Margins, QStringLiteral("Kenar Boşlukları"), QStringLiteral("MarginsButton"));
     ToolBar->addSeparator();
     HandToolButton = addTool(ToolBar, Glyph::Hand, QStringLiteral("Taşıma Aracı"), QStringLiteral("HandToolButton"));
-    ZoomToolButton = addTool(ToolBar, Glyph::ZoomTool, QStringLiteral("Yakınlaştırma Aracı"), QStringLiteral("ZoomToolButton"));
+    ZoomToolButton = addTool(ToolBar, Glyph::ZoomTool, QStringLiteral("Yakınlaştırma Aracı"),
+                             QStringLiteral("ZoomToolButton"));
     auto* tools = new QActionGroup(this);
     for (QAction* a : {HandToolButton, ZoomToolButton}) {
         a->setCheckable(true);
@@ -216,9 +216,8 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
             updateZoomCombo();
     });
     connect(MarginsButton, &QAction::triggered, this, &PreviewWindow::editMargins);
-    connect(HandToolButton, &QAction::toggled, this, [this](bool on) {
-        Pages->setCursor(on ? Qt::OpenHandCursor : Qt::CrossCursor);
-    });
+    connect(HandToolButton, &QAction::toggled, this,
+            [this](bool on) { Pages->setCursor(on ? Qt::OpenHandCursor : Qt::CrossCursor); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     Scroll->viewport()->installEventFilter(this);
     QScrollBar* vertical = Scroll->verticalScrollBar();
@@ -308,7 +307,8 @@ void PreviewWindow::showWholePage(int page)
         area.rwidth() -= Scroll->verticalScrollBar()->sizeHint().width();
     const QSizeF size = pageSize();
     m_fitting = true;
-    setZoom(std::min((area.width() - 2.0 * PageView::gap) / size.width(), (area.height() - 2.0 * PageView::gap) / size.height()));
+    setZoom(std::min((area.width() - 2.0 * PageView::gap) / size.width(),
+                     (area.height() - 2.0 * PageView::gap) / size.height()));
     m_wholePage = true;
     m_wholePageIndex = std::clamp(page, 0, count - 1);
     Pages->setViewArea(area);
@@ -476,8 +476,7 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }

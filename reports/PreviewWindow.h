@@ -24,7 +24,7 @@ public:
     ~PreviewWindow() override;
 
     Report* report() const { return m_report; }
-    int currentPage() const;          // from 0: the page at the middle of the view
+    int currentPage() const;   // from 0: the page at the middle of the view
     double zoom() const;
 
     QToolBar* ToolBar;
@@ -81,7 +81,7 @@ private:
     int m_matchIndex = -1;
     QPoint m_dragFrom;
     bool m_dragging = false;
-    bool m_wholePage = false;      // "Tüm Sayfa" is in force: it follows the window's size
-    int m_wholePageIndex = 0;      // the page it shows, from 0
-    bool m_fitting = false;        // set while showWholePage lays the pages out: its scrolls are not the user's
+    bool m_wholePage = false;   // "Tüm Sayfa" is in force: it follows the window's size
+    int m_wholePageIndex = 0;   // the page it shows, from 0
+    bool m_fitting = false;     // set while showWholePage lays the pages out: its scrolls are not the user's
 };

@@ -44,14 +44,14 @@ QString refusal(const PageList& list, const QString& text, int pageCount)
         .arg(text);
 }
 
-} // namespace
+}   // namespace
 
 PrintDialog::PrintDialog(QPrinter* printer, int pageCount, QWidget* parent) : QPrintDialog(printer, parent)
 {
     setWindowTitle(QStringLiteral("Yazdır"));
-    setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-               QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize |
-               QAbstractPrintDialog::PrintCurrentPage);
+    setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+               | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize
+               | QAbstractPrintDialog::PrintCurrentPage);
     const int last = std::max(1, pageCount);
     setMinMax(1, last);
     // The from-to boxes start on the whole report.
@@ -72,12 +72,9 @@ PrintDialog::PrintDialog(QPrinter* printer, int pageCount, QWidget* parent) : QP
 PrintJob::PageSet PrintDialog::pageSet() const
 {
     switch (m_pageSet->currentIndex()) {
-    case 1:
-        return PrintJob::PageSet::Odd;
-    case 2:
-        return PrintJob::PageSet::Even;
-    default:
-        return PrintJob::PageSet::All;
+    case 1: return PrintJob::PageSet::Odd;
+    case 2: return PrintJob::PageSet::Even;
+    default: return PrintJob::PageSet::All;
     }
 }
 
@@ -106,8 +103,10 @@ void PrintDialog::accept()
     const PageList list = PageList::read(pagesEdit->text(), maxPage());
     if (list.fault != PageList::Fault::None) {
         // The box belongs to Qt's dialog and speaks its Turkish, its button too.
-        Dialogs::show({QMessageBox::Critical, QPrintDialog::tr("Invalid Pages Definition"),
-                       refusal(list, pagesEdit->text(), maxPage()), {QStringLiteral("Tamam")}},
+        Dialogs::show({QMessageBox::Critical,
+                       QPrintDialog::tr("Invalid Pages Definition"),
+                       refusal(list, pagesEdit->text(), maxPage()),
+                       {QStringLiteral("Tamam")}},
                       this);
         return;
     }

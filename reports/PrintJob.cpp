@@ -22,14 +22,9 @@ PrintJob PrintJob::fromPrinter(const QPrinter& printer, int pageCount, int curre
     for (int p = 1; p <= pageCount; ++p) {
         bool in = true;
         switch (printer.printRange()) {
-        case QPrinter::CurrentPage:
-            in = p == currentPage;
-            break;
-        case QPrinter::PageRange:
-            in = printer.pageRanges().contains(p);
-            break;
-        default:
-            break;
+        case QPrinter::CurrentPage: in = p == currentPage; break;
+        case QPrinter::PageRange: in = printer.pageRanges().contains(p); break;
+        default: break;
         }
         if (set == PageSet::Odd)
             in = in && p % 2 == 1;
@@ -67,7 +62,8 @@ void PrintTarget::print(QPrinter& printer, const PreparedPages& pages, const Pri
     printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw AppError(QStringLiteral("Yazıcı başlatılamadı: %1").arg(job.printerName.isEmpty() ? job.outputFile : job.printerName));
+        throw AppError(
+            QStringLiteral("Yazıcı başlatılamadı: %1").arg(job.printerName.isEmpty() ? job.outputFile : job.printerName));
     // Full page: painter origin is the paper's corner, so the template's margins hold as designed.
     const double scale = PagePainter::scaleFor(painter);
     bool firstPage = true;

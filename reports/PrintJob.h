@@ -12,10 +12,10 @@ struct PrintJob {
     enum class PageSet { All, Odd, Even };
 
     QString reportName;
-    QString printerName;       // empty when printing to a file
-    QString outputFile;        // set when printing to a file
-    QVector<int> pages;        // page numbers from 1, in print order, copies included
-    int copies = 1;            // asked for; already in `pages`
+    QString printerName;   // empty when printing to a file
+    QString outputFile;    // set when printing to a file
+    QVector<int> pages;    // page numbers from 1, in print order, copies included
+    int copies = 1;        // asked for; already in `pages`
 
     // Applies the printer's range (all, current page, page ranges), the page set, the
     // order, the copies and collation. Copies are always made here, never by the printer:

@@ -22,7 +22,7 @@ QPushButton* printButton(QFrame* panel, const QString& name, const QString& text
     }
     return b;
 }
-} // namespace
+}   // namespace
 
 PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* images,
                                    std::function<QStringList()> provinceTexts)
@@ -39,7 +39,8 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
     sLabelFX18->setFont(f);
 
     BtnYazdir1 = printButton(panel, QStringLiteral("BtnYazdir1"), QStringLiteral("İl Detaylarını Yazdır"), 112, images);
-    BtnYazdir2 = printButton(panel, QStringLiteral("BtnYazdir2"), QStringLiteral("İl - İlçe Detaylarını Yazdır"), 144, images);
+    BtnYazdir2 = printButton(panel, QStringLiteral("BtnYazdir2"), QStringLiteral("İl - İlçe Detaylarını Yazdır"), 144,
+                             images);
     BtnYazdir3 = printButton(panel, QStringLiteral("BtnYazdir3"), QStringLiteral("Seçili İl - İlçe Detaylarını Yazdır"),
                              176, images);
     // Made after the buttons: it comes last in the tab order.
@@ -81,8 +82,10 @@ void PrintOptionsView::BtnYazdir2Click()
 
 void PrintOptionsView::BtnYazdir3Click()
 {
-    guarded([this] {
-        m_reports.copyProvinceValues(m_provinceTexts ? m_provinceTexts() : QStringList());
-        run(m_reports.Rp_ilce);
-    }, Panel_yazdir);
+    guarded(
+        [this] {
+            m_reports.copyProvinceValues(m_provinceTexts ? m_provinceTexts() : QStringList());
+            run(m_reports.Rp_ilce);
+        },
+        Panel_yazdir);
 }

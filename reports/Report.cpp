@@ -3,8 +3,8 @@
 #include "AppError.h"
 #include "DataPipe.h"
 #include "Dialogs.h"
-#include "QuietWalk.h"
 #include "PreviewWindow.h"
+#include "QuietWalk.h"
 #include "ReportLayout.h"
 #include "ReportUi.h"
 

@@ -27,8 +27,8 @@ private:
     const ReportTemplate& m_report;
     PreparedPages* m_pages;
     ExpressionContext m_context;
-    double m_top = 0;        // first unit below the top margin
-    double m_bottom = 0;     // last unit a band may reach (above the page footer)
+    double m_top = 0;      // first unit below the top margin
+    double m_bottom = 0;   // last unit a band may reach (above the page footer)
     double m_y = 0;
     bool m_pageOpen = false;
 };

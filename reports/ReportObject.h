@@ -7,8 +7,14 @@
 // Units of the report engine: 1/96 inch.
 namespace ReportUnits {
 constexpr double perMm = 3.77953;
-inline double fromMm(double mm) { return mm * perMm; }
-inline double toMm(double units) { return units / perMm; }
+inline double fromMm(double mm)
+{
+    return mm * perMm;
+}
+inline double toMm(double units)
+{
+    return units / perMm;
+}
 }
 
 // A font as the templates give it: family, size in points, bold or regular.

@@ -15,7 +15,7 @@ ReportObject* findIn(Band* band, const QString& name)
             return o;
     return nullptr;
 }
-} // namespace
+}   // namespace
 
 DataPipe* ReportTemplate::findPipe(const QString& name) const
 {

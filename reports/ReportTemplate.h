@@ -12,7 +12,7 @@ class DataPipe;
 
 // Paper and margins, in millimetres.
 struct PageSetup {
-    QSizeF paperMm{210, 297};       // A4 portrait
+    QSizeF paperMm{210, 297};              // A4 portrait
     QMarginsF marginsMm{25, 20, 25, 20};   // left, top, right, bottom
     double widthUnits() const { return ReportUnits::fromMm(paperMm.width()); }
     double heightUnits() const { return ReportUnits::fromMm(paperMm.height()); }
@@ -25,7 +25,7 @@ public:
 
     const QString& name() const { return m_name; }
     PageSetup page;
-    bool printDialog = true;        // whether printing asks the print dialog first
+    bool printDialog = true;   // whether printing asks the print dialog first
 
     std::unique_ptr<Band> reportTitle;
     std::vector<std::unique_ptr<Band>> dataBands;   // master data bands, in order

@@ -17,7 +17,7 @@ Hooks& hooks()
     return h;
 }
 
-} // namespace
+}   // namespace
 
 void ReportUi::setDialogResponder(DialogResponder responder)
 {

@@ -28,4 +28,4 @@ void showRunErrors(const QStringList& errors, QWidget* parent = nullptr);
 // Shows the dialog in the colours of every dialog (Dialogs::dress) and runs it.
 int exec(QDialog& dialog);
 
-} // namespace ReportUi
+}   // namespace ReportUi

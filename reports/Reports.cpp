@@ -8,10 +8,8 @@
 
 Reports::Reports(DataModule* data)
     : frxDBDataset1(QStringLiteral("frxDBDataset1"), data->Q_il, provinceAliases()),
-      frxDBDataset2(QStringLiteral("frxDBDataset2"), data->Q_ilce),
-      Rp_il(makeRp_il(&frxDBDataset1)),
-      Rp_il_ilce(makeRp_il_ilce(&frxDBDataset1, &frxDBDataset2)),
-      Rp_ilce(makeRp_ilce(&frxDBDataset2))
+      frxDBDataset2(QStringLiteral("frxDBDataset2"), data->Q_ilce), Rp_il(makeRp_il(&frxDBDataset1)),
+      Rp_il_ilce(makeRp_il_ilce(&frxDBDataset1, &frxDBDataset2)), Rp_ilce(makeRp_ilce(&frxDBDataset2))
 {
 }
 
@@ -25,17 +23,21 @@ Report* Reports::byName(const QString& name)
 
 QStringList Reports::provinceAliases()
 {
-    return {QStringLiteral("plaka=plaka"),          QStringLiteral("il_adi=il_adi"),
-            QStringLiteral("bolge=bolge"),          QStringLiteral("-nufus_genel=nufus_genel"),
-            QStringLiteral("nufus_merkez=nufus_merkez"), QStringLiteral("toplam_nufus=toplam_nufus"),
-            QStringLiteral("aciklama=aciklama"),    QStringLiteral("rakim=rakim"),
+    return {QStringLiteral("plaka=plaka"),
+            QStringLiteral("il_adi=il_adi"),
+            QStringLiteral("bolge=bolge"),
+            QStringLiteral("-nufus_genel=nufus_genel"),
+            QStringLiteral("nufus_merkez=nufus_merkez"),
+            QStringLiteral("toplam_nufus=toplam_nufus"),
+            QStringLiteral("aciklama=aciklama"),
+            QStringLiteral("rakim=rakim"),
             QStringLiteral("tel_kod=tel_kod")};
 }
 
 QStringList Reports::provinceObjects()
 {
-    return {QStringLiteral("MAd"),          QStringLiteral("MPlaka"),      QStringLiteral("MTel"),
-            QStringLiteral("MRakim"),       QStringLiteral("MNufusMerkez"), QStringLiteral("MNufusGenel"),
+    return {QStringLiteral("MAd"),         QStringLiteral("MPlaka"),       QStringLiteral("MTel"),
+            QStringLiteral("MRakim"),      QStringLiteral("MNufusMerkez"), QStringLiteral("MNufusGenel"),
             QStringLiteral("MNufusToplam")};
 }
 

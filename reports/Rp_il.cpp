@@ -13,8 +13,9 @@ std::unique_ptr<ReportTemplate> makeRp_il(DataPipe* frxDBDataset1)
     const FontSpec head = arial(8, true);
 
     t->reportTitle = std::make_unique<Band>(Band::Kind::ReportTitle, QStringLiteral("ReportTitle1"), 75.5906);
-    t->reportTitle->add(ReportObject::text(QStringLiteral("Memo16"), {506.45702, 0, 94.48825, 18.89765},
-                                           QStringLiteral("[Date]"), arial(8, false), Qt::AlignRight))
+    t->reportTitle
+        ->add(ReportObject::text(QStringLiteral("Memo16"), {506.45702, 0, 94.48825, 18.89765}, QStringLiteral("[Date]"),
+                                 arial(8, false), Qt::AlignRight))
         .add(ReportObject::text(QStringLiteral("Memo15"), {0, 15.11812, 604.7248, 18.89765},
                                 QStringLiteral("T Ü M   İ L L E R"), arial(12, true), Qt::AlignHCenter))
         .add(ReportObject::rectangle(QStringLiteral("Shape1"), {3.77953, 49.13389, 603.33117, 18.89765}))
@@ -35,16 +36,17 @@ std::unique_ptr<ReportTemplate> makeRp_il(DataPipe* frxDBDataset1)
 
     auto master = std::make_unique<Band>(Band::Kind::MasterData, QStringLiteral("MasterData1"), 21.67718);
     master->pipe = frxDBDataset1;
-    master->add(ReportObject::text(QStringLiteral("Memo8"), {0, 3.77953, 60.47248, 18.89765}, field(d1, "plaka"),
-                                   head, Qt::AlignHCenter))
-        .add(ReportObject::text(QStringLiteral("Memo7"), {64.25201, 3.77953, 105.82684, 18.89765},
-                                field(d1, "il_adi"), head))
-        .add(ReportObject::text(QStringLiteral("Memo9"), {173.85838, 3.77953, 60.47248, 18.89765},
-                                field(d1, "tel_kod"), head, Qt::AlignHCenter))
-        .add(ReportObject::text(QStringLiteral("Memo10"), {234.33086, 3.77953, 158.74026, 18.89765},
-                                field(d1, "bolge"), head))
-        .add(ReportObject::text(QStringLiteral("Memo14"), {389.29159, 3.77953, 45.35436, 18.89765},
-                                field(d1, "rakim"), head, Qt::AlignRight))
+    master
+        ->add(ReportObject::text(QStringLiteral("Memo8"), {0, 3.77953, 60.47248, 18.89765}, field(d1, "plaka"), head,
+                                 Qt::AlignHCenter))
+        .add(ReportObject::text(QStringLiteral("Memo7"), {64.25201, 3.77953, 105.82684, 18.89765}, field(d1, "il_adi"),
+                                head))
+        .add(ReportObject::text(QStringLiteral("Memo9"), {173.85838, 3.77953, 60.47248, 18.89765}, field(d1, "tel_kod"),
+                                head, Qt::AlignHCenter))
+        .add(ReportObject::text(QStringLiteral("Memo10"), {234.33086, 3.77953, 158.74026, 18.89765}, field(d1, "bolge"),
+                                head))
+        .add(ReportObject::text(QStringLiteral("Memo14"), {389.29159, 3.77953, 45.35436, 18.89765}, field(d1, "rakim"),
+                                head, Qt::AlignRight))
         .add(ReportObject::text(QStringLiteral("Memo11"), {434.64595, 3.77953, 83.14966, 18.89765},
                                 field(d1, "nufus_merkez"), head, Qt::AlignRight))
         .add(ReportObject::text(QStringLiteral("Memo12"), {521.57514, 3.77953, 75.5906, 18.89765},

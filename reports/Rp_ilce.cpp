@@ -56,8 +56,9 @@ std::unique_ptr<ReportTemplate> makeRp_ilce(DataPipe* frxDBDataset2)
 
     auto master = std::make_unique<Band>(Band::Kind::MasterData, QStringLiteral("MasterData1"), 22.67718);
     master->pipe = frxDBDataset2;
-    master->add(ReportObject::text(QStringLiteral("Memo21"), {49.13389, 3.77953, 162.51979, 18.89765},
-                                   field(d2, "ilce_adi"), column))
+    master
+        ->add(ReportObject::text(QStringLiteral("Memo21"), {49.13389, 3.77953, 162.51979, 18.89765},
+                                 field(d2, "ilce_adi"), column))
         .add(ReportObject::text(QStringLiteral("Memo22"), {215.43321, 3.77953, 117.16543, 18.89765},
                                 field(d2, "ile_uzaklik"), column, Qt::AlignRight))
         .add(ReportObject::text(QStringLiteral("Memo23"), {336.37817, 3.77953, 109.60637, 18.89765},

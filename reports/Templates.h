@@ -14,7 +14,10 @@ std::unique_ptr<ReportTemplate> makeRp_ilce(DataPipe* frxDBDataset2);
 // Shorthands the template files share.
 namespace TemplateKit {
 inline const QColor grey = QColor(128, 128, 128);   // clGray
-inline FontSpec arial(double points, bool bold) { return FontSpec{QStringLiteral("Arial"), points, bold}; }
+inline FontSpec arial(double points, bool bold)
+{
+    return FontSpec{QStringLiteral("Arial"), points, bold};
+}
 inline const FontSpec pageFont = arial(10, false);
 inline QString field(const QString& pipe, const QString& name)
 {

@@ -21,7 +21,7 @@ double firstLineStart(const QTextBlock& block)
     return start;
 }
 
-} // namespace
+}   // namespace
 
 bool isBulleted(const QTextBlock& block)
 {
@@ -102,4 +102,4 @@ void setBullets(QTextCursor cursor, bool on, double offsetPoints)
     edit.endEditBlock();
 }
 
-} // namespace Rtf
+}   // namespace Rtf

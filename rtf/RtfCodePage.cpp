@@ -11,10 +11,9 @@ constexpr char16_t Undefined = 0xFFFD;
 
 // 0x80..0x9F of Windows-1252; 0xA0..0xFF equal Latin-1.
 constexpr char16_t Western80[32] = {
-    0x20AC, Undefined, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, Undefined, 0x017D, Undefined,
-    Undefined, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, Undefined, 0x017E, 0x0178,
+    0x20AC, Undefined, 0x201A,    0x0192, 0x201E,    0x2026,    0x2020, 0x2021,    0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152,    Undefined, 0x017D, Undefined, Undefined, 0x2018, 0x2019,    0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014,    0x02DC,    0x2122, 0x0161,    0x203A,    0x0153, Undefined, 0x017E, 0x0178,
 };
 
 std::array<char16_t, 256> westernTable()
@@ -34,12 +33,12 @@ std::array<char16_t, 256> turkishTable()
     std::array<char16_t, 256> t = westernTable();
     t[0x8E] = Undefined;
     t[0x9E] = Undefined;
-    t[0xD0] = 0x011E; // Ğ
-    t[0xDD] = 0x0130; // İ
-    t[0xDE] = 0x015E; // Ş
-    t[0xF0] = 0x011F; // ğ
-    t[0xFD] = 0x0131; // ı
-    t[0xFE] = 0x015F; // ş
+    t[0xD0] = 0x011E;   // Ğ
+    t[0xDD] = 0x0130;   // İ
+    t[0xDE] = 0x015E;   // Ş
+    t[0xF0] = 0x011F;   // ğ
+    t[0xFD] = 0x0131;   // ı
+    t[0xFE] = 0x015F;   // ş
     return t;
 }
 
@@ -58,31 +57,36 @@ const std::array<char16_t, 256>& builtInTurkish()
 bool isOtherSingleByte(int codePage)
 {
     switch (codePage) {
-    case 874: case 1250: case 1251: case 1253: case 1255: case 1256: case 1257: case 1258:
-        return true;
-    default:
-        return false;
+    case 874:
+    case 1250:
+    case 1251:
+    case 1253:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258: return true;
+    default: return false;
     }
 }
 
-} // namespace
+}   // namespace
 
 int CodePage::fromCharset(int charset)
 {
     switch (charset) {
-    case 0: return 1252;   // ANSI
-    case 2: return 1252;   // Symbol: its bytes are read as Western
-    case 77: return 1252;  // Mac Roman, not supported: read as Western
-    case 161: return 1253; // Greek
-    case 162: return 1254; // Turkish
-    case 163: return 1258; // Vietnamese
-    case 177: return 1255; // Hebrew
-    case 178: return 1256; // Arabic
-    case 186: return 1257; // Baltic
-    case 204: return 1251; // Cyrillic
-    case 222: return 874;  // Thai
-    case 238: return 1250; // Central European
-    default: return 0;     // default charset or one without a single-byte code page
+    case 0: return 1252;     // ANSI
+    case 2: return 1252;     // Symbol: its bytes are read as Western
+    case 77: return 1252;    // Mac Roman, not supported: read as Western
+    case 161: return 1253;   // Greek
+    case 162: return 1254;   // Turkish
+    case 163: return 1258;   // Vietnamese
+    case 177: return 1255;   // Hebrew
+    case 178: return 1256;   // Arabic
+    case 186: return 1257;   // Baltic
+    case 204: return 1251;   // Cyrillic
+    case 222: return 874;    // Thai
+    case 238: return 1250;   // Central European
+    default: return 0;       // default charset or one without a single-byte code page
     }
 }
 
@@ -139,4 +143,4 @@ int CodePage::encodeTurkish(char16_t ch)
     return it == reverse.end() ? -1 : it->second;
 }
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -34,4 +34,4 @@ private:
     const Table* m_last = nullptr;
 };
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -49,4 +49,4 @@ QString write(const QTextDocument* document)
     return Writer(document).write();
 }
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -50,4 +50,4 @@ bool isBulleted(const QTextBlock& block);
 // else the amount by which its wrapped lines stand right of its first line (0 if none).
 double bulletOffsetPoints(const QTextBlock& block);
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -34,8 +34,7 @@ void DocumentBuilder::addImage(const QTextImageFormat& format)
     m_blockHasContent = true;
 }
 
-void DocumentBuilder::formatBlock(const QTextBlockFormat& format, const ListItem& item,
-                                  const QTextCharFormat& markFormat)
+void DocumentBuilder::formatBlock(const QTextBlockFormat& format, const ListItem& item, const QTextCharFormat& markFormat)
 {
     m_cursor.setBlockFormat(format);
     if (!m_blockHasContent)
@@ -77,20 +76,18 @@ int DocumentBuilder::nextNumber(int style) const
     return m_list && m_listStyle == style ? m_nextNumber : -1;
 }
 
-void DocumentBuilder::endParagraph(const QTextBlockFormat& format, const ListItem& item,
-                                   const QTextCharFormat& markFormat)
+void DocumentBuilder::endParagraph(const QTextBlockFormat& format, const ListItem& item, const QTextCharFormat& markFormat)
 {
     openBlockIfNeeded();
     formatBlock(format, item, markFormat);
     m_blockPending = true;
 }
 
-void DocumentBuilder::finish(const QTextBlockFormat& format, const ListItem& item,
-                             const QTextCharFormat& markFormat)
+void DocumentBuilder::finish(const QTextBlockFormat& format, const ListItem& item, const QTextCharFormat& markFormat)
 {
     if (!m_blockPending && m_blockHasContent)
         formatBlock(format, item, markFormat);
     m_blockPending = false;
 }
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QTextListFormat>
-#include <QString>
 
 class QTextDocument;
 class QTextList;
@@ -19,8 +19,8 @@ namespace Rtf {
 // what the file gives of them.
 struct ListItem {
     int style = 0;
-    int number = -1; // the number the file shows for this paragraph, -1 when it shows none
-    int start = 1;   // the first number of a list that begins with this paragraph
+    int number = -1;   // the number the file shows for this paragraph, -1 when it shows none
+    int start = 1;     // the first number of a list that begins with this paragraph
     QString prefix;
     QString suffix = QStringLiteral(".");
 };
@@ -63,4 +63,4 @@ private:
     int m_nextNumber = 1;
 };
 
-} // namespace Rtf
+}   // namespace Rtf

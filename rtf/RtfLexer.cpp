@@ -6,11 +6,16 @@
 namespace Rtf {
 namespace {
 
-bool isLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
+bool isLetter(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char16_t c)
+{
+    return c >= '0' && c <= '9';
+}
 
-
-} // namespace
+}   // namespace
 
 QStringView withoutLeadingSpace(QStringView text)
 {
@@ -58,7 +63,7 @@ Token Lexer::next()
             return t;
         }
 
-        ++m_pos; // the backslash
+        ++m_pos;   // the backslash
         if (m_pos >= n)
             break;
         const char16_t d = m_input[m_pos].unicode();
@@ -107,7 +112,7 @@ Token Lexer::next()
                 ++m_pos;
             }
             if (digits < 2)
-                continue; // a broken escape stands for nothing
+                continue;   // a broken escape stands for nothing
             t.kind = Token::Byte;
             t.value = char16_t(value);
             return t;
@@ -116,7 +121,9 @@ Token Lexer::next()
         ++m_pos;
         if (d == '\r' || d == '\n') {
             // A backslash before a line break is a paragraph mark.
-            m_word[0] = 'p'; m_word[1] = 'a'; m_word[2] = 'r';
+            m_word[0] = 'p';
+            m_word[1] = 'a';
+            m_word[2] = 'r';
             t.kind = Token::ControlWord;
             t.word = std::string_view(m_word, 3);
             return t;
@@ -138,4 +145,4 @@ QStringView Lexer::takeBinary(long long count)
     return data;
 }
 
-} // namespace Rtf
+}   // namespace Rtf

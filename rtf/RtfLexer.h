@@ -46,4 +46,4 @@ private:
     char m_word[MaxWordLength + 1] = {};
 };
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -48,7 +48,7 @@ QTextListFormat listFormat(QTextListFormat::Style style)
 bool isUnordered(QTextListFormat::Style style)
 {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-        || style == QTextListFormat::ListSquare;
+           || style == QTextListFormat::ListSquare;
 }
 
 int start(const QTextListFormat& format)
@@ -82,7 +82,7 @@ void hideQtMarker(QTextBlockFormat& format)
 bool hidesQtMarker(const QTextBlockFormat& format)
 {
     return format.hasProperty(QTextFormat::ListStyle)
-        && format.intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined;
+           && format.intProperty(QTextFormat::ListStyle) == QTextListFormat::ListStyleUndefined;
 }
 
 QString markerText(const QTextBlock& block)
@@ -102,4 +102,4 @@ QString markerText(const QTextBlock& block)
     return format.numberPrefix() + ListNumbers::text(number, format.style()) + numberSuffix(format);
 }
 
-} // namespace Rtf::ListLayout
+}   // namespace Rtf::ListLayout

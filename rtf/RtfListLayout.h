@@ -41,4 +41,4 @@ bool hidesQtMarker(const QTextBlockFormat& format);
 // number; empty for any other paragraph.
 QString markerText(const QTextBlock& block);
 
-} // namespace Rtf::ListLayout
+}   // namespace Rtf::ListLayout

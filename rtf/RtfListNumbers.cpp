@@ -12,8 +12,19 @@ struct RomanDigit {
     const char* letters;
 };
 constexpr std::array<RomanDigit, 13> RomanDigits = {{
-    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-    {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"},
+    {1000, "m"},
+    {900, "cm"},
+    {500, "d"},
+    {400, "cd"},
+    {100, "c"},
+    {90, "xc"},
+    {50, "l"},
+    {40, "xl"},
+    {10, "x"},
+    {9, "ix"},
+    {5, "v"},
+    {4, "iv"},
+    {1, "i"},
 }};
 
 QString roman(int number)
@@ -69,7 +80,7 @@ bool isAsciiLetterOrDigit(QChar c)
     return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-} // namespace
+}   // namespace
 
 QString text(int number, QTextListFormat::Style style)
 {
@@ -145,15 +156,17 @@ QTextListFormat::Style guessStyle(QStringView number)
     for (const bool upper : {false, true}) {
         if (!allLetters(number, upper))
             continue;
-        const QTextListFormat::Style romanStyle = upper ? QTextListFormat::ListUpperRoman : QTextListFormat::ListLowerRoman;
+        const QTextListFormat::Style romanStyle = upper ? QTextListFormat::ListUpperRoman
+                                                        : QTextListFormat::ListLowerRoman;
         // A single letter is alphabetic, except "i", which starts roman lists.
         if ((number.size() > 1 || number.compare(u"i", Qt::CaseInsensitive) == 0) && parse(number, romanStyle) > 0)
             return romanStyle;
-        const QTextListFormat::Style alphaStyle = upper ? QTextListFormat::ListUpperAlpha : QTextListFormat::ListLowerAlpha;
+        const QTextListFormat::Style alphaStyle = upper ? QTextListFormat::ListUpperAlpha
+                                                        : QTextListFormat::ListLowerAlpha;
         if (parse(number, alphaStyle) > 0)
             return alphaStyle;
     }
     return QTextListFormat::ListStyleUndefined;
 }
 
-} // namespace Rtf::ListNumbers
+}   // namespace Rtf::ListNumbers

@@ -21,7 +21,7 @@ int parse(QStringView text, QTextListFormat::Style style);
 // digits, with what stands before and after them.
 struct Rendered {
     QStringView prefix;
-    QStringView number; // empty for a bullet
+    QStringView number;   // empty for a bullet
     QStringView suffix;
 };
 Rendered split(QStringView listText);
@@ -31,4 +31,4 @@ Rendered split(QStringView listText);
 // case); 0 when the text is no number at all.
 QTextListFormat::Style guessStyle(QStringView number);
 
-} // namespace Rtf::ListNumbers
+}   // namespace Rtf::ListNumbers

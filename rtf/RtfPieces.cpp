@@ -49,7 +49,7 @@ qsizetype pieceEnd(const QString& text, qsizetype from)
     return end;
 }
 
-} // namespace
+}   // namespace
 
 bool continuesParagraph(const QTextBlock& block)
 {
@@ -158,4 +158,4 @@ void joinPieces(QTextDocument* document)
     cursor.endEditBlock();
 }
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -41,4 +41,4 @@ void startParagraph(const QTextBlock& block);
 // Puts the pieces of every paragraph back into one block (for a copy of a stretch of text).
 void joinPieces(QTextDocument* document);
 
-} // namespace Rtf
+}   // namespace Rtf

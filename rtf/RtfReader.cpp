@@ -119,9 +119,15 @@ int keyword(std::string_view word)
 constexpr int TabStopsKeyProperty = QTextFormat::UserProperty + 0x5255;
 
 // A toggle such as \b or \b0: on unless its parameter is 0.
-bool isOn(const Token& t) { return !t.hasParam || t.param != 0; }
+bool isOn(const Token& t)
+{
+    return !t.hasParam || t.param != 0;
+}
 
-int param(const Token& t, int fallback) { return t.hasParam ? t.param : fallback; }
+int param(const Token& t, int fallback)
+{
+    return t.hasParam ? t.param : fallback;
+}
 
 // Characters that must not reach the document: controls, the block and frame markers
 // QTextDocument uses internally, non-characters, object placeholders without an object.
@@ -152,13 +158,13 @@ void replaceLoneSurrogates(QString& s)
     }
 }
 
-} // namespace
+}   // namespace
 
 bool Reader::CharState::operator==(const CharState& o) const
 {
-    return bold == o.bold && italic == o.italic && strike == o.strike && hidden == o.hidden
-        && underline == o.underline && valign == o.valign && font == o.font
-        && halfPoints == o.halfPoints && foreground == o.foreground && background == o.background;
+    return bold == o.bold && italic == o.italic && strike == o.strike && hidden == o.hidden && underline == o.underline
+           && valign == o.valign && font == o.font && halfPoints == o.halfPoints && foreground == o.foreground
+           && background == o.background;
 }
 
 Reader::Reader(QTextDocument* document, const QFont& defaultFont)
@@ -193,9 +199,7 @@ void Reader::parse(QStringView input)
         const bool starred = m_starred;
         m_starred = false;
         switch (token.kind) {
-        case Token::GroupStart:
-            openGroup();
-            break;
+        case Token::GroupStart: openGroup(); break;
         case Token::GroupEnd:
             if (m_overflowDepth == 0 && m_stack.size() == 2) {
                 // The outermost group closes: the document ends here, in its state.
@@ -204,20 +208,11 @@ void Reader::parse(QStringView input)
             }
             closeGroup();
             break;
-        case Token::ControlWord:
-            controlWord(token, starred, lexer);
-            break;
-        case Token::ControlSymbol:
-            controlSymbol(token.value);
-            break;
-        case Token::Byte:
-            byteChar((unsigned char)token.value);
-            break;
-        case Token::Char:
-            plainChar(token.value);
-            break;
-        case Token::End:
-            break;
+        case Token::ControlWord: controlWord(token, starred, lexer); break;
+        case Token::ControlSymbol: controlSymbol(token.value); break;
+        case Token::Byte: byteChar((unsigned char)token.value); break;
+        case Token::Char: plainChar(token.value); break;
+        case Token::End: break;
         }
     }
 
@@ -250,7 +245,7 @@ void Reader::closeGroup()
         return;
     }
     if (m_stack.size() <= 1)
-        return; // a stray brace before any group
+        return;   // a stray brace before any group
     const Group closed = m_stack.back();
     m_stack.pop_back();
     Group& parent = m_stack.back();
@@ -284,17 +279,14 @@ void Reader::closeGroup()
         if (parent.destination != Destination::ListTable)
             m_lists.commit();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 bool Reader::destinationWord(int kw, Group& group)
 {
     switch (kw) {
-    case FontTbl:
-        group.destination = Destination::FontTable;
-        return true;
+    case FontTbl: group.destination = Destination::FontTable; return true;
     case ColorTbl:
         group.destination = Destination::ColorTable;
         m_formats.clear();
@@ -304,29 +296,19 @@ bool Reader::destinationWord(int kw, Group& group)
         m_picture = Picture();
         return true;
     case PnText:
-    case ListTextDest:
-        group.destination = Destination::ListText;
-        return true;
+    case ListTextDest: group.destination = Destination::ListText; return true;
     case Pn:
         group.destination = Destination::ListDefinition;
         m_listDefinition = ListDefinition();
         return true;
-    case ListTableDest:
-        group.destination = Destination::ListTable;
-        return true;
+    case ListTableDest: group.destination = Destination::ListTable; return true;
     case FldInst:
     case NonShpPict:
-    case SkippedDestination:
-        group.destination = Destination::Skip;
-        return true;
+    case SkippedDestination: group.destination = Destination::Skip; return true;
     case FldRslt:
-    case ShpPict:
-        return true; // their content is ordinary text
-    case ObjectDest:
-        group.destination = Destination::Object;
-        return true;
-    default:
-        return false;
+    case ShpPict: return true;   // their content is ordinary text
+    case ObjectDest: group.destination = Destination::Object; return true;
+    default: return false;
     }
 }
 
@@ -372,14 +354,12 @@ void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
     if (destinationWord(kw, g))
         return;
     if (starred) {
-        g.destination = Destination::Skip; // an ignorable destination we do not know
+        g.destination = Destination::Skip;   // an ignorable destination we do not know
         return;
     }
 
     switch (g.destination) {
-    case Destination::FontTable:
-        fontTableWord(kw, t);
-        return;
+    case Destination::FontTable: fontTableWord(kw, t); return;
     case Destination::ColorTable:
         if (kw == Red)
             m_colors.setRed(param(t, 0));
@@ -388,20 +368,11 @@ void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
         else if (kw == Blue)
             m_colors.setBlue(param(t, 0));
         return;
-    case Destination::Picture:
-        pictureWord(kw, t);
-        return;
-    case Destination::ListDefinition:
-        listDefinitionWord(kw, t);
-        return;
-    case Destination::ListTable:
-        listTableWord(kw, t);
-        return;
-    case Destination::Normal:
-        documentWord(kw, t);
-        return;
-    default:
-        return;
+    case Destination::Picture: pictureWord(kw, t); return;
+    case Destination::ListDefinition: listDefinitionWord(kw, t); return;
+    case Destination::ListTable: listTableWord(kw, t); return;
+    case Destination::Normal: documentWord(kw, t); return;
+    default: return;
     }
 }
 
@@ -438,10 +409,22 @@ void Reader::listDefinitionWord(int kw, const Token& t)
 {
     ListDefinition& d = m_listDefinition;
     switch (kw) {
-    case PnLvlBlt: d.bullet = true; d.numbered = false; break;
-    case PnLvlBody: d.numbered = true; d.bullet = false; break;
-    case PnLvl: d.numbered = true; d.bullet = false; break;
-    case PnLvlCont: d.numbered = false; d.bullet = false; break;
+    case PnLvlBlt:
+        d.bullet = true;
+        d.numbered = false;
+        break;
+    case PnLvlBody:
+        d.numbered = true;
+        d.bullet = false;
+        break;
+    case PnLvl:
+        d.numbered = true;
+        d.bullet = false;
+        break;
+    case PnLvlCont:
+        d.numbered = false;
+        d.bullet = false;
+        break;
     case PnDec: d.numberStyle = QTextListFormat::ListDecimal; break;
     case PnUcLtr: d.numberStyle = QTextListFormat::ListUpperAlpha; break;
     case PnLcLtr: d.numberStyle = QTextListFormat::ListLowerAlpha; break;
@@ -472,9 +455,10 @@ void Reader::documentWord(int kw, const Token& t)
     CharState& c = g.chars;
     ParaState& p = g.para;
     switch (kw) {
-    case Ansi: case Mac: case Pc: case Pca:
-        m_documentCodePage = CodePage::Western;
-        break;
+    case Ansi:
+    case Mac:
+    case Pc:
+    case Pca: m_documentCodePage = CodePage::Western; break;
     case AnsiCpg:
         if (t.hasParam && t.param > 0)
             m_documentCodePage = t.param;
@@ -537,7 +521,8 @@ void Reader::documentWord(int kw, const Token& t)
 
     case Par: endParagraph(); break;
     case Line: text(QChar::LineSeparator); break;
-    case Tab: case Cell: text('\t'); break;
+    case Tab:
+    case Cell: text('\t'); break;
 
     case Emdash: text(0x2014); break;
     case Endash: text(0x2013); break;
@@ -549,8 +534,7 @@ void Reader::documentWord(int kw, const Token& t)
     case Emspace: text(0x2003); break;
     case Enspace: text(0x2002); break;
     case Qmspace: text(0x2005); break;
-    default:
-        break; // words we do not know leave the text alone
+    default: break;   // words we do not know leave the text alone
     }
 }
 
@@ -558,11 +542,13 @@ void Reader::controlSymbol(char16_t symbol)
 {
     switch (symbol) {
     case '*': m_starred = true; break;
-    case '\\': case '{': case '}': character(symbol); break;
+    case '\\':
+    case '{':
+    case '}': character(symbol); break;
     case '~': character(0x00A0); break;
     case '-': character(0x00AD); break;
     case '_': character(0x2011); break;
-    default: break; // \: \| and others carry nothing visible
+    default: break;   // \: \| and others carry nothing visible
     }
 }
 
@@ -619,18 +605,13 @@ void Reader::byteChar(unsigned char byte)
 void Reader::character(char16_t ch)
 {
     switch (top().destination) {
-    case Destination::Normal:
-        text(ch);
-        break;
-    case Destination::FontTable:
-        m_fonts.addNameChar(ch);
-        break;
+    case Destination::Normal: text(ch); break;
+    case Destination::FontTable: m_fonts.addNameChar(ch); break;
     case Destination::ListText:
         if (m_listText.size() < MaxListText)
             m_listText.append(QChar(ch));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -667,7 +648,7 @@ ListItem Reader::listItemOfParagraph() const
         item.start = p.listStart;
     } else if (const ListTable::Level* level = p.listOverride ? m_lists.find(p.listOverride, p.listLevel) : nullptr) {
         if (!level->style)
-            return ListItem(); // a level without numbers: the paragraph keeps only its indents
+            return ListItem();   // a level without numbers: the paragraph keeps only its indents
         item.style = level->style;
         item.start = level->start;
     } else if (m_paragraphHasListText) {
@@ -717,10 +698,10 @@ void Reader::finishPicture()
     if (g.destination != Destination::Normal || g.chars.hidden)
         return;
     const bool png = p.kind == Picture::Png && p.data.size() >= 24 && p.data.startsWith("\x89PNG\r\n\x1a\n")
-        && p.data.mid(12, 4) == "IHDR";
+                     && p.data.mid(12, 4) == "IHDR";
     const bool jpeg = p.kind == Picture::Jpeg && p.data.startsWith("\xFF\xD8\xFF");
     if (!png && !jpeg)
-        return; // metafiles and device bitmaps cannot be shown
+        return;   // metafiles and device bitmaps cannot be shown
 
     flushRun();
     const QString name = QStringLiteral("rtf-image-%1.%2").arg(++m_imageCount).arg(png ? "png" : "jpg");
@@ -803,4 +784,4 @@ QTextBlockFormat Reader::blockFormat(const ParaState& p, int listStyle) const
     return f;
 }
 
-} // namespace Rtf
+}   // namespace Rtf

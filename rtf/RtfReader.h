@@ -5,9 +5,9 @@
 #include "RtfTables.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QList>
 #include <QStringView>
-#include <QFont>
 #include <QTextCharFormat>
 #include <QTextOption>
 
@@ -36,7 +36,17 @@ public:
     void parse(QStringView text);
 
 private:
-    enum class Destination { Normal, Skip, FontTable, ColorTable, Picture, ListText, ListDefinition, ListTable, Object };
+    enum class Destination {
+        Normal,
+        Skip,
+        FontTable,
+        ColorTable,
+        Picture,
+        ListText,
+        ListDefinition,
+        ListTable,
+        Object
+    };
 
     struct CharState {
         bool bold = false;
@@ -45,31 +55,31 @@ private:
         bool hidden = false;
         QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
         QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
-        int font = -1;       // font number; -1: the default font (\deff)
-        int halfPoints = 0;  // 0: the document's default size
-        int foreground = 0;  // colour table index; 0: automatic
+        int font = -1;        // font number; -1: the default font (\deff)
+        int halfPoints = 0;   // 0: the document's default size
+        int foreground = 0;   // colour table index; 0: automatic
         int background = 0;
         bool operator==(const CharState& o) const;
     };
 
     struct ParaState {
         Qt::Alignment alignment = Qt::AlignLeft;
-        int left = 0, right = 0, first = 0, before = 0, after = 0; // twips
+        int left = 0, right = 0, first = 0, before = 0, after = 0;   // twips
         int lineSpacing = 0;
         bool lineMultiple = false;
-        QList<QTextOption::Tab> tabs; // positions in pixels
+        QList<QTextOption::Tab> tabs;   // positions in pixels
         QTextOption::TabType nextTabType = QTextOption::LeftTab;
-        int listStyle = 0;  // from a {\*\pn} definition
-        int listStart = 1;  // its \pnstart
-        int listOverride = 0; // \ls: a Word list paragraph, numbered as its list table says
-        int listLevel = 0;    // \ilvl
+        int listStyle = 0;      // from a {\*\pn} definition
+        int listStart = 1;      // its \pnstart
+        int listOverride = 0;   // \ls: a Word list paragraph, numbered as its list table says
+        int listLevel = 0;      // \ilvl
     };
 
     struct Group {
         CharState chars;
         ParaState para;
         Destination destination = Destination::Normal;
-        int unicodeSkip = 1; // \uc
+        int unicodeSkip = 1;   // \uc
     };
 
     struct Picture {
@@ -105,7 +115,7 @@ private:
     void controlSymbol(char16_t symbol);
     void plainChar(char16_t ch);
     void byteChar(unsigned char byte);
-    void character(char16_t ch); // a decoded character for the current destination
+    void character(char16_t ch);   // a decoded character for the current destination
     void text(char16_t ch);
     void flushRun();
     void endParagraph();
@@ -124,7 +134,7 @@ private:
     ListTable m_lists;
     std::vector<Group> m_stack;
     int m_overflowDepth = 0;
-    int m_skipChars = 0; // fallback characters after \u still to skip
+    int m_skipChars = 0;   // fallback characters after \u still to skip
     bool m_starred = false;
     int m_documentCodePage = CodePage::Western;
     int m_defaultFont = 0;
@@ -138,10 +148,10 @@ private:
     std::vector<std::pair<CharState, QTextCharFormat>> m_formats;
 
     bool m_paragraphHasListText = false;
-    QString m_listText; // the paragraph's rendered marker
+    QString m_listText;   // the paragraph's rendered marker
     ListDefinition m_listDefinition;
     Picture m_picture;
     int m_imageCount = 0;
 };
 
-} // namespace Rtf
+}   // namespace Rtf

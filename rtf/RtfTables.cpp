@@ -56,8 +56,7 @@ void ColorTable::commitEntry()
 {
     if (m_colors.size() < size_t(MaxColors)) {
         if (m_hasComponent)
-            m_colors.push_back(QColor(std::clamp(m_red, 0, 255), std::clamp(m_green, 0, 255),
-                                      std::clamp(m_blue, 0, 255)));
+            m_colors.push_back(QColor(std::clamp(m_red, 0, 255), std::clamp(m_green, 0, 255), std::clamp(m_blue, 0, 255)));
         else
             m_colors.push_back(QColor());
     }
@@ -89,7 +88,7 @@ void ListTable::setNumbering(int levelNfc)
 {
     if (!m_levelOpen)
         return;
-    int style = QTextListFormat::ListDecimal; // also for the ordinal and spelt-out kinds
+    int style = QTextListFormat::ListDecimal;   // also for the ordinal and spelt-out kinds
     switch (levelNfc) {
     case 1: style = QTextListFormat::ListUpperRoman; break;
     case 2: style = QTextListFormat::ListLowerRoman; break;
@@ -149,4 +148,4 @@ const ListTable::Level* ListTable::find(int ls, int level) const
     return &list->second[size_t(level)];
 }
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -17,7 +17,7 @@ public:
 
     struct Font {
         QString name;
-        int codePage = 0; // 0: the document's code page
+        int codePage = 0;   // 0: the document's code page
     };
 
     // One entry: \fN starts it, \fcharsetN / \cpgN give its code page, text up to ';' its name.
@@ -40,9 +40,21 @@ class ColorTable {
 public:
     static constexpr int MaxColors = 4096;
 
-    void setRed(int v) { m_red = v; m_hasComponent = true; }
-    void setGreen(int v) { m_green = v; m_hasComponent = true; }
-    void setBlue(int v) { m_blue = v; m_hasComponent = true; }
+    void setRed(int v)
+    {
+        m_red = v;
+        m_hasComponent = true;
+    }
+    void setGreen(int v)
+    {
+        m_green = v;
+        m_hasComponent = true;
+    }
+    void setBlue(int v)
+    {
+        m_blue = v;
+        m_hasComponent = true;
+    }
     // ';' ends an entry; one without components is "auto".
     void commitEntry();
 
@@ -64,18 +76,18 @@ public:
     static constexpr int MaxLevels = 9;
 
     struct Level {
-        int style = 0; // a QTextListFormat::Style; 0: the level shows no number
+        int style = 0;   // a QTextListFormat::Style; 0: the level shows no number
         int start = 1;
     };
 
     void beginList();
     void beginLevel();
-    void setNumbering(int levelNfc); // \levelnfc
-    void setStart(int start);        // \levelstartat
-    void setListId(int id);          // of the list or the override being read
+    void setNumbering(int levelNfc);   // \levelnfc
+    void setStart(int start);          // \levelstartat
+    void setListId(int id);            // of the list or the override being read
     void beginOverride();
     void setOverrideNumber(int ls);
-    void commit(); // the end of either table
+    void commit();   // the end of either table
 
     // The level `level` of the list that override `ls` names; null when there is none.
     const Level* find(int ls, int level) const;
@@ -83,8 +95,8 @@ public:
 private:
     enum class Reading { Nothing, List, Override };
 
-    std::unordered_map<int, std::vector<Level>> m_lists; // by list id
-    std::unordered_map<int, int> m_overrides;            // \ls number to list id
+    std::unordered_map<int, std::vector<Level>> m_lists;   // by list id
+    std::unordered_map<int, int> m_overrides;              // \ls number to list id
     Reading m_reading = Reading::Nothing;
     std::vector<Level> m_levels;
     bool m_levelOpen = false;
@@ -92,4 +104,4 @@ private:
     int m_ls = 0;
 };
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -44,31 +44,22 @@ void TextEncoder::text(QStringView text)
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         switch (c) {
-        case '\\': case '{': case '}':
+        case '\\':
+        case '{':
+        case '}':
             m_out += QLatin1Char('\\');
             m_out += qc;
             m_afterWord = false;
             continue;
-        case '\t':
-            word(u"\\tab");
-            continue;
-        case QChar::LineSeparator:
-            word(u"\\line");
-            continue;
-        case 0x00A0:
-            raw(u"\\~");
-            continue;
-        case 0x00AD:
-            raw(u"\\-");
-            continue;
-        case 0x2011:
-            raw(u"\\_");
-            continue;
-        default:
-            break;
+        case '\t': word(u"\\tab"); continue;
+        case QChar::LineSeparator: word(u"\\line"); continue;
+        case 0x00A0: raw(u"\\~"); continue;
+        case 0x00AD: raw(u"\\-"); continue;
+        case 0x2011: raw(u"\\_"); continue;
+        default: break;
         }
         if (c < 0x20 || c == 0x7F || c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
-            continue; // nothing visible to keep
+            continue;   // nothing visible to keep
         if (c < 0x80) {
             delimit();
             m_out += qc;
@@ -89,4 +80,4 @@ void TextEncoder::text(QStringView text)
     }
 }
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -27,4 +27,4 @@ private:
     bool m_afterWord = false;
 };
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -23,7 +23,10 @@ inline int clampTwips(long long twips)
     return int(std::clamp<long long>(twips, -MaxTwips, MaxTwips));
 }
 
-inline double twipsToPixels(int twips) { return twips / TwipsPerPixel; }
+inline double twipsToPixels(int twips)
+{
+    return twips / TwipsPerPixel;
+}
 
 inline int pixelsToTwips(double pixels)
 {
@@ -32,8 +35,14 @@ inline int pixelsToTwips(double pixels)
     return clampTwips(std::llround(std::clamp(pixels * TwipsPerPixel, -1e9, 1e9)));
 }
 
-inline double pointsToPixels(double points) { return points * PixelsPerPoint; }
-inline double pixelsToPoints(double pixels) { return pixels / PixelsPerPoint; }
+inline double pointsToPixels(double points)
+{
+    return points * PixelsPerPoint;
+}
+inline double pixelsToPoints(double pixels)
+{
+    return pixels / PixelsPerPoint;
+}
 
 // Point sizes in RTF are half-points. A font sized in pixels is given the whole points that
 // Windows gives it (11 px is 8 pt, 13 px is 10 pt, 16 px is 12 pt).
@@ -58,4 +67,4 @@ inline int halfPoints(const QFont& font)
     return 24;
 }
 
-} // namespace Rtf::Units
+}   // namespace Rtf::Units

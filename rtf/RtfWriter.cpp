@@ -7,7 +7,6 @@
 #include "RtfUnits.h"
 
 #include <QBuffer>
-#include <QtEndian>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -16,6 +15,7 @@
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QUrl>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,7 @@ QByteArray pictureData(const QVariant& resource, bool& png, QSize& size)
     return data;
 }
 
-} // namespace
+}   // namespace
 
 Writer::Writer(const QTextDocument* document) : m_document(document), m_defaultFont(document->defaultFont())
 {
@@ -111,7 +111,7 @@ int Writer::colorIndex(const QBrush& brush)
     if (it != m_colorIndex.constEnd())
         return it.value();
     m_colors.append(rgb);
-    const int index = int(m_colors.size()); // 0 is "auto"
+    const int index = int(m_colors.size());   // 0 is "auto"
     m_colorIndex.insert(rgb, index);
     return index;
 }
@@ -300,8 +300,7 @@ QTextBlock Writer::paragraph(const QTextBlock& block, TextEncoder& out)
                 out.word(u"\\sl", -(long long)Units::pixelsToTwips(height));
                 out.word(u"\\slmult", 0);
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
@@ -389,7 +388,7 @@ QString Writer::header() const
         out.word(u"\\fnil");
         out.word(u"\\fcharset", i == m_symbolFont ? 2 : 162);
         QString name = m_fonts.at(i);
-        name.remove(QLatin1Char(';')); // ';' ends an entry
+        name.remove(QLatin1Char(';'));   // ';' ends an entry
         out.text(name);
         out.raw(u";}");
     }
@@ -425,4 +424,4 @@ QString Writer::write()
     return header() + body;
 }
 
-} // namespace Rtf
+}   // namespace Rtf

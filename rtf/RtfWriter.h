@@ -33,9 +33,9 @@ private:
         bool strike = false;
         QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
         QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
-        int font = -1;       // font table index; -1: not written yet
-        int halfPoints = -1; // -1: not written yet
-        int foreground = 0;  // colour table index, 0: automatic
+        int font = -1;         // font table index; -1: not written yet
+        int halfPoints = -1;   // -1: not written yet
+        int foreground = 0;    // colour table index, 0: automatic
         int background = 0;
     };
 
@@ -51,11 +51,11 @@ private:
     const QTextDocument* m_document;
     QFont m_defaultFont;
     QStringList m_fonts;
-    QHash<QString, int> m_fontIndex; // text fonts only
+    QHash<QString, int> m_fontIndex;   // text fonts only
     int m_symbolFont = -1;
     QList<QRgb> m_colors;
     QHash<QRgb, int> m_colorIndex;
     CharProps m_current;
 };
 
-} // namespace Rtf
+}   // namespace Rtf

@@ -24,4 +24,4 @@ const Skin* findBuiltinSkin(const QString& name)
     return nullptr;
 }
 
-} // namespace BuiltinSkins
+}   // namespace BuiltinSkins

@@ -33,10 +33,10 @@ inline SectionLook look(quint32 colour, int transparency, int gradientPercent, c
     return l;
 }
 
-inline SkinSection section(const char* name, const SectionLook& normal, const SectionLook& hot,
-                           quint32 borderColour1, quint32 borderColour2)
+inline SkinSection section(const char* name, const SectionLook& normal, const SectionLook& hot, quint32 borderColour1,
+                           quint32 borderColour2)
 {
     return {QString::fromLatin1(name), normal, hot, borderColour1, borderColour2};
 }
 
-} // namespace BuiltinSkins
+}   // namespace BuiltinSkins

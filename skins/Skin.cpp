@@ -13,7 +13,7 @@ bool readInt(const QString& text, qint64& out)
     return ok;
 }
 
-} // namespace
+}   // namespace
 
 Gradient parseGradient(const QString& stored)
 {
@@ -32,8 +32,8 @@ Gradient parseGradient(const QString& stored)
     double at = 0;
     for (int i = 0; i < values.size(); i += 5) {
         qint64 from = 0, to = 0, share = 0;
-        if (!readInt(values[i], from) || !readInt(values[i + 1], to) || !readInt(values[i + 2], share)
-            || from < 0 || to < 0 || share < 0)
+        if (!readInt(values[i], from) || !readInt(values[i + 1], to) || !readInt(values[i + 2], share) || from < 0
+            || to < 0 || share < 0)
             return {};
         if (share == 0 && !stops.isEmpty())
             continue;   // a closing group of no extent
@@ -68,9 +68,9 @@ const SkinSection* Skin::section(const QString& sectionName) const
 const QStringList& Skin::requiredSections()
 {
     static const QStringList names = {
-        QStringLiteral("GLOBALINFO"), QStringLiteral("FORM"),        QStringLiteral("PANEL"),
-        QStringLiteral("TOOLBAR"),    QStringLiteral("BUTTON"),      QStringLiteral("SPEEDBUTTON"),
-        QStringLiteral("EDIT"),       QStringLiteral("COMBOBOX"),    QStringLiteral("CHECKBOX")};
+        QStringLiteral("GLOBALINFO"), QStringLiteral("FORM"),     QStringLiteral("PANEL"),
+        QStringLiteral("TOOLBAR"),    QStringLiteral("BUTTON"),   QStringLiteral("SPEEDBUTTON"),
+        QStringLiteral("EDIT"),       QStringLiteral("COMBOBOX"), QStringLiteral("CHECKBOX")};
     return names;
 }
 

@@ -8,7 +8,10 @@
 struct GradientStop {
     double position = 0;
     QColor colour;
-    bool operator==(const GradientStop& o) const { return qFuzzyCompare(1 + position, 1 + o.position) && colour == o.colour; }
+    bool operator==(const GradientStop& o) const
+    {
+        return qFuzzyCompare(1 + position, 1 + o.position) && colour == o.colour;
+    }
 };
 using Gradient = QVector<GradientStop>;
 
@@ -34,7 +37,7 @@ struct SectionLook {
 };
 
 struct SkinSection {
-    QString name;                  // "PANEL", "BUTTON", ...
+    QString name;   // "PANEL", "BUTTON", ...
     SectionLook normal;
     SectionLook hot;
     quint32 borderColour1 = 0x00808080;

@@ -13,8 +13,7 @@ Skin makeAhsap()
 
     // The second font colour, cream 12249087 (0x00BAE7FF), is the effect labels' text.
     // Chosen: the gradient (light tan to the global brown); white hot colour for the grids.
-    const SectionLook global =
-        look(5735325 /* 0x0057839D */, 0, 0, "9817827;5735325;100;0;0", 0, "0 12249087 -1 -1 -1");
+    const SectionLook global = look(5735325 /* 0x0057839D */, 0, 0, "9817827;5735325;100;0;0", 0, "0 12249087 -1 -1 -1");
     SectionLook globalHot = global;
     globalHot.colour = 0x00FFFFFF;
     s.sections << section("GLOBALINFO", global, globalHot, 0x00143C64, 0x0095CEE3);
@@ -56,4 +55,4 @@ Skin makeAhsap()
     return s;
 }
 
-} // namespace BuiltinSkins
+}   // namespace BuiltinSkins

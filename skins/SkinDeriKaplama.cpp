@@ -25,18 +25,18 @@ Skin makeDeriKaplama()
     const SectionLook panel = look(0x00FFFFFF, 50, 100, "14671839;8421504;99;0;0;8421504;8421504;0;0;0", 0);
     s.sections << section("PANEL", panel, panel, 0x00707070, 0x00C8C8C8);
 
-    const SectionLook toolbar =
-        look(0x00FFFFFF, 50, 100,
-             "11974068;9474192;44;0;0;9474192;7566195;6;0;0;7566195;11776432;48;0;0;11776432;11776432;0;0;0", 0);
+    const SectionLook toolbar = look(
+        0x00FFFFFF, 50, 100,
+        "11974068;9474192;44;0;0;9474192;7566195;6;0;0;7566195;11776432;48;0;0;11776432;11776432;0;0;0", 0);
     s.sections << section("TOOLBAR", toolbar, toolbar, 0x00707070, 0x00C8C8C8);
 
     // The hot look is chosen: lighter greys, less of the leather.
-    const SectionLook button =
-        look(15724527 /* 0x00EFEFEF */, 50, 100,
-             "16777215;10790052;38;0;0;10790052;7895160;9;0;0;7895160;13948116;63;0;0;13948116;13948116;0;0;0", 0);
-    const SectionLook buttonHot =
-        look(0x00FFFFFF, 25, 100,
-             "16777215;13948116;40;0;0;13948116;11776947;10;0;0;11776947;15132390;50;0;0;15132390;15132390;0;0;0", 0);
+    const SectionLook button = look(
+        15724527 /* 0x00EFEFEF */, 50, 100,
+        "16777215;10790052;38;0;0;10790052;7895160;9;0;0;7895160;13948116;63;0;0;13948116;13948116;0;0;0", 0);
+    const SectionLook buttonHot = look(
+        0x00FFFFFF, 25, 100,
+        "16777215;13948116;40;0;0;13948116;11776947;10;0;0;11776947;15132390;50;0;0;15132390;15132390;0;0;0", 0);
     s.sections << section("BUTTON", button, buttonHot, 0x00505050, 0x00D0D0D0);
 
     // Chosen: a flat button shows its parent until the pointer is over it.
@@ -59,4 +59,4 @@ Skin makeDeriKaplama()
     return s;
 }
 
-} // namespace BuiltinSkins
+}   // namespace BuiltinSkins

@@ -48,7 +48,7 @@ QString styleSheetOf(const Skin& skin)
     return *found;
 }
 
-} // namespace
+}   // namespace
 
 SkinGridAdapter::SkinGridAdapter(QObject* parent)
     : QObject(parent),
@@ -64,11 +64,8 @@ SkinProvider::SkinProvider(QObject* parent) : QObject(parent)
 }
 
 SkinManager::SkinManager(QWidget* window)
-    : QObject(window),
-      m_window(window),
-      m_gridAdapter(new SkinGridAdapter(window)),
-      m_provider(new SkinProvider(window)),
-      m_panelBackgrounds(new PanelBackgrounds(this))
+    : QObject(window), m_window(window), m_gridAdapter(new SkinGridAdapter(window)),
+      m_provider(new SkinProvider(window)), m_panelBackgrounds(new PanelBackgrounds(this))
 {
     setObjectName(QStringLiteral("sknMngr"));
     load(defaultSkinName());

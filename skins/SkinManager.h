@@ -27,7 +27,7 @@ private:
 class SkinProvider : public QObject {
     Q_OBJECT
 public:
-    explicit SkinProvider(QObject* parent = nullptr);      // object name "sknProvider"
+    explicit SkinProvider(QObject* parent = nullptr);   // object name "sknProvider"
     QString section() const { return QStringLiteral("FORM"); }
     bool usesGlobalColour() const { return false; }
 };
@@ -46,7 +46,7 @@ public:
 class SkinManager : public QObject {
     Q_OBJECT
 public:
-    explicit SkinManager(QWidget* window);                 // object name "sknMngr"
+    explicit SkinManager(QWidget* window);   // object name "sknMngr"
 
     static QString defaultSkinName() { return QStringLiteral("Mavi Plastik"); }
     // The built-in skins in the order in which they are stored.

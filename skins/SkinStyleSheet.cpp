@@ -14,7 +14,10 @@ namespace SkinStyleSheet {
 
 namespace {
 
-QString colourCss(const QColor& c) { return c.name(QColor::HexRgb); }
+QString colourCss(const QColor& c)
+{
+    return c.name(QColor::HexRgb);
+}
 
 QString brushCss(const Gradient& stops)
 {
@@ -48,7 +51,9 @@ QString fillCss(const Skin& skin, const Fill& fill)
     if (texture.isEmpty())
         css += QStringLiteral(" background-image: none;");
     else
-        css += QStringLiteral(" background-image: url(\"%1\"); background-repeat: repeat-xy; background-origin: border;").arg(texture);
+        css += QStringLiteral(
+                   " background-image: url(\"%1\"); background-repeat: repeat-xy; background-origin: border;")
+                   .arg(texture);
     return css;
 }
 
@@ -142,7 +147,7 @@ QString panelRules(const Skin& skin, const QString& sectionName)
     return rule(names, {}, fillCss(skin, composeFill(skin, s->normal)));
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -171,7 +176,7 @@ QColor withGrain(const QColor& own, const QColor& grain, const Fill& fill)
     return grain.isValid() && fill.textureOpacity > 0 ? mixColours(own, grain, fill.textureOpacity / 100.0) : own;
 }
 
-} // namespace
+}   // namespace
 
 QColor shownColour(const Skin& skin, const Fill& fill)
 {
@@ -217,7 +222,8 @@ Fill readableFace(const Skin& skin, Fill fill, const QColor& text)
         return fill;
     const auto reads = [&] {
         const QVector<QColor> colours = shownColours(skin, fill);
-        return std::all_of(colours.begin(), colours.end(), [&](const QColor& c) { return contrastRatio(text, c) >= 7.0; });
+        return std::all_of(colours.begin(), colours.end(),
+                           [&](const QColor& c) { return contrastRatio(text, c) >= 7.0; });
     };
     while (!reads() && fill.textureOpacity > 0)
         fill.textureOpacity = std::max(0, fill.textureOpacity - 15);
@@ -228,7 +234,7 @@ Fill readableFace(const Skin& skin, Fill fill, const QColor& text)
     return fill;
 }
 
-} // namespace
+}   // namespace
 
 Fill buttonFill(const Skin& skin, const SkinSection& section)
 {
@@ -251,15 +257,17 @@ QString buttonRules(const Skin& skin, const QString& sectionName, ControlKind ki
     pressed.background = reversed(hot.background);
     const QColor border = skinColour(s->borderColour1);
     const QColor face = mainColour(normal, panelColour(skin));
-    const QColor greyed = readableGreyed(mixColours(text, mainColour(normal, skinColour(s->borderColour2)), 0.55), text, face);
+    const QColor greyed = readableGreyed(mixColours(text, mainColour(normal, skinColour(s->borderColour2)), 0.55), text,
+                                         face);
 
     QString css;
     if (kind == ControlKind::SpeedButton) {
         // Flat: its border shows only together with the hot look.
         const QString frame = normal.transparent ? QStringLiteral("border: 1px solid transparent;")
                                                  : QStringLiteral("border: 1px solid %1;").arg(colourCss(border));
-        css += rule(names, {}, fillCss(skin, normal) + QLatin1Char(' ') + frame
-                                   + QStringLiteral(" border-radius: 3px; padding: 0px; color: %1;").arg(colourCss(text)));
+        css += rule(names, {},
+                    fillCss(skin, normal) + QLatin1Char(' ') + frame
+                        + QStringLiteral(" border-radius: 3px; padding: 0px; color: %1;").arg(colourCss(text)));
     } else {
         css += rule(names, {},
                     fillCss(skin, normal)
@@ -268,9 +276,11 @@ QString buttonRules(const Skin& skin, const QString& sectionName, ControlKind ki
         css += rule(names, QStringLiteral(":focus"), QStringLiteral("border-color: %1;").arg(colourCss(text)));
     }
     css += rule(names, QStringLiteral(":hover"),
-                fillCss(skin, hot) + QStringLiteral(" border-color: %1; color: %2;").arg(colourCss(border), colourCss(hotText)));
+                fillCss(skin, hot)
+                    + QStringLiteral(" border-color: %1; color: %2;").arg(colourCss(border), colourCss(hotText)));
     css += rule(names, QStringLiteral(":pressed"),
-                fillCss(skin, pressed) + QStringLiteral(" border-color: %1; color: %2;").arg(colourCss(border), colourCss(hotText)));
+                fillCss(skin, pressed)
+                    + QStringLiteral(" border-color: %1; color: %2;").arg(colourCss(border), colourCss(hotText)));
     css += rule(names, QStringLiteral(":disabled"), QStringLiteral("color: %1;").arg(colourCss(greyed)));
     return css;
 }
@@ -322,8 +332,8 @@ QString checkBoxRules(const Skin& skin)
     // anywhere along its gradient and with its texture: it reads as text on each of them.
     const SkinSection* panel = skin.section(QStringLiteral("PANEL"));
     const Fill ground = box.transparent && panel ? composeFill(skin, panel->normal) : box;
-    const QColor greyed =
-        readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text, shownColours(skin, ground), 4.5);
+    const QColor greyed = readableGreyed(mixColours(text, skinColour(s->borderColour2), 0.6), text,
+                                         shownColours(skin, ground), 4.5);
     const QString tick = tickPath(border);
     QString css;
     css += rule(names, {}, fillCss(skin, box) + QStringLiteral(" color: %1; spacing: 4px;").arg(colourCss(text)));
@@ -338,7 +348,8 @@ QString checkBoxRules(const Skin& skin)
                           .arg(colourCss(border)));
     // Under the pointer the tick box takes the hot look and a frame in the caption's colour.
     css += rule(names, QStringLiteral("::indicator:hover"),
-                fillCss(skin, composeFill(skin, s->hot, true)) + QStringLiteral(" border-color: %1;").arg(colourCss(text)));
+                fillCss(skin, composeFill(skin, s->hot, true))
+                    + QStringLiteral(" border-color: %1;").arg(colourCss(text)));
     css += rule(names, QStringLiteral("::indicator:disabled"),
                 QStringLiteral("border-color: %1;").arg(colourCss(skinColour(s->borderColour2))));
     if (!tick.isEmpty())
@@ -346,7 +357,7 @@ QString checkBoxRules(const Skin& skin)
     return css;
 }
 
-} // namespace
+}   // namespace
 
 const QVector<SkinnedControl>& skinnedControls()
 {
@@ -462,4 +473,4 @@ QString buildStyleSheet(const Skin& skin)
     return css;
 }
 
-} // namespace SkinStyleSheet
+}   // namespace SkinStyleSheet

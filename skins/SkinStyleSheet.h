@@ -60,4 +60,4 @@ QString buildStyleSheet(const Skin& skin);
 // without a texture.
 QString texturePath(const Skin& skin, int opacity);
 
-} // namespace SkinStyleSheet
+}   // namespace SkinStyleSheet

@@ -16,9 +16,15 @@ double latticeValue(int x, int y, quint32 seed)
     return double(h & 0xFFFFFF) / double(0x1000000);
 }
 
-double smooth(double t) { return t * t * (3 - 2 * t); }
+double smooth(double t)
+{
+    return t * t * (3 - 2 * t);
+}
 
-int wrap(int v, int period) { return ((v % period) + period) % period; }
+int wrap(int v, int period)
+{
+    return ((v % period) + period) % period;
+}
 
 // Value noise over a lattice that repeats every periodX by periodY cells; u and v in cells.
 double periodicNoise(double u, double v, int periodX, int periodY, quint32 seed)
@@ -46,7 +52,10 @@ double tiledFbm(int x, int y, int w, int h, int cellsX, int cellsY, int octaves,
     return sum / total;
 }
 
-int channel(double v) { return qBound(0, qRound(v), 255); }
+int channel(double v)
+{
+    return qBound(0, qRound(v), 255);
+}
 
 QImage drawLeather()
 {
@@ -82,8 +91,8 @@ QImage drawLeather()
                         d2 = d;
                     }
                 }
-            const double crease = 1.0 - qBound(0.0, (d2 - d1) / 1.6, 1.0);      // 1 on a seam
-            const double dome = 1.0 - qBound(0.0, d1 / (0.9 * cell), 1.0);       // 1 at a centre
+            const double crease = 1.0 - qBound(0.0, (d2 - d1) / 1.6, 1.0);   // 1 on a seam
+            const double dome = 1.0 - qBound(0.0, d1 / (0.9 * cell), 1.0);   // 1 at a centre
             const double mottle = tiledFbm(x, y, size, size, 12, 12, 3, seed + 7);
             const double grain = tiledFbm(x, y, size, size, 64, 64, 1, seed + 13);
             const double broad = tiledFbm(x, y, size, size, 3, 3, 2, seed + 31);
@@ -113,8 +122,7 @@ QImage drawWood()
             const double streak = tiledFbm(x, y, width, height, 1, 64, 3, seed + 11);
             const double pores = tiledFbm(x, y, width, height, 32, 128, 1, seed + 17);
             const double tone = tiledFbm(x, y, width, height, 2, 4, 2, seed + 23);
-            double t = 0.30 + 0.45 * ring + 0.45 * (streak - 0.5) + 0.25 * (tone - 0.5)
-                       + (pores > 0.8 ? 0.15 : 0.0);
+            double t = 0.30 + 0.45 * ring + 0.45 * (streak - 0.5) + 0.25 * (tone - 0.5) + (pores > 0.8 ? 0.15 : 0.0);
             t = qBound(0.0, t, 1.0);
             const QColor& from = t < 0.5 ? light : mid;
             const QColor& to = t < 0.5 ? mid : dark;
@@ -127,7 +135,7 @@ QImage drawWood()
     return image;
 }
 
-} // namespace
+}   // namespace
 
 QImage leatherTexture()
 {
@@ -144,14 +152,11 @@ QImage woodTexture()
 QImage textureOf(Texture texture)
 {
     switch (texture) {
-    case Texture::Leather:
-        return leatherTexture();
-    case Texture::Wood:
-        return woodTexture();
-    case Texture::None:
-        break;
+    case Texture::Leather: return leatherTexture();
+    case Texture::Wood: return woodTexture();
+    case Texture::None: break;
     }
     return {};
 }
 
-} // namespace Textures
+}   // namespace Textures

@@ -13,4 +13,4 @@ QImage woodTexture();      // 256 x 128 brown grain running left to right
 // The texture of a skin; a null image for a skin without one.
 QImage textureOf(Texture texture);
 
-} // namespace Textures
+}   // namespace Textures

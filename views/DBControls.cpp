@@ -93,7 +93,7 @@ QStyle* keptFrameStyle()
     return style;
 }
 
-} // namespace
+}   // namespace
 
 FieldLink::FieldLink(QObject* parent, std::function<void(const QString&)> show)
     : QObject(parent), m_show(std::move(show))

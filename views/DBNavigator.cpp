@@ -30,11 +30,20 @@ QIcon glyph(DBNavigator::Button which, const QColor& colour)
         p.drawPath(t);
     };
     switch (which) {
-    case DBNavigator::First: p.drawRect(QRectF(3, 3, 1.6, 10)); triangle(5.5, true); break;
+    case DBNavigator::First:
+        p.drawRect(QRectF(3, 3, 1.6, 10));
+        triangle(5.5, true);
+        break;
     case DBNavigator::Prior: triangle(5.5, true); break;
     case DBNavigator::Next: triangle(10.5, false); break;
-    case DBNavigator::Last: triangle(10.5, false); p.drawRect(QRectF(11.4, 3, 1.6, 10)); break;
-    case DBNavigator::Insert: p.drawRect(QRectF(7, 3, 2, 10)); p.drawRect(QRectF(3, 7, 10, 2)); break;
+    case DBNavigator::Last:
+        triangle(10.5, false);
+        p.drawRect(QRectF(11.4, 3, 1.6, 10));
+        break;
+    case DBNavigator::Insert:
+        p.drawRect(QRectF(7, 3, 2, 10));
+        p.drawRect(QRectF(3, 7, 10, 2));
+        break;
     case DBNavigator::Delete: p.drawRect(QRectF(3, 7, 10, 2)); break;
     case DBNavigator::Post: {
         QPen pen(colour, 2.2);
@@ -92,7 +101,7 @@ const char* const names[] = {"First", "Prior", "Next", "Last", "Insert", "Delete
 // Read by screen readers; the bar shows no tooltips.
 const char* const spoken[] = {"İlk", "Önceki", "Sonraki", "Son", "Ekle", "Sil", "Kaydet", "Vazgeç", "Yenile"};
 
-} // namespace
+}   // namespace
 
 DBNavigator::DBNavigator(QWidget* parent) : QFrame(parent)
 {
@@ -103,7 +112,8 @@ DBNavigator::DBNavigator(QWidget* parent) : QFrame(parent)
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(glyph(Button(i), i == Delete || i == Cancel ? QColor(160, 20, 20)
-                                  : i == Post ? QColor(20, 120, 20) : QColor(20, 20, 20)));
+                                    : i == Post                ? QColor(20, 120, 20)
+                                                               : QColor(20, 20, 20)));
         b->setAccessibleName(QString::fromUtf8(spoken[i]));
         connect(b, &QToolButton::clicked, this, [this, i] { click(Button(i)); });
         m_buttons << b;
@@ -158,22 +168,24 @@ void DBNavigator::click(Button which)
     RecordSet* rs = m_source ? m_source->dataSet() : nullptr;
     if (!rs || !enabledRule(which))
         return;
-    guarded([&] {
-        switch (which) {
-        case First: rs->first(); break;
-        case Prior: rs->prior(); break;
-        case Next: rs->next(); break;
-        case Last: rs->last(); break;
-        case Insert: rs->insert(); break;
-        case Delete:
-            if (Dialogs::confirmDelete(*rs, window()))
-                rs->remove();
-            break;
-        case Post: rs->post(); break;
-        case Cancel: rs->cancel(); break;
-        case Refresh: rs->refresh(); break;
-        case ButtonCount: break;
-        }
-    }, window());
+    guarded(
+        [&] {
+            switch (which) {
+            case First: rs->first(); break;
+            case Prior: rs->prior(); break;
+            case Next: rs->next(); break;
+            case Last: rs->last(); break;
+            case Insert: rs->insert(); break;
+            case Delete:
+                if (Dialogs::confirmDelete(*rs, window()))
+                    rs->remove();
+                break;
+            case Post: rs->post(); break;
+            case Cancel: rs->cancel(); break;
+            case Refresh: rs->refresh(); break;
+            case ButtonCount: break;
+            }
+        },
+        window());
     updateButtons();   // an attempt past an end changes only the end flags
 }

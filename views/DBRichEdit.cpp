@@ -21,8 +21,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include <cstdlib>
@@ -245,10 +245,8 @@ bool DBRichEdit::changesText(const QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        break;
+    case Qt::Key_Delete: return true;
+    default: break;
     }
     const QString text = event->text();
     return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -334,8 +332,7 @@ bool DBRichEdit::keyAtPieceJoin(QKeyEvent* event)
         Rtf::startParagraph(textCursor().block());
         event->accept();
         return true;
-    default:
-        return false;
+    default: return false;
     }
     setTextCursor(cursor);
     event->accept();
@@ -356,7 +353,8 @@ void DBRichEdit::stepOverPieceJoin(const QKeyEvent* event, int before)
     const QTextBlock earlier = document()->findBlock(std::min(before, after));
     if (!Rtf::continuedByNext(earlier) || std::min(before, after) != earlier.position() + earlier.length() - 1)
         return;
-    const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                              : QTextCursor::MoveAnchor;
     cursor.movePosition(after > before ? QTextCursor::NextCharacter : QTextCursor::PreviousCharacter, mode);
     setTextCursor(cursor);
 }
@@ -465,10 +463,8 @@ void DBRichEdit::focusOutEvent(QFocusEvent* event)
     switch (event->reason()) {
     case Qt::PopupFocusReason:
     case Qt::ActiveWindowFocusReason:
-    case Qt::MenuBarFocusReason:
-        return;
-    default:
-        guarded([this] { writeToField(); }, this);
+    case Qt::MenuBarFocusReason: return;
+    default: guarded([this] { writeToField(); }, this);
     }
 }
 

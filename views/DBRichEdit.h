@@ -33,26 +33,26 @@ public:
     void setDataField(DataSource* source, const QString& fieldName);
     Field* field() const;
 
-    void load();                 // from the field, dropping what was not written
-    void writeToField();         // the content as RTF, when changed; throws AppError, std::bad_alloc
-    bool isLoading() const;      // the current record's description is still being read
-    void finishLoading();        // waits for it and shows it
+    void load();              // from the field, dropping what was not written
+    void writeToField();      // the content as RTF, when changed; throws AppError, std::bad_alloc
+    bool isLoading() const;   // the current record's description is still being read
+    void finishLoading();     // waits for it and shows it
 
 signals:
-    void loaded();               // a description read in the background is shown
+    void loaded();   // a description read in the background is shown
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    bool event(QEvent* event) override;               // draws the focus frame
-    void showEvent(QShowEvent* event) override;      // reads what came while hidden
+    bool event(QEvent* event) override;           // draws the focus frame
+    void showEvent(QShowEvent* event) override;   // reads what came while hidden
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QVariant loadResource(int type, const QUrl& name) override;
-    void paintEvent(QPaintEvent* event) override; // adds the list markers (ListMarkers)
+    void paintEvent(QPaintEvent* event) override;   // adds the list markers (ListMarkers)
 
 private:
     static bool changesText(const QKeyEvent* event);
@@ -64,7 +64,7 @@ private:
     bool beginEdit();
     void followState();
     void showDocument(std::unique_ptr<QTextDocument> document);
-    void writePending();         // before a post: the changed content into the field
+    void writePending();   // before a post: the changed content into the field
     std::optional<QString> changedRtf() const;
     void markWritten(const QString& rtf);
 

@@ -43,7 +43,7 @@ void separator(QFrame* bar, const char* name, int left)
     s->setFrameShadow(QFrame::Sunken);
 }
 
-} // namespace
+}   // namespace
 
 ColourChooser::ColourChooser(QObject* parent) : QObject(parent)
 {
@@ -63,9 +63,8 @@ bool ColourChooser::choose(QWidget* parent, QColor* chosen)
     return true;
 }
 
-DescriptionEditor::DescriptionEditor(QFrame* panel, const Names& names, DataSource* source,
-                                     DataSetAction* editAction, DataSetAction* postAction, const ImageList* images,
-                                     ColourChooser* colours)
+DescriptionEditor::DescriptionEditor(QFrame* panel, const Names& names, DataSource* source, DataSetAction* editAction,
+                                     DataSetAction* postAction, const ImageList* images, ColourChooser* colours)
     : QObject(panel), m_colours(colours)
 {
     toolBar = new QFrame(panel);
@@ -153,7 +152,9 @@ void DescriptionEditor::toggleStyle(Style member, QToolButton* button)
 void DescriptionEditor::colour()
 {
     if (!editor->textCursor().hasSelection()) {
-        Dialogs::show({QMessageBox::NoIcon, QStringLiteral("Velora"), QStringLiteral("Renklendirmek için seçim yapılmadı!"),
+        Dialogs::show({QMessageBox::NoIcon,
+                       QStringLiteral("Velora"),
+                       QStringLiteral("Renklendirmek için seçim yapılmadı!"),
                        {QStringLiteral("OK")}},
                       editor->window());
         return;

@@ -28,7 +28,7 @@ private:
 class DescriptionEditor : public QObject {
     Q_OBJECT
 public:
-    struct Names {       // the object names of one instance's controls
+    struct Names {   // the object names of one instance's controls
         const char* toolBar;
         const char* editor;
         const char* edit;

@@ -62,7 +62,8 @@ void DescriptionLoader::launch(Request request)
             m_resultId = request.id;
         }
         const quint64 id = request.id;
-        QMetaObject::invokeMethod(this, [this, id] { delivered(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { delivered(id); }, Qt::QueuedConnection);
     });
 }
 

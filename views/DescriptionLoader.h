@@ -27,7 +27,7 @@ public:
     static std::unique_ptr<QTextDocument> read(const QString& text, const QFont& font);
 
     void start(const QString& text, const QFont& font);
-    void cancel();                           // the newest request no longer counts
+    void cancel();   // the newest request no longer counts
     bool isBusy() const { return m_wanted.has_value(); }
     // A worker is still at work, maybe on a superseded request whose result is yet to be dropped.
     bool isReading() const { return m_worker.joinable(); }
@@ -37,7 +37,7 @@ public:
     std::unique_ptr<QTextDocument> take();
 
 signals:
-    void ready();                            // the newest request's document is read
+    void ready();   // the newest request's document is read
 
 private:
     struct Request {
@@ -46,20 +46,20 @@ private:
         quint64 id = 0;
     };
 
-    void run(Request request);               // on a worker thread
+    void run(Request request);   // on a worker thread
     void launch(Request request);
-    void delivered(quint64 id);              // queued from the worker when its read ends
+    void delivered(quint64 id);   // queued from the worker when its read ends
     void join();
     std::unique_ptr<QTextDocument> takeResult(quint64* id);
 
-    std::optional<quint64> m_wanted;         // the newest request not yet handed over
+    std::optional<quint64> m_wanted;   // the newest request not yet handed over
     quint64 m_lastId = 0;
-    std::optional<Request> m_waiting;        // made while a read was running
+    std::optional<Request> m_waiting;   // made while a read was running
     std::thread m_worker;
-    quint64 m_runningId = 0;                 // the worker's request, until it is joined
+    quint64 m_runningId = 0;   // the worker's request, until it is joined
     std::unique_ptr<QTextDocument> m_ready;
 
-    std::mutex m_mutex;                      // guards the two below, shared with the worker
+    std::mutex m_mutex;   // guards the two below, shared with the worker
     std::unique_ptr<QTextDocument> m_result;
     quint64 m_resultId = 0;
 };

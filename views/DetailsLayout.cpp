@@ -64,4 +64,4 @@ QFrame* descriptionPanel(QWidget* parent, const char* name)
     return panel;
 }
 
-} // namespace DetailsLayout
+}   // namespace DetailsLayout

@@ -18,7 +18,7 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
 {
     setObjectName(QStringLiteral("DistrictView"));
     sLabelFX12 = DetailsLayout::captionLabel(panel, "sLabelFX12", QStringLiteral("İLÇE DETAYLARI :"), 24, 8, 100,
-                              Qt::AlignLeft);
+                                             Qt::AlignLeft);
     DBText1 = new DBText(panel);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     DBText1->setFont(windowFont(16, true));
@@ -34,11 +34,14 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
     sLabelFX5 = DetailsLayout::captionLabel(panel, "sLabelFX5", QStringLiteral("İlÇE Adı :"), 58, 104, 51);
     DBEdit8 = DetailsLayout::valueBox(panel, "DBEdit8", ds, QStringLiteral("ilce_adi"), 112, 104, 185, true, sLabelFX5);
     sLabelFX11 = DetailsLayout::captionLabel(panel, "sLabelFX11", QStringLiteral("İle Uzaklığı :"), 44, 136, 65);
-    DBEdit9 = DetailsLayout::valueBox(panel, "DBEdit9", ds, QStringLiteral("ile_uzaklik"), 112, 136, 97, false, sLabelFX11);
+    DBEdit9 = DetailsLayout::valueBox(panel, "DBEdit9", ds, QStringLiteral("ile_uzaklik"), 112, 136, 97, false,
+                                      sLabelFX11);
     sLabelFX13 = DetailsLayout::captionLabel(panel, "sLabelFX13", QStringLiteral("Merkez Nüfusu :"), 23, 160, 86);
-    DBEdit11 = DetailsLayout::valueBox(panel, "DBEdit11", ds, QStringLiteral("ilce_nufus_merkez"), 112, 160, 97, false, sLabelFX13);
+    DBEdit11 = DetailsLayout::valueBox(panel, "DBEdit11", ds, QStringLiteral("ilce_nufus_merkez"), 112, 160, 97, false,
+                                       sLabelFX13);
     sLabelFX14 = DetailsLayout::captionLabel(panel, "sLabelFX14", QStringLiteral("Genel Nüfusu :"), 30, 184, 79);
-    DBEdit12 = DetailsLayout::valueBox(panel, "DBEdit12", ds, QStringLiteral("ilce_nufus_genel"), 112, 184, 97, false, sLabelFX14);
+    DBEdit12 = DetailsLayout::valueBox(panel, "DBEdit12", ds, QStringLiteral("ilce_nufus_genel"), 112, 184, 97, false,
+                                       sLabelFX14);
 
     sPanel5 = new QFrame(panel);
     sPanel5->setObjectName(QStringLiteral("sPanel5"));
@@ -46,8 +49,8 @@ DistrictView::DistrictView(QFrame* panel, DataModule* data) : QObject(panel)
     sPanel5->setFrameShape(QFrame::Panel);
     sPanel5->setFrameShadow(QFrame::Raised);
     sPanel5->setLineWidth(5);
-    sLabelFX15 = DetailsLayout::captionLabel(sPanel5, "sLabelFX15", QStringLiteral("İlçe Merkezine Bağlı Bucak Sayısı : "), 5, 5, 311,
-                              Qt::AlignLeft);
+    sLabelFX15 = DetailsLayout::captionLabel(
+        sPanel5, "sLabelFX15", QStringLiteral("İlçe Merkezine Bağlı Bucak Sayısı : "), 5, 5, 311, Qt::AlignLeft);
     Label_bucak = DetailsLayout::countLabel(sPanel5, "Label_bucak", QStringLiteral(".."), 177, 3, countWidth);
 
     SrDBGrid8 = new TSrDBGrid(sPanel5);

@@ -32,5 +32,5 @@ public:
     EffectLabel* Label_bucak;
     void setSubDistrictCount(int count);   // digits only, the label as wide as they need
     TSrDBGrid* SrDBGrid8;
-    QFrame* sPanel10;    // holds the district description
+    QFrame* sPanel10;   // holds the district description
 };

@@ -53,18 +53,15 @@ QByteArray dataUrlBytes(const QString& name)
 QByteArray storedBytes(const QVariant& picture)
 {
     switch (picture.userType()) {
-    case QMetaType::QImage:
-        return pngOf(picture.value<QImage>());
-    case QMetaType::QPixmap:
-        return pngOf(picture.value<QPixmap>().toImage());
+    case QMetaType::QImage: return pngOf(picture.value<QImage>());
+    case QMetaType::QPixmap: return pngOf(picture.value<QPixmap>().toImage());
     case QMetaType::QByteArray: {
         const QByteArray data = picture.toByteArray();
         if (isPng(data) || isJpeg(data))
             return data;
         return pngOf(QImage::fromData(data));
     }
-    default:
-        return QByteArray();
+    default: return QByteArray();
     }
 }
 
@@ -77,7 +74,7 @@ QString addBytes(const QByteArray& data, QTextDocument* into)
     return name;
 }
 
-} // namespace
+}   // namespace
 
 QVariant none()
 {
@@ -130,4 +127,4 @@ QTextImageFormat add(const QImage& image, QTextDocument* into)
     return format;
 }
 
-} // namespace HeldPictures
+}   // namespace HeldPictures

@@ -31,4 +31,4 @@ void carry(QTextDocument* piece, const QTextDocument* from, QTextDocument* into)
 // for a null image.
 QTextImageFormat add(const QImage& image, QTextDocument* into);
 
-} // namespace HeldPictures
+}   // namespace HeldPictures

@@ -24,7 +24,7 @@ QTextCharFormat firstCharFormat(const QTextBlock& block)
     return block.charFormat();
 }
 
-} // namespace
+}   // namespace
 
 std::optional<Marker> of(const QTextBlock& block, const QColor& textColor)
 {
@@ -32,7 +32,7 @@ std::optional<Marker> of(const QTextBlock& block, const QColor& textColor)
         return std::nullopt;
     const QTextBlockFormat format = block.blockFormat();
     if (!Rtf::ListLayout::hidesQtMarker(format))
-        return std::nullopt; // Qt draws the marker of a list made elsewhere
+        return std::nullopt;   // Qt draws the marker of a list made elsewhere
     const QTextLayout* layout = block.layout();
     const QTextDocument* document = block.document();
     if (!layout || layout->lineCount() == 0 || !document || !document->documentLayout())
@@ -45,8 +45,8 @@ std::optional<Marker> of(const QTextBlock& block, const QColor& textColor)
     const QTextCharFormat charFormat = firstCharFormat(block);
     marker.font = charFormat.font().resolve(document->defaultFont());
     const QBrush brush = charFormat.foreground();
-    marker.color = charFormat.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush
-        ? brush.color() : textColor;
+    marker.color = charFormat.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush ? brush.color()
+                                                                                                        : textColor;
 
     // The first line starts where the text does; the marker stands the hanging offset before.
     const QTextLine line = layout->lineAt(0);
@@ -83,4 +83,4 @@ void paint(QPainter& painter, const QTextDocument& document, const QRectF& area,
     painter.restore();
 }
 
-} // namespace ListMarkers
+}   // namespace ListMarkers

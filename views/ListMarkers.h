@@ -22,7 +22,7 @@ struct Marker {
     QString text;
     QFont font;
     QColor color;
-    QPointF baseline; // the left end of the marker's baseline, in document coordinates
+    QPointF baseline;   // the left end of the marker's baseline, in document coordinates
 };
 
 // The marker of `block`; none when the paragraph is no list paragraph of ours or is not laid
@@ -33,4 +33,4 @@ std::optional<Marker> of(const QTextBlock& block, const QColor& textColor);
 // that is set up in document coordinates.
 void paint(QPainter& painter, const QTextDocument& document, const QRectF& area, const QColor& textColor);
 
-} // namespace ListMarkers
+}   // namespace ListMarkers

@@ -44,7 +44,7 @@ QCheckBox* checkBox(QFrame* panel, const char* name, const QString& caption, int
     return box;
 }
 
-} // namespace
+}   // namespace
 
 MaintenanceView::MaintenanceView(QFrame* panel, DataModule* data) : QObject(panel)
 {

@@ -5,8 +5,8 @@
 #include "DistrictCounts.h"
 #include "Field.h"
 #include "Guard.h"
-#include "RecordSet.h"
 #include "MapViewAccessible.h"
+#include "RecordSet.h"
 #include "TSrDBGrid.h"
 
 #include <QAccessible>
@@ -28,9 +28,10 @@ namespace {
 // The seven geographic regions in the legend's order, as il.bolge spells them; a region the
 // data names otherwise follows them. Each has its own place on the colour wheel, so adding or
 // removing a region recolours no other.
-const QStringList standardRegions = {
-    QStringLiteral("Marmara"), QStringLiteral("Ege"), QStringLiteral("Akdeniz"), QStringLiteral("İç Anadolu"),
-    QStringLiteral("Karadeniz"), QStringLiteral("Doğu Anadolu"), QStringLiteral("Güneydoğu Anadolu")};
+const QStringList standardRegions = {QStringLiteral("Marmara"),          QStringLiteral("Ege"),
+                                     QStringLiteral("Akdeniz"),          QStringLiteral("İç Anadolu"),
+                                     QStringLiteral("Karadeniz"),        QStringLiteral("Doğu Anadolu"),
+                                     QStringLiteral("Güneydoğu Anadolu")};
 
 QPainterPath parsePathData(QStringView d)
 {
@@ -47,10 +48,10 @@ QPainterPath parsePathData(QStringView d)
         const qsizetype start = i;
         if (i < n && (d[i] == QLatin1Char('-') || d[i] == QLatin1Char('+')))
             ++i;
-        while (i < n && (d[i].isDigit() || d[i] == QLatin1Char('.') || d[i] == QLatin1Char('e')
-                         || d[i] == QLatin1Char('E')
-                         || ((d[i] == QLatin1Char('-') || d[i] == QLatin1Char('+'))
-                             && (d[i - 1] == QLatin1Char('e') || d[i - 1] == QLatin1Char('E')))))
+        while (i < n
+               && (d[i].isDigit() || d[i] == QLatin1Char('.') || d[i] == QLatin1Char('e') || d[i] == QLatin1Char('E')
+                   || ((d[i] == QLatin1Char('-') || d[i] == QLatin1Char('+'))
+                       && (d[i - 1] == QLatin1Char('e') || d[i - 1] == QLatin1Char('E')))))
             ++i;
         bool ok = false;
         *out = d.sliced(start, i - start).toDouble(&ok);
@@ -177,8 +178,7 @@ int hueOffset(const QString& region)
 // itself stays in the province's fill colour for a glance (or a test) at the province.
 QRectF labelBox(const QPointF& point, const QSizeF& size, bool below)
 {
-    return QRectF(QPointF(point.x() - size.width() / 2, below ? point.y() + 2 : point.y() - size.height() - 2),
-                  size);
+    return QRectF(QPointF(point.x() - size.width() / 2, below ? point.y() + 2 : point.y() - size.height() - 2), size);
 }
 
 QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
@@ -192,7 +192,7 @@ QColor textOn(const QColor& fill)
     return qGray(fill.rgb()) > 140 ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white);
 }
 
-} // namespace
+}   // namespace
 
 QVector<ProvinceShape> readProvinceShapes(const QString& fileName, QRectF* viewBox)
 {
@@ -630,7 +630,7 @@ void MapView::keyPressEvent(QKeyEvent* event)
         }
     }
     const QPointF zoomCentre = m_current && mapArea().contains(centreOf(m_current)) ? centreOf(m_current)
-                                                                                      : mapArea().center();
+                                                                                    : mapArea().center();
     switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: return zoomAt(1.25, zoomCentre);

@@ -14,7 +14,7 @@ class TSrDBGrid;
 // One province outline of the map resource, in the resource's own coordinates.
 struct ProvinceShape {
     int plate = 0;
-    QString name;            // as the map file spells it; shown when the data lacks the province
+    QString name;   // as the map file spells it; shown when the data lacks the province
     QPainterPath outline;
 };
 
@@ -41,19 +41,19 @@ public:
 
     // The outlines, read from the resource when first needed: the map is seldom the first view.
     const QVector<ProvinceShape>& shapes() const;
-    QTransform mapping() const;            // resource coordinates -> this widget, zoom and pan included
-    QPointF centreOf(int plate) const;     // a point well inside the province, in this widget
-    QPainterPath outlineOf(int plate) const; // in this widget; empty for an unknown plate
-    int plateAt(const QPointF& pos) const; // 0 outside every province
+    QTransform mapping() const;                // resource coordinates -> this widget, zoom and pan included
+    QPointF centreOf(int plate) const;         // a point well inside the province, in this widget
+    QPainterPath outlineOf(int plate) const;   // in this widget; empty for an unknown plate
+    int plateAt(const QPointF& pos) const;     // 0 outside every province
     int currentPlate() const { return m_current; }
-    QColor fillOf(int plate) const;        // the colour the province is filled with now
+    QColor fillOf(int plate) const;   // the colour the province is filled with now
     QColor regionColour(const QString& region) const;
-    QStringList regions() const;           // in the legend's order
+    QStringList regions() const;   // in the legend's order
     QString toolTipFor(int plate);
     QString accessibleNameOf(int plate) const;   // "PLATE NAME"
-    QString labelOf(int plate) const;      // the name or plate drawn on it now, empty where none fits
+    QString labelOf(int plate) const;            // the name or plate drawn on it now, empty where none fits
     bool isChoosable(int plate) const { return m_provinces.contains(plate); }
-    bool choose(int plate);                // makes it Q_il's current row; false for a province the data lacks
+    bool choose(int plate);   // makes it Q_il's current row; false for a province the data lacks
     double zoom() const { return m_zoom; }
     void zoomAt(double factor, const QPointF& fixedPoint);   // the point under fixedPoint stays there
     static QColor missingColour() { return QColor(0xC8, 0xC8, 0xC8); }
@@ -79,7 +79,7 @@ protected:
 
 private:
     struct Province {
-        int row = -1;         // in Q_il
+        int row = -1;   // in Q_il
         QString name;
         QString region;
     };
@@ -89,7 +89,7 @@ private:
     void panBy(const QPointF& delta);
     void keepMapInView();
     QRectF mapArea() const;
-    QTransform fitting() const;            // the whole map into mapArea, before zoom and pan
+    QTransform fitting() const;   // the whole map into mapArea, before zoom and pan
     int legendHeight() const;
     QFont labelFont() const;
     void placeLabels() const;
@@ -103,21 +103,21 @@ private:
     mutable QVector<ProvinceShape> m_shapes;
     mutable QRectF m_viewBox;
     mutable bool m_shapesRead = false;
-    QHash<int, Province> m_provinces;       // by plate, from Q_il
+    QHash<int, Province> m_provinces;   // by plate, from Q_il
     QStringList m_regions;
     QHash<int, int> m_districtCounts;
     bool m_countsStale = true;
     int m_current = 0;
-    mutable QHash<int, QPointF> m_centres;  // resource coordinates
+    mutable QHash<int, QPointF> m_centres;   // resource coordinates
     struct Label {
         QString text;
         bool below = false;   // of the province's inner point, where it did not fit above
     };
-    mutable QHash<int, Label> m_labels;     // by plate, for m_labelsFor
+    mutable QHash<int, Label> m_labels;   // by plate, for m_labelsFor
     mutable QTransform m_labelsFor;
     mutable bool m_labelsStale = true;
     double m_zoom = 1;
-    QPointF m_pan;                          // widget pixels, after the zoom
+    QPointF m_pan;   // widget pixels, after the zoom
     QPoint m_pressedAt;
     QPoint m_dragFrom;
     bool m_dragging = false;

@@ -156,7 +156,7 @@ QAccessibleInterface* mapFactory(const QString& key, QObject* object)
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 void installMapAccessibility()
 {

@@ -14,12 +14,11 @@ bool breaksTheLine(QChar c)
     case 0x2028:   // line separator
     case 0x2029:   // paragraph separator
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-} // namespace
+}   // namespace
 
 QValidator::State OneLineText::validate(QString& input, int& pos) const
 {

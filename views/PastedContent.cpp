@@ -42,7 +42,7 @@ QImage pictureOf(const QMimeData* source)
     return source->hasImage() ? qvariant_cast<QImage>(source->imageData()) : QImage();
 }
 
-} // namespace
+}   // namespace
 
 bool usable(const QMimeData* source)
 {
@@ -81,4 +81,4 @@ bool insert(QTextCursor& cursor, const QMimeData* source, const QFont& font)
     return true;
 }
 
-} // namespace PastedContent
+}   // namespace PastedContent

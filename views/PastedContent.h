@@ -18,4 +18,4 @@ bool usable(const QMimeData* source);
 // without fonts of its own takes `font`.
 bool insert(QTextCursor& cursor, const QMimeData* source, const QFont& font);
 
-} // namespace PastedContent
+}   // namespace PastedContent

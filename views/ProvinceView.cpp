@@ -32,11 +32,14 @@ ProvinceView::ProvinceView(QFrame* panel, DataModule* data, ActionList* actions)
     sLabelFX6 = DetailsLayout::captionLabel(panel, "sLabelFX6", QStringLiteral("Rakım :"), 75, 208, 44);
     DBEdit4 = DetailsLayout::valueBox(panel, "DBEdit4", ds, QStringLiteral("rakim"), 120, 208, 121, false, sLabelFX6);
     sLabelFX7 = DetailsLayout::captionLabel(panel, "sLabelFX7", QStringLiteral("Merkez Nüfusu :"), 33, 232, 86);
-    DBEdit5 = DetailsLayout::valueBox(panel, "DBEdit5", ds, QStringLiteral("nufus_merkez"), 120, 232, 121, false, sLabelFX7);
+    DBEdit5 = DetailsLayout::valueBox(panel, "DBEdit5", ds, QStringLiteral("nufus_merkez"), 120, 232, 121, false,
+                                      sLabelFX7);
     sLabelFX8 = DetailsLayout::captionLabel(panel, "sLabelFX8", QStringLiteral("İl Genel Nüfusu :"), 32, 256, 87);
-    DBEdit6 = DetailsLayout::valueBox(panel, "DBEdit6", ds, QStringLiteral("nufus_genel"), 120, 256, 121, false, sLabelFX8);
+    DBEdit6 = DetailsLayout::valueBox(panel, "DBEdit6", ds, QStringLiteral("nufus_genel"), 120, 256, 121, false,
+                                      sLabelFX8);
     sLabelFX9 = DetailsLayout::captionLabel(panel, "sLabelFX9", QStringLiteral("Toplam Nüfus :"), 39, 280, 80);
-    DBEdit7 = DetailsLayout::valueBox(panel, "DBEdit7", ds, QStringLiteral("toplam_nufus"), 120, 280, 121, false, sLabelFX9);
+    DBEdit7 = DetailsLayout::valueBox(panel, "DBEdit7", ds, QStringLiteral("toplam_nufus"), 120, 280, 121, false,
+                                      sLabelFX9);
 
     ToolBar3 = new QFrame(panel);
     ToolBar3->setObjectName(QStringLiteral("ToolBar3"));

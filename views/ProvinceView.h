@@ -40,5 +40,5 @@ public:
     QToolButton* ToolButton10;
     QToolButton* ToolButton11;
     QToolButton* ToolButton12;
-    QFrame* sPanel9;     // holds the province description
+    QFrame* sPanel9;   // holds the province description
 };

@@ -11,7 +11,7 @@
 namespace {
 const quint32 silver = 0xC0C0C0;
 const quint32 maroon = 0x000080;
-} // namespace
+}   // namespace
 
 WebLabel::WebLabel(const QString& address, QWidget* parent) : QLabel(address, parent), m_address(address)
 {

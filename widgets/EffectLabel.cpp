@@ -34,7 +34,7 @@ void boxBlur(std::vector<int>& alpha, int width, int height, int radius, bool ro
     alpha.swap(out);
 }
 
-} // namespace
+}   // namespace
 
 SoftShadow::SoftShadow(QLabel* label) : QGraphicsEffect(label), m_label(label) {}
 
@@ -56,17 +56,17 @@ QColor SoftShadow::haloColourFor(const QColor& text)
 
 bool SoftShadow::Look::operator==(const Look& o) const
 {
-    return text == o.text && font == o.font && palette == o.palette && enabled == o.enabled
-           && alignment == o.alignment && wordWrap == o.wordWrap && margin == o.margin && indent == o.indent
-           && contents == o.contents && format == o.format && style == o.style && area == o.area && dpr == o.dpr;
+    return text == o.text && font == o.font && palette == o.palette && enabled == o.enabled && alignment == o.alignment
+           && wordWrap == o.wordWrap && margin == o.margin && indent == o.indent && contents == o.contents
+           && format == o.format && style == o.style && area == o.area && dpr == o.dpr;
 }
 
 SoftShadow::Look SoftShadow::lookOf(const QRect& area, qreal dpr) const
 {
     const QLabel* l = m_label;
-    return {l->text(),   l->font(),      l->palette().cacheKey(), l->isEnabled(), l->alignment(),
-            l->wordWrap(), l->margin(),  l->indent(),             l->contentsMargins(), l->textFormat(),
-            l->style(),  area.size(),    dpr};
+    return {l->text(),   l->font(),   l->palette().cacheKey(), l->isEnabled(),  l->alignment(), l->wordWrap(),
+            l->margin(), l->indent(), l->contentsMargins(),    l->textFormat(), l->style(),     area.size(),
+            dpr};
 }
 
 void SoftShadow::draw(QPainter* painter)

@@ -57,7 +57,7 @@ private:
     QByteArray m_cover;   // the text's cover the shadow was made for
     QImage m_shadow;
     QImage m_haloShape;
-    QImage m_halo;         // the shape in m_haloColour
+    QImage m_halo;   // the shape in m_haloColour
     QColor m_haloColour;
 };
 

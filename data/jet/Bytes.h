@@ -7,9 +7,18 @@
 // Little-endian numbers as the Jet file keeps them and the reader process sends them on.
 namespace Jet::detail {
 
-inline quint16 le16(const unsigned char* p) { return quint16(p[0] | (p[1] << 8)); }
-inline quint32 le32(const unsigned char* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
-inline quint64 le64(const unsigned char* p) { return quint64(le32(p)) | (quint64(le32(p + 4)) << 32); }
+inline quint16 le16(const unsigned char* p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+inline quint32 le32(const unsigned char* p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+inline quint64 le64(const unsigned char* p)
+{
+    return quint64(le32(p)) | (quint64(le32(p + 4)) << 32);
+}
 
 inline float leFloat(const unsigned char* p)
 {
@@ -27,4 +36,4 @@ inline double leDouble(const unsigned char* p)
     return d;
 }
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

@@ -19,4 +19,4 @@ constexpr int Memo = 0x0c;
 constexpr int RepId = 0x0f;
 constexpr int Numeric = 0x10;
 
-} // namespace Jet::detail::JetType
+}   // namespace Jet::detail::JetType

@@ -60,7 +60,7 @@ bool startsLikeAccdb(const QByteArray& head)
            && (head.startsWith(ace) || (head.startsWith(jet) && uchar(head[versionOffset]) >= 2));
 }
 
-} // namespace
+}   // namespace
 
 Jet::detail::Header Jet::detail::readHeader(const QString& path)
 {

@@ -9,14 +9,14 @@ namespace Jet::detail {
 
 class TextCodec;
 
-constexpr int catalogPage = 2;    // the table definition of MSysObjects
+constexpr int catalogPage = 2;   // the table definition of MSysObjects
 
 struct Header {
     bool jet4 = false;
     int pageSize = 0;
     qint64 pageCount = 0;
-    int codePage = 0;             // what the file states; 0 when nothing
-    QByteArray password;          // as stored: UTF-16LE (Jet 4) or code page bytes (Jet 3)
+    int codePage = 0;      // what the file states; 0 when nothing
+    QByteArray password;   // as stored: UTF-16LE (Jet 4) or code page bytes (Jet 3)
 };
 
 // Throws AppError for a file missing, unreadable, of another kind or cut short before its catalog.
@@ -24,4 +24,4 @@ Header readHeader(const QString& path);
 
 QString storedPassword(const Header& h, const TextCodec& codec);
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

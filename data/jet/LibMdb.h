@@ -54,4 +54,4 @@ inline const LibMdb& libmdb()
     return library;
 }
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

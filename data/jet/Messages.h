@@ -9,4 +9,4 @@ QString unrecognized(const QString& path);
 QString accdb(const QString& path);
 QString damaged(const QString& path, const QString& why);
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

@@ -179,7 +179,10 @@ void Reader::finish()
         fail(QStringLiteral("its reader ended badly"));
 }
 
-void Reader::fail(const QString& why) const { throw AppError::engine(damaged(m_source.path(), why)); }
+void Reader::fail(const QString& why) const
+{
+    throw AppError::engine(damaged(m_source.path(), why));
+}
 
 QByteArray Reader::frame(char expected, char* kind)
 {

@@ -61,4 +61,4 @@ private:
     static constexpr qint64 stallMs = 20000;
 };
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

@@ -25,9 +25,9 @@ using namespace Jet::detail;
 // The codes the importer reads the reader's columns by are libmdb's.
 static_assert(JetType::Bool == MDB_BOOL && JetType::Byte == MDB_BYTE && JetType::Int == MDB_INT
               && JetType::LongInt == MDB_LONGINT && JetType::Money == MDB_MONEY && JetType::Float == MDB_FLOAT
-              && JetType::Double == MDB_DOUBLE && JetType::DateTime == MDB_DATETIME
-              && JetType::Binary == MDB_BINARY && JetType::Text == MDB_TEXT && JetType::Ole == MDB_OLE
-              && JetType::Memo == MDB_MEMO && JetType::RepId == MDB_REPID && JetType::Numeric == MDB_NUMERIC);
+              && JetType::Double == MDB_DOUBLE && JetType::DateTime == MDB_DATETIME && JetType::Binary == MDB_BINARY
+              && JetType::Text == MDB_TEXT && JetType::Ole == MDB_OLE && JetType::Memo == MDB_MEMO
+              && JetType::RepId == MDB_REPID && JetType::Numeric == MDB_NUMERIC);
 
 // Object names as Access compares them: letter case aside in ASCII only.
 bool sameAsciiName(const char* a, const char* b)
@@ -301,7 +301,7 @@ private:
     std::vector<std::unique_ptr<MdbCatalogEntry>> m_catalog;
 };
 
-} // namespace
+}   // namespace
 
 Jet::detail::MdbFile::MdbFile(const QString& path, const QByteArray& iconvName)
 {

@@ -27,4 +27,4 @@ private:
     void* m_mdb = nullptr;   // libmdb's MdbHandle, whose type only ReaderChild.cpp sees
 };
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

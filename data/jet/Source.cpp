@@ -4,8 +4,7 @@
 #include "ReaderChild.h"
 
 Jet::detail::Source::Source(const QString& path, const QString& password, int codePage)
-    : m_path(path), m_header(readHeader(path)),
-      m_codec(m_header.jet4, m_header.codePage ? m_header.codePage : codePage)
+    : m_path(path), m_header(readHeader(path)), m_codec(m_header.jet4, m_header.codePage ? m_header.codePage : codePage)
 {
     const QString stored = storedPassword(m_header, m_codec);
     // As the Jet provider checks it: exactly, letter case included; a file without one

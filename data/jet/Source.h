@@ -31,4 +31,4 @@ private:
     std::unique_ptr<MdbFile> m_mdb;
 };
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

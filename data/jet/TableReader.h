@@ -16,16 +16,16 @@ namespace Jet::detail {
 struct SourceColumn {
     QString name;
     FieldType type = FieldType::Unknown;
-    int size = 0;            // characters for text, bytes otherwise
-    int jetType = 0;         // the file's own type code
+    int size = 0;      // characters for text, bytes otherwise
+    int jetType = 0;   // the file's own type code
     bool autoNumber = false;
-    int scale = 0;           // decimals
+    int scale = 0;   // decimals
 };
 
 struct SourceTable {
     QString name;
     bool found = false;
-    qint64 rowCount = 0;     // as the table's definition claims it
+    qint64 rowCount = 0;   // as the table's definition claims it
     QVector<SourceColumn> columns;
 
     int indexOf(const QString& column) const;   // ignoring case; -1 when missing
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<Private> d;
 };
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

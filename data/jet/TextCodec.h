@@ -30,4 +30,4 @@ private:
     iconv_t m_iconv = iconv_t(-1);
 };
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

@@ -64,7 +64,7 @@ int fixedSize(int jetType)
     }
 }
 
-} // namespace
+}   // namespace
 
 FieldType Jet::detail::fieldTypeOf(int jetType, bool autoNumber)
 {

@@ -16,4 +16,4 @@ FieldType fieldTypeOf(int jetType, bool autoNumber);
 // One value as the reader sent it; false when it is too short for its type.
 bool decodeValue(const SourceColumn& c, const unsigned char* p, int n, const TextCodec& codec, QVariant* value);
 
-} // namespace Jet::detail
+}   // namespace Jet::detail

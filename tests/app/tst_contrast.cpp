@@ -25,36 +25,46 @@ const char* const skinNames[] = {"Deri Kaplama", "Mavi Plastik", "Ahşap"};   //
 
 // How a case is measured: glyphs of a known colour against their ring, or a state's sign
 // against what it stands on.
-enum class Kind { EffectLabel, Link, LinkHover, InfoStrip, Button, ButtonHover, ButtonPressed, Disabled,
-                  NavigatorGlyph, FocusFrame };
+enum class Kind {
+    EffectLabel,
+    Link,
+    LinkHover,
+    InfoStrip,
+    Button,
+    ButtonHover,
+    ButtonPressed,
+    Disabled,
+    NavigatorGlyph,
+    FocusFrame
+};
 
 struct Case {
     const char* name;     // the control
     const char* button;   // the view button that shows it, or none
     Kind kind;
-    double least;         // the ratio it must reach
-    bool mended;          // false: still below it in some skin or at some ratio (expected to fail there)
+    double least;   // the ratio it must reach
+    bool mended;    // false: still below it in some skin or at some ratio (expected to fail there)
 };
 
 const Case cases[] = {
-    {"sLabelFX1", nullptr, Kind::EffectLabel, 4.5, true},   // the title, bold 12 pt
-    {"sLabelFX2", "sButton1", Kind::EffectLabel, 4.5, true},   // a province caption
-    {"sLabelFX12", "sButton2", Kind::EffectLabel, 4.5, true},   // "İLÇE DETAYLARI :"
-    {"sLabelFX15", "sButton2", Kind::EffectLabel, 4.5, true},   // the sub-district heading on its panel
-    {"Label10", "sButton4", Kind::EffectLabel, 4.5, true},   // the general information
+    {"sLabelFX1", nullptr, Kind::EffectLabel, 4.5, true},        // the title, bold 12 pt
+    {"sLabelFX2", "sButton1", Kind::EffectLabel, 4.5, true},     // a province caption
+    {"sLabelFX12", "sButton2", Kind::EffectLabel, 4.5, true},    // "İLÇE DETAYLARI :"
+    {"sLabelFX15", "sButton2", Kind::EffectLabel, 4.5, true},    // the sub-district heading on its panel
+    {"Label10", "sButton4", Kind::EffectLabel, 4.5, true},       // the general information
     {"sLabelFX18", "BtnYazdir", Kind::EffectLabel, 4.5, true},   // "Yazdırma Seçenekleri"
     {"sWebLabel1", nullptr, Kind::Link, 4.5, true},
     {"sWebLabel1", nullptr, Kind::LinkHover, 4.5, true},
     {"sWebLabel2", "sButton3", Kind::Link, 4.5, true},   // on the left strip
-    {"Label53", nullptr, Kind::InfoStrip, 4.5, true},   // white on the info strip
+    {"Label53", nullptr, Kind::InfoStrip, 4.5, true},    // white on the info strip
     {"sButton1", nullptr, Kind::Button, 4.5, true},
     {"sButton1", nullptr, Kind::ButtonHover, 4.5, true},
     {"sButton1", nullptr, Kind::ButtonPressed, 4.5, true},
     {"BtnYazdir1", "BtnYazdir", Kind::Button, 4.5, true},
     {"BtnYazdir1", "BtnYazdir", Kind::ButtonHover, 4.5, true},
     {"BtnYazdir1", "BtnYazdir", Kind::ButtonPressed, 4.5, true},
-    {"CB1", "sButton3", Kind::Disabled, 4.5, false},   // "İlleri Göster", always disabled
-    {"Post", "sButton3", Kind::NavigatorGlyph, 3.0, true},   // disabled while browsing
+    {"CB1", "sButton3", Kind::Disabled, 4.5, false},          // "İlleri Göster", always disabled
+    {"Post", "sButton3", Kind::NavigatorGlyph, 3.0, true},    // disabled while browsing
     {"Prior", "sButton3", Kind::NavigatorGlyph, 3.0, true},   // disabled on the first row
     {"CB2", "sButton3", Kind::FocusFrame, 3.0, true},
     {"ChkYazdir", "BtnYazdir", Kind::FocusFrame, 3.0, true},
@@ -147,10 +157,8 @@ double measureCase(TForm1& form, const Case& c, int skin)
         return contrast::glyphContrast(image, bare, plain, reach, r, 3, ink).ratio;
     };
     switch (c.kind) {
-    case Kind::EffectLabel:
-        return measured(w);
-    case Kind::Link:
-        return measured(w);
+    case Kind::EffectLabel: return measured(w);
+    case Kind::Link: return measured(w);
     case Kind::LinkHover:
     case Kind::InfoStrip: {
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
@@ -235,7 +243,7 @@ int measure(int argc, char** argv)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 class ContrastTest : public QObject {
     Q_OBJECT

@@ -114,7 +114,7 @@ bool isDark(const QPalette& p)
     return p.color(QPalette::Window).lightness() < 128;
 }
 
-} // namespace
+}   // namespace
 
 class DesktopThemeTest : public QObject {
     Q_OBJECT
@@ -241,8 +241,8 @@ void DesktopThemeTest::everyWindowTakesTheControlPalette()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPalette expected = controlPalette();
-    const QList<QPalette::ColorRole> roles = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                              QPalette::Window, QPalette::Button, QPalette::Highlight,
+    const QList<QPalette::ColorRole> roles = {QPalette::WindowText,      QPalette::Text,           QPalette::ButtonText,
+                                              QPalette::Window,          QPalette::Button,         QPalette::Highlight,
                                               QPalette::HighlightedText, QPalette::PlaceholderText};
     const auto check = [&](QWidget* w, const QPalette& p) {
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
@@ -259,8 +259,8 @@ void DesktopThemeTest::everyWindowTakesTheControlPalette()
     form.cbSkinList->showPopup();
     QWidget* popup = form.cbSkinList->view()->window();
     QVERIFY(popup->isVisible());
-    const QList<QWidget*> windows = {&form, form.Edit1, form.SrDBGrid1->horizontalHeader(), &box, popup,
-                                     form.cbSkinList->view()};
+    const QList<QWidget*> windows = {&form, form.Edit1, form.SrDBGrid1->horizontalHeader(),
+                                     &box,  popup,      form.cbSkinList->view()};
     for (QWidget* w : windows) {
         const QString wrong = check(w, w->palette());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -318,8 +318,8 @@ void DesktopThemeTest::lightDarkAndNoThemeLookTheSame()
                 for (int x = 0; x < image.width(); ++x)
                     differing += (image.pixel(x, y) | 0xFF000000u) != (other.pixel(x, y) | 0xFF000000u);
             QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 under %2: %3 pixels differ from the dark theme's")
-                                                   .arg(name, QString::fromLatin1(theme))
-                                                   .arg(differing)));
+                                                    .arg(name, QString::fromLatin1(theme))
+                                                    .arg(differing)));
         }
     }
 }

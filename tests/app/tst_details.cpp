@@ -1,11 +1,11 @@
 // The province and district views, the record actions and the idle pass.
+#include "BoxRecorder.h"
 #include "DBControls.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "DistrictView.h"
 #include "EffectLabel.h"
 #include "Field.h"
-#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "IdlePass.h"
 #include "ProvinceView.h"
@@ -38,12 +38,15 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::Paint: case QEvent::UpdateRequest: case QEvent::Show: case QEvent::Hide:
-        case QEvent::EnabledChange: case QEvent::Resize: case QEvent::LayoutRequest: case QEvent::ActionChanged:
-            ++count;
-            break;
-        default:
-            break;
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::EnabledChange:
+        case QEvent::Resize:
+        case QEvent::LayoutRequest:
+        case QEvent::ActionChanged: ++count; break;
+        default: break;
         }
         return false;
     }
@@ -56,7 +59,7 @@ void paintLists(TForm1& form)
     form.SrDBGrid1->grab();
 }
 
-} // namespace
+}   // namespace
 
 class DetailsTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -78,7 +81,6 @@ private slots:
     void deletingSubDistricts();
     void idlePassWritesNothingTwice();
     void accessibleNames();
-
 };
 
 void DetailsTest::provinceValues()
@@ -89,12 +91,16 @@ void DetailsTest::provinceValues()
     TForm1 form;
     form.show();
     ProvinceView* v = form.provinceView();
-    struct Box { DBEdit* box; QString text; bool right; bool bold; };
-    const QList<Box> first = {
-        {v->DBEdit3, "1", true, true}, {v->DBEdit10, "322", true, true}, {v->DBEdit1, "Adana", false, true},
-        {v->DBEdit2, "Akdeniz", false, false}, {v->DBEdit4, "23 M", true, false},
-        {v->DBEdit5, "1.768.000", true, false}, {v->DBEdit6, "2.274.106", true, false},
-        {v->DBEdit7, "", true, false}};
+    struct Box {
+        DBEdit* box;
+        QString text;
+        bool right;
+        bool bold;
+    };
+    const QList<Box> first = {{v->DBEdit3, "1", true, true},          {v->DBEdit10, "322", true, true},
+                              {v->DBEdit1, "Adana", false, true},     {v->DBEdit2, "Akdeniz", false, false},
+                              {v->DBEdit4, "23 M", true, false},      {v->DBEdit5, "1.768.000", true, false},
+                              {v->DBEdit6, "2.274.106", true, false}, {v->DBEdit7, "", true, false}};
     for (const Box& b : first) {
         QCOMPARE(b.box->text(), b.text);
         QCOMPARE(bool(b.box->alignment() & Qt::AlignRight), b.right);
@@ -178,12 +184,12 @@ void DetailsTest::subDistrictListHidesForNone()
     QTest::mouseClick(form.sButton2, Qt::LeftButton);
     QWidget* list = form.districtView()->SrDBGrid8;
     form.idlePass()->run();
-    QVERIFY(list->isVisible());   // ".." before the first count keeps it
-    form.data()->Q_ilce->next();  // Kozan: one sub-district
+    QVERIFY(list->isVisible());    // ".." before the first count keeps it
+    form.data()->Q_ilce->next();   // Kozan: one sub-district
     paintLists(form);
     form.idlePass()->run();
     QVERIFY(list->isVisible());
-    form.data()->Q_il->next();    // Ankara's Çankaya has none
+    form.data()->Q_il->next();   // Ankara's Çankaya has none
     paintLists(form);
     QCOMPARE(form.districtView()->Label_bucak->text(), QStringLiteral("0"));
     form.idlePass()->run();

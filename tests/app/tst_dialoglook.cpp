@@ -15,13 +15,13 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QTextEdit>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -112,7 +112,7 @@ void compareLook(const Measured& m, const QPalette& look, const char* skin)
     QVERIFY(m.buttonText >= 4.5);
 }
 
-} // namespace
+}   // namespace
 
 class DialogLookTest : public QObject {
     Q_OBJECT
@@ -161,9 +161,7 @@ void DialogLookTest::boxWearsTheSkin()
                 QVERIFY(label);
                 m = measure(box, qobject_cast<QPushButton*>(box->buttons().first()), label, look);
             },
-            [](QWidget* w) {
-                QTest::mouseClick(static_cast<QMessageBox*>(w)->buttons().first(), Qt::LeftButton);
-            });
+            [](QWidget* w) { QTest::mouseClick(static_cast<QMessageBox*>(w)->buttons().first(), Qt::LeftButton); });
     // The box says what it said before.
     QCOMPARE(caption, QStringLiteral("Information"));
     QCOMPARE(text, QStringLiteral("Kayıt bulunamadı."));

@@ -1,11 +1,11 @@
 // The description editors: data-bound behaviour, formatting, saving and reading back.
+#include "BoxRecorder.h"
 #include "Connection.h"
 #include "DBRichEdit.h"
 #include "DataModule.h"
 #include "DescriptionEditor.h"
 #include "Dialogs.h"
 #include "Field.h"
-#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "IdlePass.h"
 #include "ListMarkers.h"
@@ -34,7 +34,6 @@
 #include <cerrno>
 #include <fstream>
 #include <string>
-
 
 namespace {
 
@@ -158,7 +157,7 @@ QImage photograph()
     return image;
 }
 
-} // namespace
+}   // namespace
 
 class EditorTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -224,9 +223,9 @@ void EditorTest::toolBars()
     QCOMPARE(p->toolBar->geometry(), QRect(5, 5, 329, 27));
     QCOMPARE(p->editor->geometry(), QRect(5, 32, 329, 345));
     const int origin = p->editButton->x();
-    const QList<QPair<QToolButton*, int>> lefts = {{p->boldButton, 31}, {p->italicButton, 54}, {p->underlineButton, 77},
-                                                   {p->bulletsButton, 108}, {p->colourButton, 139}, {p->saveButton, 170},
-                                                   {d->colourButton, 108}, {d->saveButton, 139}};
+    const QList<QPair<QToolButton*, int>> lefts = {
+        {p->boldButton, 31},    {p->italicButton, 54}, {p->underlineButton, 77}, {p->bulletsButton, 108},
+        {p->colourButton, 139}, {p->saveButton, 170},  {d->colourButton, 108},   {d->saveButton, 139}};
     for (const auto& [button, left] : lefts) {
         QCOMPARE(button->x() - origin, left);
         QCOMPARE(button->size(), QSize(23, 22));
@@ -597,16 +596,24 @@ void EditorTest::pasteTakesTextAndPictures_data()
     QTest::addColumn<int>("style");        // of the first pasted character: 1 bold, 2 italic
     for (bool district : {false, true}) {
         for (bool editing : {false, true}) {
-            const QString name = QString::fromLatin1(district ? "district" : "province") + (editing ? ", editing" : ", browsing");
+            const QString name = QString::fromLatin1(district ? "district" : "province")
+                                 + (editing ? ", editing" : ", browsing");
             for (const char* keys : {"Ctrl+V", "Shift+Ins"}) {
                 for (const char* kind : {"empty", "cleared"})
-                    QTest::addRow("%s, %s, %s", qPrintable(name), keys, kind) << district << editing << kind << keys << "" << 0;
+                    QTest::addRow("%s, %s, %s", qPrintable(name), keys, kind)
+                        << district << editing << kind << keys << "" << 0;
                 QTest::addRow("%s, %s, image", qPrintable(name), keys)
                     << district << editing << "image" << keys << QString(QChar::ObjectReplacementCharacter) << 0;
             }
-            QTest::addRow("%s, html", qPrintable(name)) << district << editing << "html" << "Ctrl+V" << "kalın" << 1;
-            QTest::addRow("%s, rtf", qPrintable(name)) << district << editing << "rtf" << "Shift+Ins" << "eğik" << 2;
-            QTest::addRow("%s, text", qPrintable(name)) << district << editing << "text" << "Ctrl+V" << "düz" << 0;
+            QTest::addRow("%s, html", qPrintable(name)) << district << editing << "html"
+                                                        << "Ctrl+V"
+                                                        << "kalın" << 1;
+            QTest::addRow("%s, rtf", qPrintable(name)) << district << editing << "rtf"
+                                                       << "Shift+Ins"
+                                                       << "eğik" << 2;
+            QTest::addRow("%s, text", qPrintable(name)) << district << editing << "text"
+                                                        << "Ctrl+V"
+                                                        << "düz" << 0;
         }
     }
 }
@@ -646,8 +653,9 @@ void EditorTest::pasteTakesTextAndPictures()
         QCOMPARE(editor->toPlainText(), before + pasted);
         QCOMPARE(formatAt(editor, before.size()).fontItalic(), bool(style & 2));
         // A picture is in the file, in the RTF, and reads back as it was copied.
-        const QString stored = SqliteShell::run(f.path(), QStringLiteral("SELECT aciklama FROM %1")
-                                                              .arg(district ? QStringLiteral("ilce") : QStringLiteral("il")));
+        const QString stored = SqliteShell::run(
+            f.path(),
+            QStringLiteral("SELECT aciklama FROM %1").arg(district ? QStringLiteral("ilce") : QStringLiteral("il")));
         QCOMPARE(stored.contains(QLatin1String("{\\pict\\pngblip")), clipboard == QLatin1String("image"));
         if (clipboard == QLatin1String("image")) {
             const QTextImageFormat picture = formatAt(editor, before.size()).toImageFormat();
@@ -709,16 +717,17 @@ void EditorTest::pastedPicturesComeWithTheClipboard_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<bool>("rtf");
     QTest::addColumn<bool>("withPicture");   // the clipboard carries a picture too
-    QTest::addColumn<QString>("pasted");      // @ for each picture
-    QTest::newRow("files named by HTML") << "<html><head><link rel=\"stylesheet\" href=\"file://FILE/harita.png\"></head>"
-                                            "<body style=\"background-image: url(file://FILE/harita.png)\">"
-                                            "<p>Harita: <img src=\"file://FILE/harita.png\"><img src=\"harita.png\">"
-                                            "<img src=\"FILE/harita.png\"> ve <img src=\"DATA\"></p></body></html>"
-                                         << false << false << "Harita:  ve @";
-    QTest::newRow("a web page's picture with its own bytes") << "<img src=\"https://velora.invalid/harita.png\">"
-                                                             << false << true << "@";
-    QTest::newRow("a web page's picture without them") << "<p>Harita <img src=\"https://velora.invalid/harita.png\"></p>"
-                                                       << false << false << "Harita ";
+    QTest::addColumn<QString>("pasted");     // @ for each picture
+    QTest::newRow("files named by HTML")
+        << "<html><head><link rel=\"stylesheet\" href=\"file://FILE/harita.png\"></head>"
+           "<body style=\"background-image: url(file://FILE/harita.png)\">"
+           "<p>Harita: <img src=\"file://FILE/harita.png\"><img src=\"harita.png\">"
+           "<img src=\"FILE/harita.png\"> ve <img src=\"DATA\"></p></body></html>"
+        << false << false << "Harita:  ve @";
+    QTest::newRow("a web page's picture with its own bytes")
+        << "<img src=\"https://velora.invalid/harita.png\">" << false << true << "@";
+    QTest::newRow("a web page's picture without them")
+        << "<p>Harita <img src=\"https://velora.invalid/harita.png\"></p>" << false << false << "Harita ";
     QTest::newRow("RTF with its picture") << "" << true << false << "Harita @";
 }
 
@@ -751,10 +760,13 @@ void EditorTest::pastedPicturesComeWithTheClipboard()
     own.save(&buffer, "PNG");
     auto* data = new QMimeData;
     if (rtf)
-        data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi Harita {\\pict\\pngblip\\picw5\\pich4 " + png.toHex() + "}}");
+        data->setData(QStringLiteral("text/rtf"),
+                      "{\\rtf1\\ansi Harita {\\pict\\pngblip\\picw5\\pich4 " + png.toHex() + "}}");
     else
-        data->setHtml(QString(html).replace(QLatin1String("FILE"), folder.path())
-                          .replace(QLatin1String("DATA"), QLatin1String("data:image/png;base64,") + QLatin1String(png.toBase64())));
+        data->setHtml(QString(html)
+                          .replace(QLatin1String("FILE"), folder.path())
+                          .replace(QLatin1String("DATA"),
+                                   QLatin1String("data:image/png;base64,") + QLatin1String(png.toBase64())));
     if (withPicture)
         data->setImageData(own);
     QApplication::clipboard()->setMimeData(data);
@@ -780,7 +792,8 @@ void EditorTest::pastedPicturesComeWithTheClipboard()
     form.data()->Q_il->refresh();
     editor->grab();
     if (pictures > 0) {
-        const QTextImageFormat picture = formatAt(editor, int(editor->toPlainText().indexOf(QChar::ObjectReplacementCharacter))).toImageFormat();
+        const QTextImageFormat picture =
+            formatAt(editor, int(editor->toPlainText().indexOf(QChar::ObjectReplacementCharacter))).toImageFormat();
         const QImage shown = QImage::fromData(
             editor->document()->resource(QTextDocument::ImageResource, QUrl(picture.name())).toByteArray());
         QCOMPARE(shown.size(), QSize(5, 4));
@@ -796,7 +809,8 @@ void EditorTest::pastedPicturesComeWithTheClipboard()
 // numbers.
 void EditorTest::copyKeepsTheFormatting()
 {
-    const QString rtf = QStringLiteral("\"{\\rtf1\\ansi\\ansicpg1254{\\b Kal\\'fdn}\\par{\\pntext 10.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart10{\\pntxta .}}"
+    const QString rtf = QStringLiteral("\"{\\rtf1\\ansi\\ansicpg1254{\\b Kal\\'fdn}\\par{\\pntext "
+                                       "10.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart10{\\pntxta .}}"
                                        "\\fi-360\\li720 Onuncu\\par}\"");
     Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,") + rtf + QStringLiteral("\n"),
               QStringLiteral("sira,plaka,ilce_adi,aciklama\n1,1,Ceyhan,Ova\n"));
@@ -843,20 +857,22 @@ void EditorTest::toolBarKeepsTheFocus()
         QTest::mouseClick(form.sButton2, Qt::LeftButton);
     DescriptionEditor* e = district ? form.districtDescription() : form.provinceDescription();
     RecordSet* rs = district ? form.data()->Q_ilce : form.data()->Q_il;
-    QMap<QString, QToolButton*> buttons{{"edit", e->editButton}, {"bold", e->boldButton}, {"italic", e->italicButton},
-                                        {"underline", e->underlineButton}, {"bullets", e->bulletsButton},
-                                        {"colour", e->colourButton}, {"save", e->saveButton}};
+    QMap<QString, QToolButton*> buttons{{"edit", e->editButton},       {"bold", e->boldButton},
+                                        {"italic", e->italicButton},   {"underline", e->underlineButton},
+                                        {"bullets", e->bulletsButton}, {"colour", e->colourButton},
+                                        {"save", e->saveButton}};
     e->editor->setFocus();
     if (button != QLatin1String("edit"))
         press(e->editor, QStringLiteral("Ctrl+End Space D"));   // "Ova d"
     idle(form);
-    press(e->editor, QStringLiteral("Shift+Left"));             // "d" selected
+    press(e->editor, QStringLiteral("Shift+Left"));   // "d" selected
     colourAnswer = QColor(0, 0, 200);
     QTest::mouseClick(buttons[button], Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), e->editor);
     QCOMPARE(e->editor->textCursor().selectedText(), button == QLatin1String("edit") ? QString() : QStringLiteral("d"));
     press(e->editor, QStringLiteral("Right A"));
-    QCOMPARE(e->editor->toPlainText(), button == QLatin1String("edit") ? QStringLiteral("Oava") : QStringLiteral("Ova da"));
+    QCOMPARE(e->editor->toPlainText(),
+             button == QLatin1String("edit") ? QStringLiteral("Oava") : QStringLiteral("Ova da"));
     QCOMPARE(rs->state(), RecordSet::State::Edit);
     // The field still holds what was saved last: Esc drops everything typed since.
     QTest::keyClick(e->editor, Qt::Key_Escape);
@@ -867,17 +883,32 @@ void EditorTest::toolBarKeepsTheFocus()
 void EditorTest::browsingMovesTheCaret_data()
 {
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("text");        // after the keys
-    QTest::addColumn<QString>("copied");      // what Ctrl+C left on the clipboard, if pressed
-    QTest::newRow("select all, then the end") << "Ctrl+A Ctrl+End X" << "Bir iki\nüç dörtx" << "";
-    QTest::newRow("end of line") << "End X" << "Bir ikix\nüç dört" << "";
-    QTest::newRow("down, home") << "Down End Home X" << "Bir iki\nxüç dört" << "";
-    QTest::newRow("arrows") << "Right Right Right Delete" << "Biriki\nüç dört" << "";
-    QTest::newRow("shift arrows replace") << "Ctrl+Right Shift+Right Shift+Right X" << "Bir xi\nüç dört" << "";
-    QTest::newRow("page down, backspace") << "PgDown Backspace" << "Bir ikiüç dört" << "";   // the caret goes to the last line
-    QTest::newRow("ctrl+end, ctrl+home") << "Ctrl+End Ctrl+Home X" << "xBir iki\nüç dört" << "";
+    QTest::addColumn<QString>("text");     // after the keys
+    QTest::addColumn<QString>("copied");   // what Ctrl+C left on the clipboard, if pressed
+    QTest::newRow("select all, then the end") << "Ctrl+A Ctrl+End X"
+                                              << "Bir iki\nüç dörtx"
+                                              << "";
+    QTest::newRow("end of line") << "End X"
+                                 << "Bir ikix\nüç dört"
+                                 << "";
+    QTest::newRow("down, home") << "Down End Home X"
+                                << "Bir iki\nxüç dört"
+                                << "";
+    QTest::newRow("arrows") << "Right Right Right Delete"
+                            << "Biriki\nüç dört"
+                            << "";
+    QTest::newRow("shift arrows replace") << "Ctrl+Right Shift+Right Shift+Right X"
+                                          << "Bir xi\nüç dört"
+                                          << "";
+    QTest::newRow("page down, backspace") << "PgDown Backspace"
+                                          << "Bir ikiüç dört"
+                                          << "";   // the caret goes to the last line
+    QTest::newRow("ctrl+end, ctrl+home") << "Ctrl+End Ctrl+Home X"
+                                         << "xBir iki\nüç dört"
+                                         << "";
     QTest::newRow("copy with the keyboard") << "Ctrl+End Shift+Left Shift+Left Shift+Left Shift+Left Ctrl+C"
-                                            << "Bir iki\nüç dört" << "dört";
+                                            << "Bir iki\nüç dört"
+                                            << "dört";
 }
 
 // While browsing the caret moves and selects as in any read-only editor, and the first key that
@@ -936,7 +967,6 @@ void EditorTest::anotherWindowKeepsTheTyping()
     form.data()->Q_il->prior();
     QCOMPARE(editor->toPlainText(), QStringLiteral("Ova d"));
 }
-
 
 // The editor of the view not shown follows every move: shown, it holds the current record's
 // description, and what was typed into it before the view changed reaches its own record.

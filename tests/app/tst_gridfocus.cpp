@@ -64,7 +64,7 @@ QVector<FramePoint> framePoints(const TSrDBGrid* grid)
             {{midX, r.bottom()}, o + QPoint(midX, r.height())}};
 }
 
-} // namespace
+}   // namespace
 
 class GridFocusTest : public QObject {
     Q_OBJECT
@@ -81,10 +81,14 @@ void GridFocusTest::frameShowsTheFocus_data()
     QTest::addColumn<QString>("grid");
     const char* skins[] = {"Deri Kaplama", "Mavi Plastik", "Ahşap"};
     for (int skin = 0; skin < 3; ++skin) {
-        QTest::addRow("%s province list", skins[skin]) << skin << "" << "SrDBGrid2";
-        QTest::addRow("%s district list", skins[skin]) << skin << "" << "SrDBGrid1";
-        QTest::addRow("%s sub-districts", skins[skin]) << skin << "sButton2" << "SrDBGrid8";
-        QTest::addRow("%s maintenance", skins[skin]) << skin << "sButton3" << "SrDBGrid3";
+        QTest::addRow("%s province list", skins[skin]) << skin << ""
+                                                       << "SrDBGrid2";
+        QTest::addRow("%s district list", skins[skin]) << skin << ""
+                                                       << "SrDBGrid1";
+        QTest::addRow("%s sub-districts", skins[skin]) << skin << "sButton2"
+                                                       << "SrDBGrid8";
+        QTest::addRow("%s maintenance", skins[skin]) << skin << "sButton3"
+                                                     << "SrDBGrid3";
     }
 }
 
@@ -111,8 +115,7 @@ void GridFocusTest::frameShowsTheFocus()
     const QImage unfocused = g->grab().toImage();
     const QImage cellsUnfocused = g->viewport()->grab().toImage();
 
-    QTest::keyClick(before, Qt::Key(approach.key),
-                    approach.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(before, Qt::Key(approach.key), approach.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
     QTRY_VERIFY(g->hasFocus());
     QTest::qWait(50);
     const QImage focused = g->grab().toImage();
@@ -121,9 +124,9 @@ void GridFocusTest::frameShowsTheFocus()
         const QColor sign = focused.pixelColor(p.onFrame), was = unfocused.pixelColor(p.onFrame);
         const QColor outside = around.pixelColor(p.outside);
         const double againstOutside = contrastRatio(sign, outside), againstUnfocused = contrastRatio(sign, was);
-        qInfo("%s at (%d,%d): %s against %s outside %.2f:1, against the unfocused frame %s %.2f:1",
-              qPrintable(grid), p.onFrame.x(), p.onFrame.y(), qPrintable(sign.name()), qPrintable(outside.name()),
-              againstOutside, qPrintable(was.name()), againstUnfocused);
+        qInfo("%s at (%d,%d): %s against %s outside %.2f:1, against the unfocused frame %s %.2f:1", qPrintable(grid),
+              p.onFrame.x(), p.onFrame.y(), qPrintable(sign.name()), qPrintable(outside.name()), againstOutside,
+              qPrintable(was.name()), againstUnfocused);
         // The province list's top edge meets the search panel's own black border line.
         if (!(grid == QLatin1String("SrDBGrid2") && p.onFrame.y() == 0))
             QVERIFY2(againstOutside >= 3.0, qPrintable(QString::number(againstOutside)));

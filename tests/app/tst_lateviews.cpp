@@ -106,7 +106,7 @@ void clickCell(TSrDBGrid* grid, int row, int column)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
 }
 
-} // namespace
+}   // namespace
 
 class LateViewsTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -305,13 +305,19 @@ void LateViewsTest::lateGridsTakeTypingAndPost()
     click(form, k->CB3);
     QVERIFY(k->SrDBGrid7->isVisible());
     // Each level's first row: the cell typed into, the bar that posts it, where it is stored.
-    struct Cell { TSrDBGrid* grid; DBNavigator* bar; int column; QString text; QString check; };
-    const Cell cells[] = {
-        {k->SrDBGrid3, k->DBNavigator1, 3, QStringLiteral("Çukurova"), QStringLiteral("SELECT bolge FROM il WHERE plaka=1")},
-        {k->SrDBGrid4, k->DBNavigator2, 0, QStringLiteral("Yeni Ceyhan"),
-         QStringLiteral("SELECT ilce_adi FROM ilce WHERE sira=1")},
-        {k->SrDBGrid7, k->DBNavigator4, 1, QStringLiteral("25"),
-         QStringLiteral("SELECT ilceye_uzaklik FROM ilce_bucak WHERE sira=1 AND bucak_adi='%1'")}};
+    struct Cell {
+        TSrDBGrid* grid;
+        DBNavigator* bar;
+        int column;
+        QString text;
+        QString check;
+    };
+    const Cell cells[] = {{k->SrDBGrid3, k->DBNavigator1, 3, QStringLiteral("Çukurova"),
+                           QStringLiteral("SELECT bolge FROM il WHERE plaka=1")},
+                          {k->SrDBGrid4, k->DBNavigator2, 0, QStringLiteral("Yeni Ceyhan"),
+                           QStringLiteral("SELECT ilce_adi FROM ilce WHERE sira=1")},
+                          {k->SrDBGrid7, k->DBNavigator4, 1, QStringLiteral("25"),
+                           QStringLiteral("SELECT ilceye_uzaklik FROM ilce_bucak WHERE sira=1 AND bucak_adi='%1'")}};
     for (const Cell& c : cells) {
         const QString check = c.check.arg(c.grid->model()->index(0, 0).data().toString());
         clickCell(c.grid, 0, c.column);
@@ -360,8 +366,8 @@ void LateViewsTest::aLateDescriptionTakesTypingAndSaves()
     click(form, e->saveButton);
     form.idlePass()->run();
     QCOMPARE(form.data()->Q_ilce->state(), RecordSet::State::Browse);
-    QVERIFY(f.stored(QStringLiteral("SELECT aciklama FROM ilce WHERE sira=1")).toString().contains(
-        QStringLiteral("tarlas")));
+    QVERIFY(
+        f.stored(QStringLiteral("SELECT aciklama FROM ilce WHERE sira=1")).toString().contains(QStringLiteral("tarlas")));
     QVERIFY(!e->boldButton->isEnabled());
     QVERIFY(boxes.isEmpty());
 }
@@ -466,9 +472,9 @@ void LateViewsTest::closedWithoutOpeningAView()
         for (const char* button : viewButtons)
             QVERIFY2(!built(form, QLatin1String(button)), button);
         if (before == QLatin1String("typing"))
-            QCOMPARE(f.stored(QStringLiteral("SELECT aciklama FROM il WHERE plaka=1")).toString().contains(
-                         QStringLiteral(" x")),
-                     true);
+            QCOMPARE(
+                f.stored(QStringLiteral("SELECT aciklama FROM il WHERE plaka=1")).toString().contains(QStringLiteral(" x")),
+                true);
         // The idle pass runs on after the close, the views still unbuilt.
         form.idlePass()->run();
     }

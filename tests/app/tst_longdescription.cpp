@@ -1,11 +1,11 @@
 // Long descriptions: read in the background while the window goes on, and never mixed up
 // with another record's, lost under typing or written back half read.
+#include "BoxRecorder.h"
 #include "DBRichEdit.h"
 #include "DataModule.h"
 #include "DescriptionEditor.h"
 #include "DescriptionLoader.h"
 #include "Field.h"
-#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "IdlePass.h"
 #include "RecordSet.h"
@@ -30,7 +30,8 @@ QString longRtf(const QString& last, int paragraphs = 12000)
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}}"
                                  "\\pard\\f0\\fs16 ");
     for (int i = 0; i < paragraphs; ++i)
-        rtf += QStringLiteral("Paragraf %1: \\b Seyhan\\b0  ovas\\'fd ve \\'c7ukurova'n\\'fdn bereketli topraklar\\'fd.\\par\n")
+        rtf += QStringLiteral(
+                   "Paragraf %1: \\b Seyhan\\b0  ovas\\'fd ve \\'c7ukurova'n\\'fdn bereketli topraklar\\'fd.\\par\n")
                    .arg(i);
     rtf += last + QStringLiteral("}");
     return rtf;
@@ -108,7 +109,7 @@ Fixture twoProvinces()
     return Fixture(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,\n6,Ankara,Bozkır\n"));
 }
 
-} // namespace
+}   // namespace
 
 class LongDescriptionTest : public QObject, protected BoxRecorder {
     Q_OBJECT

@@ -11,11 +11,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QTextEdit>
-#include <QGraphicsEffect>
-#include <QPushButton>
 #include <QFontMetrics>
+#include <QGraphicsEffect>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -50,7 +50,7 @@ QPair<int, int> inkColumns(QLabel* label, const QColor& text)
     return {first, last};
 }
 
-} // namespace
+}   // namespace
 
 class LookTest : public QObject {
     Q_OBJECT
@@ -94,8 +94,8 @@ void LookTest::captionsEndAtTheirBoxes_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("rightEdge");   // the last column the text may cover, +1
-    for (const char* name : {"sLabelFX4", "sLabelFX2", "sLabelFX3", "sLabelFX10", "sLabelFX6", "sLabelFX7",
-                             "sLabelFX8", "sLabelFX9"})
+    for (const char* name :
+         {"sLabelFX4", "sLabelFX2", "sLabelFX3", "sLabelFX10", "sLabelFX6", "sLabelFX7", "sLabelFX8", "sLabelFX9"})
         QTest::newRow(name) << name << 119;
     QTest::newRow("sLabelFX16") << "sLabelFX16" << 245;
     for (const char* name : {"sLabelFX5", "sLabelFX11", "sLabelFX13", "sLabelFX14"})
@@ -319,7 +319,7 @@ void LookTest::shadowFollowsTheText()
     for (EffectLabel* l : {changed, fresh})
         l->setGeometry(10, l == changed ? 5 : 30, 120, 21);
     panel.show();
-    panel.grab();                      // the first text's shadow is made and kept
+    panel.grab();   // the first text's shadow is made and kept
     changed->setText(QStringLiteral("12345"));
     const QImage all = panel.grab().toImage();
     QCOMPARE(all.copy(changed->geometry()), all.copy(fresh->geometry()));

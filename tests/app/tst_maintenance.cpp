@@ -1,4 +1,5 @@
 // The record maintenance view: navigator bars, editable grids, the levels' idle rules.
+#include "BoxRecorder.h"
 #include "Connection.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
@@ -7,20 +8,18 @@
 #include "DistrictView.h"
 #include "EffectLabel.h"
 #include "Field.h"
-#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "GridCellEditor.h"
 #include "IdlePass.h"
 #include "MaintenanceView.h"
 #include "ProvinceView.h"
-#include "RecordActions.h"
 #include "ReadOnlyFile.h"
-#include "SqliteShell.h"
+#include "RecordActions.h"
 #include "RecordSet.h"
 #include "SqliteShell.h"
 #include "TForm1.h"
-#include "Typing.h"
 #include "TSrDBGrid.h"
+#include "Typing.h"
 
 #include <functional>
 #include <map>
@@ -32,7 +31,6 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
-
 
 namespace {
 
@@ -131,7 +129,7 @@ QString rowValues(const TSrDBGrid* grid)
     QStringList values;
     for (int c = 0; c < grid->columns().size(); ++c) {
         const QVariant v = grid->fieldOfColumn(c)->value();
-        values << (v.isNull() ? QStringLiteral("NULL")
+        values << (v.isNull()                            ? QStringLiteral("NULL")
                    : grid->fieldOfColumn(c)->isInteger() ? v.toString()
                                                          : QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
     }
@@ -144,7 +142,8 @@ QString storedValues(TForm1& form, const TSrDBGrid* grid, const QString& table, 
     QStringList quoted;
     for (const TSrDBGrid::Column& c : grid->columns())
         quoted << QStringLiteral("quote(%1)").arg(c.fieldName);
-    return stored(form, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(QStringLiteral("||','||")), table, where))
+    return stored(form,
+                  QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted.join(QStringLiteral("||','||")), table, where))
         .toString();
 }
 
@@ -167,11 +166,11 @@ void postWithTheButton(TForm1& form, TSrDBGrid* grid, int column, const QString&
 // sub-districts whose number names no district, read by the sqlite3 shell.
 QString orphansIn(const Fixture& f)
 {
-    return SqliteShell::run(
-        f.path(), QStringLiteral("SELECT (SELECT count(*) FROM ilce WHERE plaka IS NULL OR plaka NOT IN "
-                                 "(SELECT plaka FROM il WHERE plaka IS NOT NULL)) || ' ' || "
-                                 "(SELECT count(*) FROM ilce_bucak WHERE sira IS NULL OR sira NOT IN "
-                                 "(SELECT sira FROM ilce WHERE sira IS NOT NULL))"));
+    return SqliteShell::run(f.path(),
+                            QStringLiteral("SELECT (SELECT count(*) FROM ilce WHERE plaka IS NULL OR plaka NOT IN "
+                                           "(SELECT plaka FROM il WHERE plaka IS NOT NULL)) || ' ' || "
+                                           "(SELECT count(*) FROM ilce_bucak WHERE sira IS NULL OR sira NOT IN "
+                                           "(SELECT sira FROM ilce WHERE sira IS NOT NULL))"));
 }
 
 // A click on a grid's empty space: the grid takes the focus, no cell is chosen.
@@ -185,7 +184,7 @@ void clickButton(DBNavigator* bar, DBNavigator::Button button)
     QTest::mouseClick(bar->button(button), Qt::LeftButton);
 }
 
-} // namespace
+}   // namespace
 
 class MaintenanceTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -234,7 +233,6 @@ private slots:
     void deletingTakesTheDetails();
     void newPlateTakesTheDistricts_data();
     void newPlateTakesTheDistricts();
-
 };
 
 void MaintenanceTest::layout()
@@ -259,7 +257,8 @@ void MaintenanceTest::layout()
     // A default width fits ten digits of the cell font, or the title if that is wider.
     const QFontMetrics cell(k->SrDBGrid3->font());
     const QFontMetrics title(k->SrDBGrid3->horizontalHeader()->font());
-    const int rakim = qMax(10 * cell.horizontalAdvance(QLatin1Char('0')) + 4, title.horizontalAdvance(QStringLiteral("Rakım")) + 4);
+    const int rakim = qMax(10 * cell.horizontalAdvance(QLatin1Char('0')) + 4,
+                           title.horizontalAdvance(QStringLiteral("Rakım")) + 4);
     QCOMPARE(k->SrDBGrid3->columnWidth(4), rakim + 1);
     const int merkez = qMax(10 * cell.horizontalAdvance(QLatin1Char('0')) + 4,
                             title.horizontalAdvance(QStringLiteral("Merkez Nüfusu")) + 4);
@@ -326,12 +325,18 @@ void MaintenanceTest::navigatorStates_data()
     // Which of first, prior, next, last, insert, delete, post, cancel, refresh are enabled.
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("enabled");
-    QTest::newRow("empty") << "empty" << "insert refresh";
-    QTest::newRow("at beginning") << "opened" << "next last insert delete refresh";
-    QTest::newRow("at end") << "last" << "first prior insert delete refresh";
-    QTest::newRow("between") << "next" << "first prior next last insert delete refresh";
-    QTest::newRow("stepped onto first") << "next prior" << "first prior next last insert delete refresh";
-    QTest::newRow("editing") << "edit" << "next last insert delete post cancel refresh";
+    QTest::newRow("empty") << "empty"
+                           << "insert refresh";
+    QTest::newRow("at beginning") << "opened"
+                                  << "next last insert delete refresh";
+    QTest::newRow("at end") << "last"
+                            << "first prior insert delete refresh";
+    QTest::newRow("between") << "next"
+                             << "first prior next last insert delete refresh";
+    QTest::newRow("stepped onto first") << "next prior"
+                                        << "first prior next last insert delete refresh";
+    QTest::newRow("editing") << "edit"
+                             << "next last insert delete post cancel refresh";
 }
 
 void MaintenanceTest::navigatorStates()
@@ -344,9 +349,12 @@ void MaintenanceTest::navigatorStates()
     QTest::mouseClick(form.sButton3, Qt::LeftButton);
     DBNavigator* bar = form.maintenanceView()->DBNavigator1;
     for (const QString& step : situation.split(QLatin1Char(' '))) {
-        if (step == QLatin1String("next")) QTest::mouseClick(bar->button(DBNavigator::Next), Qt::LeftButton);
-        if (step == QLatin1String("prior")) QTest::mouseClick(bar->button(DBNavigator::Prior), Qt::LeftButton);
-        if (step == QLatin1String("last")) QTest::mouseClick(bar->button(DBNavigator::Last), Qt::LeftButton);
+        if (step == QLatin1String("next"))
+            QTest::mouseClick(bar->button(DBNavigator::Next), Qt::LeftButton);
+        if (step == QLatin1String("prior"))
+            QTest::mouseClick(bar->button(DBNavigator::Prior), Qt::LeftButton);
+        if (step == QLatin1String("last"))
+            QTest::mouseClick(bar->button(DBNavigator::Last), Qt::LeftButton);
         if (step == QLatin1String("edit")) {
             form.maintenanceView()->SrDBGrid3->setFocus();
             typeText(form.maintenanceView()->SrDBGrid3, QStringLiteral("7"));
@@ -631,21 +639,26 @@ void MaintenanceTest::newRowTypedFieldByField_data()
     // Each new row is begun with Insert on the first row; the steps include cells tabbed
     // through untouched, closed and opened (F2), a value corrected after Shift+Tab, and keys
     // an open cell does not use (F2, Insert), which leave its typing alone.
-    QTest::newRow("province")
-        << "SrDBGrid3"
-        << QStringList{"81", "<Tab>", "Düzce", "<Tab>", "380", "<Tab>", "<Tab>", "160", "<Tab>", "12345", "<Tab>",
-                       "67890", "<BackTab>", "12346", "<Tab>", "<F2>", "<Tab>", "80235"}
-        << 7 << "il" << "plaka=81" << "81,'Düzce',380,NULL,160,12346,67890,80235";
-    QTest::newRow("district")
-        << "SrDBGrid4"
-        << QStringList{"Yüreğir", "<F2>", "<Tab>", "10", "<Tab>", "400000", "<BackTab>", "12", "<Tab>", "<F2>", "<Tab>", "500000"}
-        << 3 << "ilce" << "ilce_adi='Yüreğir'" << "'Yüreğir',12,400000,500000";
-    QTest::newRow("sub-district")
-        << "SrDBGrid7" << QStringList{"Yeni", "<Insert>", "<Tab>", "5", "<Tab>", "48", "<BackTab>", "6"}
-        << 1 << "ilce_bucak" << "bucak_adi='Yeni'" << "'Yeni',6,48";
+    QTest::newRow("province") << "SrDBGrid3" << QStringList{"81",        "<Tab>", "Düzce", "<Tab>", "380",   "<Tab>",
+                                                            "<Tab>",     "160",   "<Tab>", "12345", "<Tab>", "67890",
+                                                            "<BackTab>", "12346", "<Tab>", "<F2>",  "<Tab>", "80235"}
+                              << 7 << "il"
+                              << "plaka=81"
+                              << "81,'Düzce',380,NULL,160,12346,67890,80235";
+    QTest::newRow("district") << "SrDBGrid4" << QStringList{"Yüreğir",   "<F2>", "<Tab>", "10",   "<Tab>", "400000",
+                                                            "<BackTab>", "12",   "<Tab>", "<F2>", "<Tab>", "500000"}
+                              << 3 << "ilce"
+                              << "ilce_adi='Yüreğir'"
+                              << "'Yüreğir',12,400000,500000";
+    QTest::newRow("sub-district") << "SrDBGrid7"
+                                  << QStringList{"Yeni", "<Insert>", "<Tab>", "5", "<Tab>", "48", "<BackTab>", "6"} << 1
+                                  << "ilce_bucak"
+                                  << "bucak_adi='Yeni'"
+                                  << "'Yeni',6,48";
     QTest::newRow("sub-district, backwards")
-        << "SrDBGrid7" << QStringList{"<Tab>", "<Tab>", "48", "<BackTab>", "6", "<BackTab>", "Yeni"}
-        << 0 << "ilce_bucak" << "bucak_adi='Yeni'" << "'Yeni',6,48";
+        << "SrDBGrid7" << QStringList{"<Tab>", "<Tab>", "48", "<BackTab>", "6", "<BackTab>", "Yeni"} << 0 << "ilce_bucak"
+        << "bucak_adi='Yeni'"
+        << "'Yeni',6,48";
 }
 
 void MaintenanceTest::newRowTypedFieldByField()
@@ -678,7 +691,7 @@ void MaintenanceTest::refusedTextKeepsTheCell_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("key");   // 0: a click on the next cell of the row
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("step");   // where the key takes the cell once the text is taken
+    QTest::addColumn<int>("step");       // where the key takes the cell once the text is taken
     QTest::addColumn<bool>("correct");   // corrected, or undone with Esc
     const struct {
         const char* grid;
@@ -777,12 +790,21 @@ void MaintenanceTest::postButtonKeepsTheCell_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("values");
-    QTest::newRow("province, typed") << "SrDBGrid3" << 2 << "999" << "il" << "plaka=1"
+    QTest::newRow("province, typed") << "SrDBGrid3" << 2 << "999"
+                                     << "il"
+                                     << "plaka=1"
                                      << "1,'Adana',999,'Akdeniz',23,NULL,2237940,NULL";
-    QTest::newRow("province, opened") << "SrDBGrid3" << 6 << "" << "il" << "plaka=1"
+    QTest::newRow("province, opened") << "SrDBGrid3" << 6 << ""
+                                      << "il"
+                                      << "plaka=1"
                                       << "1,'Adana',322,'Akdeniz',23,NULL,2237940,NULL";
-    QTest::newRow("district, typed") << "SrDBGrid4" << 0 << "Seyhan" << "ilce" << "sira=1" << "'Seyhan',43,NULL,NULL";
-    QTest::newRow("sub-district, typed") << "SrDBGrid7" << 1 << "25" << "ilce_bucak" << "bucak_adi='Yumurtalık'"
+    QTest::newRow("district, typed") << "SrDBGrid4" << 0 << "Seyhan"
+                                     << "ilce"
+                                     << "sira=1"
+                                     << "'Seyhan',43,NULL,NULL";
+    QTest::newRow("sub-district, typed") << "SrDBGrid7" << 1 << "25"
+                                         << "ilce_bucak"
+                                         << "bucak_adi='Yumurtalık'"
                                          << "'Yumurtalık',25,NULL";
 }
 
@@ -811,20 +833,24 @@ void MaintenanceTest::tabPastTheLastCellAppends_data()
 {
     QTest::addColumn<QString>("grid");
     QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("last");       // typed into the last cell of the last row
-    QTest::addColumn<QStringList>("steps");  // a new row typed field by field, each ended with Tab
+    QTest::addColumn<QString>("last");        // typed into the last cell of the last row
+    QTest::addColumn<QStringList>("steps");   // a new row typed field by field, each ended with Tab
     QTest::addColumn<QString>("where");
-    QTest::addColumn<QString>("values");     // the new row as the file holds it
-    QTest::newRow("province")
-        << "SrDBGrid3" << "il" << "5000"
-        << QStringList{"81", "Düzce", "380", "Karadeniz", "160", "12346", "67890", "80235"} << "plaka=81"
-        << "81|Düzce|380|Karadeniz|160|12346|67890|80235";
-    QTest::newRow("district")
-        << "SrDBGrid4" << "ilce" << "9000" << QStringList{"Yüreğir", "10", "400000", "500000"}
-        << "ilce_adi='Yüreğir'" << "Yüreğir|10|400000|500000";
-    QTest::newRow("sub-district")
-        << "SrDBGrid7" << "ilce_bucak" << "66" << QStringList{"Yeni", "6", "48"} << "bucak_adi='Yeni'"
-        << "Yeni|6|48";
+    QTest::addColumn<QString>("values");   // the new row as the file holds it
+    QTest::newRow("province") << "SrDBGrid3"
+                              << "il"
+                              << "5000"
+                              << QStringList{"81", "Düzce", "380", "Karadeniz", "160", "12346", "67890", "80235"}
+                              << "plaka=81"
+                              << "81|Düzce|380|Karadeniz|160|12346|67890|80235";
+    QTest::newRow("district") << "SrDBGrid4"
+                              << "ilce"
+                              << "9000" << QStringList{"Yüreğir", "10", "400000", "500000"} << "ilce_adi='Yüreğir'"
+                              << "Yüreğir|10|400000|500000";
+    QTest::newRow("sub-district") << "SrDBGrid7"
+                                  << "ilce_bucak"
+                                  << "66" << QStringList{"Yeni", "6", "48"} << "bucak_adi='Yeni'"
+                                  << "Yeni|6|48";
 }
 
 // Tab on the last cell of the last row stores the row and goes on to a new row at the first
@@ -903,10 +929,14 @@ void MaintenanceTest::refusedViewSwitchLeavesTheButtonUp_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("grid");
     QTest::addColumn<int>("column");
-    QTest::newRow("İl Detayları, province cell") << "sButton1" << "SrDBGrid3" << 4;
-    QTest::newRow("İlçe Detayları, district cell") << "sButton2" << "SrDBGrid4" << 1;
-    QTest::newRow("Genel Bilgiler, sub-district cell") << "sButton4" << "SrDBGrid7" << 1;
-    QTest::newRow("Yazdır, province cell") << "BtnYazdir" << "SrDBGrid3" << 2;
+    QTest::newRow("İl Detayları, province cell") << "sButton1"
+                                                 << "SrDBGrid3" << 4;
+    QTest::newRow("İlçe Detayları, district cell") << "sButton2"
+                                                   << "SrDBGrid4" << 1;
+    QTest::newRow("Genel Bilgiler, sub-district cell") << "sButton4"
+                                                       << "SrDBGrid7" << 1;
+    QTest::newRow("Yazdır, province cell") << "BtnYazdir"
+                                           << "SrDBGrid3" << 2;
 }
 
 // A view button pressed while a cell holds text its field refuses: the refusal is shown once,
@@ -950,8 +980,8 @@ void MaintenanceTest::refusedViewSwitchLeavesTheButtonUp()
     user.stop();
 
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0], QStringLiteral("'12a' is not a valid integer value for field '%1'")
-                           .arg(g->columns()[column].fieldName));
+    QCOMPARE(shown[0],
+             QStringLiteral("'12a' is not a valid integer value for field '%1'").arg(g->columns()[column].fieldName));
     QVERIFY(!b->isDown());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(b);
     QVERIFY(accessible);
@@ -1029,7 +1059,8 @@ void MaintenanceTest::columnsScrollWhole()
     // No column is cut at the left edge: the first one shown starts there.
     for (int c = 0; c < 3; ++c) {
         const int left = grid->columnViewportPosition(c);
-        QVERIFY2(left >= 0 || left + grid->columnWidth(c) <= 0, qPrintable(QStringLiteral("column %1 at %2").arg(c).arg(left)));
+        QVERIFY2(left >= 0 || left + grid->columnWidth(c) <= 0,
+                 qPrintable(QStringLiteral("column %1 at %2").arg(c).arg(left)));
     }
     QCOMPARE(grid->horizontalHeader()->offset(), grid->horizontalHeader()->sectionPosition(grid->columnAt(0)));
     play({"<BackTab>", "<BackTab>"});
@@ -1041,11 +1072,16 @@ void MaintenanceTest::detailRowsNeedAStoredMaster_data()
 {
     QTest::addColumn<QString>("begun");   // the new row begun under a master still being inserted
     QTest::addColumn<QString>("end");     // how the user ends
-    QTest::newRow("sub-district, district stored with the navigator") << "sub-district" << "navigator";
-    QTest::newRow("sub-district, window closed") << "sub-district" << "close";
-    QTest::newRow("sub-district left open, window closed") << "sub-district" << "close open";
-    QTest::newRow("district, province cancelled with the navigator") << "district" << "navigator";
-    QTest::newRow("district left open, window closed") << "district" << "close open";
+    QTest::newRow("sub-district, district stored with the navigator") << "sub-district"
+                                                                      << "navigator";
+    QTest::newRow("sub-district, window closed") << "sub-district"
+                                                 << "close";
+    QTest::newRow("sub-district left open, window closed") << "sub-district"
+                                                           << "close open";
+    QTest::newRow("district, province cancelled with the navigator") << "district"
+                                                                     << "navigator";
+    QTest::newRow("district left open, window closed") << "district"
+                                                       << "close open";
 }
 
 // A row begun under a master that is still being inserted: the master is stored first, so the
@@ -1076,24 +1112,30 @@ void MaintenanceTest::detailRowsNeedAStoredMaster()
         type(QStringLiteral("Ilce91"));
     }
     if (!end.endsWith(QLatin1String("open"))) {
-        press(Qt::Key_Down);   // stores the row and begins another,
+        press(Qt::Key_Down);     // stores the row and begins another,
         press(Qt::Key_Escape);   // which is dropped
     }
     if (end == QLatin1String("navigator"))
-        clickButton(subDistrict ? k->DBNavigator2 : k->DBNavigator1, subDistrict ? DBNavigator::Post : DBNavigator::Cancel);
+        clickButton(subDistrict ? k->DBNavigator2 : k->DBNavigator1,
+                    subDistrict ? DBNavigator::Post : DBNavigator::Cancel);
     else
         QVERIFY(form.close());
 
     if (subDistrict)
-        QCOMPARE(SqliteShell::run(f.path(), QStringLiteral(
-                     "SELECT quote(b.bucak_adi)||','||quote(b.ilceye_uzaklik)||','||quote(i.ilce_adi)||','||quote(i.plaka) "
-                     "FROM ilce_bucak b JOIN ilce i ON i.sira = b.sira WHERE b.bucak_adi = 'YetimBucak'")),
-                 QStringLiteral("'YetimBucak',4,'YetimIlce',1"));
+        QCOMPARE(
+            SqliteShell::run(
+                f.path(),
+                QStringLiteral(
+                    "SELECT "
+                    "quote(b.bucak_adi)||','||quote(b.ilceye_uzaklik)||','||quote(i.ilce_adi)||','||quote(i.plaka) "
+                    "FROM ilce_bucak b JOIN ilce i ON i.sira = b.sira WHERE b.bucak_adi = 'YetimBucak'")),
+            QStringLiteral("'YetimBucak',4,'YetimIlce',1"));
     else
-        QCOMPARE(SqliteShell::run(f.path(), QStringLiteral(
-                     "SELECT quote(i.ilce_adi)||','||quote(p.il_adi)||','||quote(p.plaka) "
-                     "FROM ilce i JOIN il p ON p.plaka = i.plaka WHERE i.ilce_adi = 'Ilce91'")),
-                 QStringLiteral("'Ilce91','Yeniil91',91"));
+        QCOMPARE(
+            SqliteShell::run(f.path(),
+                             QStringLiteral("SELECT quote(i.ilce_adi)||','||quote(p.il_adi)||','||quote(p.plaka) "
+                                            "FROM ilce i JOIN il p ON p.plaka = i.plaka WHERE i.ilce_adi = 'Ilce91'")),
+            QStringLiteral("'Ilce91','Yeniil91',91"));
     QCOMPARE(orphansIn(f), QStringLiteral("0 0"));
     QVERIFY(boxes.isEmpty());
     if (end != QLatin1String("navigator"))
@@ -1118,12 +1160,21 @@ void MaintenanceTest::refusedMasterBeginsNoDetail_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("how");   // how the district is begun
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("shown");     // districts the new plate shows meanwhile (another province's)
+    QTest::addColumn<int>("shown");   // districts the new plate shows meanwhile (another province's)
     const QString duplicate = QStringLiteral("UNIQUE constraint failed: il.plaka.");
-    QTest::newRow("plate of another province, Insert") << "6" << "Yinelenen" << "key" << duplicate << 1;
-    QTest::newRow("plate of another province, typing") << "6" << "Yinelenen" << "typing" << duplicate << 1;
-    QTest::newRow("plate of another province, navigator") << "6" << "Yinelenen" << "button" << duplicate << 1;
-    QTest::newRow("refused by the file, Insert") << "91" << "" << "key" << "a province needs a name." << 0;
+    QTest::newRow("plate of another province, Insert") << "6"
+                                                       << "Yinelenen"
+                                                       << "key" << duplicate << 1;
+    QTest::newRow("plate of another province, typing") << "6"
+                                                       << "Yinelenen"
+                                                       << "typing" << duplicate << 1;
+    QTest::newRow("plate of another province, navigator") << "6"
+                                                          << "Yinelenen"
+                                                          << "button" << duplicate << 1;
+    QTest::newRow("refused by the file, Insert") << "91"
+                                                 << ""
+                                                 << "key"
+                                                 << "a province needs a name." << 0;
 }
 
 // The new province cannot be stored: the district is not begun, and the refusal shows once.
@@ -1160,7 +1211,8 @@ void MaintenanceTest::refusedMasterBeginsNoDetail()
     QVERIFY(!k->SrDBGrid4->cellEditor()->isOpen());
     QCOMPARE(d->Q_il->state(), RecordSet::State::Insert);
     QCOMPARE(d->Q_ilplaka->displayText(), plate);
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT (SELECT count(*) FROM il)||' '||(SELECT count(*) FROM ilce)")),
+    QCOMPARE(SqliteShell::run(f.path(),
+                              QStringLiteral("SELECT (SELECT count(*) FROM il)||' '||(SELECT count(*) FROM ilce)")),
              QStringLiteral("3 3"));
     // Mended, the same step stores the province and begins the district under it.
     clickCell(k->SrDBGrid3, 0, 0);
@@ -1170,7 +1222,8 @@ void MaintenanceTest::refusedMasterBeginsNoDetail()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(d->Q_il->state(), RecordSet::State::Browse);
     QCOMPARE(d->Q_ilce->state(), RecordSet::State::Insert);
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 92")), QStringLiteral("Yeni92"));
+    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT il_adi FROM il WHERE plaka = 92")),
+             QStringLiteral("Yeni92"));
 }
 
 void MaintenanceTest::deletingTakesTheDetails_data()
@@ -1180,17 +1233,20 @@ void MaintenanceTest::deletingTakesTheDetails_data()
     QTest::addColumn<QString>("how");   // the navigator's button, or Ctrl+Delete
     QTest::addColumn<int>("answer");    // 0: OK, 1: Cancel
     QTest::addColumn<QString>("alsoDeleted");
-    QTest::addColumn<QString>("left");  // rows left in il, ilce and ilce_bucak
-    QTest::addColumn<int>("shown");     // rows the grid shows then
+    QTest::addColumn<QString>("left");   // rows left in il, ilce and ilce_bucak
+    QTest::addColumn<int>("shown");      // rows the grid shows then
     QTest::newRow("Adana, OK") << "SrDBGrid3" << 0 << "button" << 0 << "Bu ile bağlı 2 ilçe ve 3 bucak da silinecek."
                                << "2 1 0" << 2;
     QTest::newRow("Adana, Cancel") << "SrDBGrid3" << 0 << "keys" << 1 << "Bu ile bağlı 2 ilçe ve 3 bucak da silinecek."
                                    << "3 3 3" << 3;
     QTest::newRow("Ankara, districts only") << "SrDBGrid3" << 1 << "keys" << 0 << "Bu ile bağlı 1 ilçe de silinecek."
                                             << "2 2 3" << 2;
-    QTest::newRow("Bursa, nothing else") << "SrDBGrid3" << 2 << "button" << 0 << "" << "2 3 3" << 2;
-    QTest::newRow("Ceyhan, OK") << "SrDBGrid4" << 0 << "button" << 0 << "Bu ilçeye bağlı 2 bucak da silinecek." << "3 2 1" << 1;
-    QTest::newRow("Kozan, OK") << "SrDBGrid4" << 1 << "keys" << 0 << "Bu ilçeye bağlı 1 bucak da silinecek." << "3 2 2" << 1;
+    QTest::newRow("Bursa, nothing else") << "SrDBGrid3" << 2 << "button" << 0 << ""
+                                         << "2 3 3" << 2;
+    QTest::newRow("Ceyhan, OK") << "SrDBGrid4" << 0 << "button" << 0 << "Bu ilçeye bağlı 2 bucak da silinecek."
+                                << "3 2 1" << 1;
+    QTest::newRow("Kozan, OK") << "SrDBGrid4" << 1 << "keys" << 0 << "Bu ilçeye bağlı 1 bucak da silinecek."
+                               << "3 2 2" << 1;
     QTest::newRow("Kozan, Cancel") << "SrDBGrid4" << 1 << "button" << 1 << "Bu ilçeye bağlı 1 bucak da silinecek."
                                    << "3 3 3" << 2;
 }
@@ -1220,20 +1276,25 @@ void MaintenanceTest::deletingTakesTheDetails()
     QCOMPARE(boxes[0].text, QStringLiteral("Delete record?"));
     QCOMPARE(boxes[0].detail, alsoDeleted);
     QCOMPARE(boxes[0].buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
-    QCOMPARE(SqliteShell::run(f.path(), QStringLiteral("SELECT (SELECT count(*) FROM il)||' '||(SELECT count(*) FROM ilce)"
-                                                       "||' '||(SELECT count(*) FROM ilce_bucak)")),
-             left);
+    QCOMPARE(
+        SqliteShell::run(f.path(), QStringLiteral("SELECT (SELECT count(*) FROM il)||' '||(SELECT count(*) FROM ilce)"
+                                                  "||' '||(SELECT count(*) FROM ilce_bucak)")),
+        left);
     QCOMPARE(orphansIn(f), QStringLiteral("0 0"));
     QCOMPARE(g->model()->rowCount(), shown);
 }
 
 void MaintenanceTest::newPlateTakesTheDistricts_data()
 {
-    QTest::addColumn<QString>("plate");   // typed over Adana's 1; empty: the cell emptied
-    QTest::addColumn<QString>("message"); // empty: stored
+    QTest::addColumn<QString>("plate");       // typed over Adana's 1; empty: the cell emptied
+    QTest::addColumn<QString>("message");     // empty: stored
     QTest::addColumn<QString>("districts");   // the districts stored under each plate
-    QTest::newRow("a new plate") << "2" << "" << "2:Ceyhan,Kozan 6:Çankaya";
-    QTest::newRow("another province's plate") << "6" << "UNIQUE constraint failed: il.plaka." << "1:Ceyhan,Kozan 6:Çankaya";
+    QTest::newRow("a new plate") << "2"
+                                 << ""
+                                 << "2:Ceyhan,Kozan 6:Çankaya";
+    QTest::newRow("another province's plate") << "6"
+                                              << "UNIQUE constraint failed: il.plaka."
+                                              << "1:Ceyhan,Kozan 6:Çankaya";
     QTest::newRow("plate emptied") << ""
                                    << "Q_il: Field 'plaka' cannot be emptied while 2 records of Q_ilce belong to it."
                                    << "1:Ceyhan,Kozan 6:Çankaya";

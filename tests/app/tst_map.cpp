@@ -107,7 +107,7 @@ void chooseSkin(TForm1& form, int index)
     emit form.cbSkinList->activated(index);
 }
 
-} // namespace
+}   // namespace
 
 class MapTest : public QObject {
     Q_OBJECT
@@ -155,11 +155,16 @@ void MapTest::theMapHidesTheOtherViews_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");   // the view the button after the map shows
-    QTest::newRow("il") << "sButton1" << "Panel_il";
-    QTest::newRow("ilçe") << "sButton2" << "Panel_ilce";
-    QTest::newRow("genel") << "sButton4" << "";
-    QTest::newRow("kayıt") << "sButton3" << "Panel_kayit";
-    QTest::newRow("yazdır") << "BtnYazdir" << "Panel_yazdir";
+    QTest::newRow("il") << "sButton1"
+                        << "Panel_il";
+    QTest::newRow("ilçe") << "sButton2"
+                          << "Panel_ilce";
+    QTest::newRow("genel") << "sButton4"
+                           << "";
+    QTest::newRow("kayıt") << "sButton3"
+                           << "Panel_kayit";
+    QTest::newRow("yazdır") << "BtnYazdir"
+                            << "Panel_yazdir";
 }
 
 void MapTest::theMapHidesTheOtherViews()
@@ -331,10 +336,11 @@ void MapTest::regionColoursDifferAndFollowTheSkin()
     TForm1& form = w.form;
     MapView* map = w.map;
     QVERIFY(form.Panel_harita->isVisible());
-    const QStringList regions{QStringLiteral("Marmara"), QStringLiteral("Ege"), QStringLiteral("Akdeniz"),
-                              QStringLiteral("İç Anadolu"), QStringLiteral("Karadeniz"),
-                              QStringLiteral("Doğu Anadolu"), QStringLiteral("Güneydoğu Anadolu")};
-    QCOMPARE(map->regions(), regions);   // the legend's entries
+    const QStringList regions{QStringLiteral("Marmara"),          QStringLiteral("Ege"),
+                              QStringLiteral("Akdeniz"),          QStringLiteral("İç Anadolu"),
+                              QStringLiteral("Karadeniz"),        QStringLiteral("Doğu Anadolu"),
+                              QStringLiteral("Güneydoğu Anadolu")};
+    QCOMPARE(map->regions(), regions);                   // the legend's entries
     const QList<int> plates{16, 35, 1, 6, 55, 25, 27};   // one of each region, in the same order
     QMap<int, QSet<QRgb>> bySkin;
     for (int skin : {0, 1, 2}) {
@@ -396,8 +402,7 @@ void MapTest::theKeysStepThroughTheList_data()
     QTest::newRow("left at the first stays") << QList<int>{Qt::Key_Left} << 1;
     QTest::newRow("end") << QList<int>{Qt::Key_End} << 55;
     QTest::newRow("end, left") << QList<int>{Qt::Key_End, Qt::Key_Left} << 35;
-    QTest::newRow("end, up, right, right") << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}
-                                           << 55;
+    QTest::newRow("end, up, right, right") << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right} << 55;
     QTest::newRow("end, home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 1;
 }
 
@@ -543,8 +548,8 @@ void MapTest::zoomAndPan()
     const QPoint from = map->centreOf(16).toPoint();
     QTest::mousePress(map, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 6; ++step) {
-        QMouseEvent move(QEvent::MouseMove, from + QPoint(10 * step, 5 * step), map->mapToGlobal(from),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(10 * step, 5 * step), map->mapToGlobal(from), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(map, &move);
     }
     QTest::mouseRelease(map, Qt::LeftButton, {}, from + QPoint(60, 30));

@@ -14,8 +14,8 @@
 #include "Dialogs.h"
 #include "Field.h"
 #include "Fixture.h"
-#include "GridInput.h"
 #include "GridCellEditor.h"
+#include "GridInput.h"
 #include "IdlePass.h"
 #include "MaintenanceView.h"
 #include "ProvinceView.h"
@@ -27,8 +27,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
@@ -217,15 +217,18 @@ Fixture officeFixture()
     QString il = QStringLiteral("plaka,il_adi\n");
     for (int i = 1; i <= 40; ++i)
         il += QStringLiteral("%1,İl %2\n").arg(i * 2).arg(i, 2, 10, QLatin1Char('0'));
-    return Fixture(il,
-                   QStringLiteral("sira,plaka,ilce_adi\n1,60,Merkez\n2,60,Kuzey\n3,60,Güney\n4,62,Doğu\n"),
+    return Fixture(il, QStringLiteral("sira,plaka,ilce_adi\n1,60,Merkez\n2,60,Kuzey\n3,60,Güney\n4,62,Doğu\n"),
                    QStringLiteral("sira,bucak_adi\n2,Köy\n"));
 }
 
 // The warnings and errors the program writes while it lives.
 class WrittenMessages {
 public:
-    WrittenMessages() { s_current = this; m_previous = qInstallMessageHandler(&WrittenMessages::take); }
+    WrittenMessages()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&WrittenMessages::take);
+    }
     ~WrittenMessages()
     {
         qInstallMessageHandler(m_previous);
@@ -252,7 +255,7 @@ QString storedNames(const Fixture& f)
     return f.storedColumn(QStringLiteral("SELECT il_adi FROM il ORDER BY plaka")).join(QLatin1Char(','));
 }
 
-} // namespace
+}   // namespace
 
 class OtherUsersTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -271,26 +274,32 @@ private slots:
 void OtherUsersTest::othersChangesShowWhereTheUserIs_data()
 {
     QTest::addColumn<QStringList>("command");
-    QTest::addColumn<QString>("province");     // current afterwards
-    QTest::addColumn<int>("provinceRow");      // and its row in the list
+    QTest::addColumn<QString>("province");   // current afterwards
+    QTest::addColumn<int>("provinceRow");    // and its row in the list
     QTest::addColumn<QString>("districts");
     QTest::addColumn<QString>("district");
-    QTest::addColumn<bool>("descriptionKept"); // the province description not loaded again
+    QTest::addColumn<bool>("descriptionKept");   // the province description not loaded again
 
     QTest::newRow("a province inserted above")
-        << QStringList{"insert", "2", "1", "Aksaray"} << "İl 30" << 30 << "Merkez,Kuzey,Güney" << "Kuzey" << true;
+        << QStringList{"insert", "2", "1", "Aksaray"} << "İl 30" << 30 << "Merkez,Kuzey,Güney"
+        << "Kuzey" << true;
     QTest::newRow("the current province renamed")
-        << QStringList{"rename", "60", "Yeni Ad"} << "Yeni Ad" << 29 << "Merkez,Kuzey,Güney" << "Kuzey" << true;
+        << QStringList{"rename", "60", "Yeni Ad"} << "Yeni Ad" << 29 << "Merkez,Kuzey,Güney"
+        << "Kuzey" << true;
     QTest::newRow("another province renamed")
-        << QStringList{"rename", "62", "Komşu"} << "İl 30" << 29 << "Merkez,Kuzey,Güney" << "Kuzey" << true;
-    QTest::newRow("the current province deleted: the next one")
-        << QStringList{"delete", "60"} << "İl 31" << 29 << "Doğu" << "Doğu" << false;
-    QTest::newRow("a district added")
-        << QStringList{"add-district", "60", "Batı"} << "İl 30" << 29 << "Merkez,Kuzey,Güney,Batı" << "Kuzey" << true;
+        << QStringList{"rename", "62", "Komşu"} << "İl 30" << 29 << "Merkez,Kuzey,Güney"
+        << "Kuzey" << true;
+    QTest::newRow("the current province deleted: the next one") << QStringList{"delete", "60"} << "İl 31" << 29 << "Doğu"
+                                                                << "Doğu" << false;
+    QTest::newRow("a district added") << QStringList{"add-district", "60", "Batı"} << "İl 30" << 29
+                                      << "Merkez,Kuzey,Güney,Batı"
+                                      << "Kuzey" << true;
     QTest::newRow("the current district deleted: the next one")
-        << QStringList{"delete-district", "60", "Kuzey"} << "İl 30" << 29 << "Merkez,Güney" << "Güney" << true;
+        << QStringList{"delete-district", "60", "Kuzey"} << "İl 30" << 29 << "Merkez,Güney"
+        << "Güney" << true;
     QTest::newRow("another district deleted")
-        << QStringList{"delete-district", "60", "Güney"} << "İl 30" << 29 << "Merkez,Kuzey" << "Kuzey" << true;
+        << QStringList{"delete-district", "60", "Güney"} << "İl 30" << 29 << "Merkez,Kuzey"
+        << "Kuzey" << true;
 }
 
 // The user found a province by typing its name and picked one of its districts; the other
@@ -472,7 +481,8 @@ void OtherUsersTest::anIdleWindowKeepsItsConnection()
     QTest::mouseClick(form.sButton3, Qt::LeftButton);   // the maintenance page, every grid shown
     runUntil([] { return false; }, 500);
     const int connections = form.data()->ADOConnection1->generation();
-    const QString since = QString::number(f.stored(QStringLiteral("SELECT extract(epoch FROM clock_timestamp())")).toDouble(), 'f', 6);
+    const QString since = QString::number(
+        f.stored(QStringLiteral("SELECT extract(epoch FROM clock_timestamp())")).toDouble(), 'f', 6);
     const QString sessions = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                                             "AND pid <> pg_backend_pid() AND backend_start %1 to_timestamp(%2)");
     QCOMPARE(f.stored(sessions.arg(QStringLiteral("<"), since)).toInt(), 1);   // the window's

@@ -11,17 +11,17 @@
 #include "MaintenanceView.h"
 #include "ProvinceView.h"
 #include "RecordSet.h"
-#include "TitleBar.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
+#include "TitleBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QHash>
-#include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -143,7 +143,7 @@ void moveToBursa(TForm1& form, const QString& input, std::optional<PaintCounter>
     settle(form);
 }
 
-} // namespace
+}   // namespace
 
 class RepaintTest : public QObject {
     Q_OBJECT
@@ -198,9 +198,9 @@ void RepaintTest::aMovePaintsOnlyWhatItChanges()
     QCOMPARE(counter->paints(v->DBEdit1), 1);
     QCOMPARE(counter->paints(v->Label_ilce), 1);
     // Nothing beneath the views, nor what the move leaves as it was.
-    for (QWidget* w : std::initializer_list<QWidget*>{&form, form.sPanel3, form.Label10, form.sPanel2, form.sPanel1,
-                                                      form.sLabelFX1, v->sLabelFX2, v->sLabelFX4, v->sLabelFX10,
-                                                      v->ToolButton9, v->ToolButton12})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{&form, form.sPanel3, form.Label10, form.sPanel2, form.sPanel1, form.sLabelFX1,
+                                         v->sLabelFX2, v->sLabelFX4, v->sLabelFX10, v->ToolButton9, v->ToolButton12})
         QVERIFY2(counter->paints(w) == 0, qPrintable(w->objectName()));
 }
 

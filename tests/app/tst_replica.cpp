@@ -5,9 +5,9 @@
 #include "DataModule.h"
 #include "DescriptionEditor.h"
 #include "Field.h"
-#include "IdlePass.h"
 #include "Fixture.h"
 #include "GridInput.h"
+#include "IdlePass.h"
 #include "RecordSet.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
@@ -24,7 +24,7 @@ QString databaseOf(const Fixture& f)
     return f.database().section(QLatin1Char('/'), -1);
 }
 
-} // namespace
+}   // namespace
 
 class ReplicaTest : public QObject, protected BoxRecorder {
     Q_OBJECT

@@ -20,13 +20,12 @@ struct Case {
     const char* button;
 };
 const Case cases[] = {
-    {"sLabelFX1", nullptr},      // the title "Velora 1.0"
-    {"sWebLabel1", nullptr},     // the address link, right-aligned
-    {"sLabelFX4", "sButton1"},   // a province caption, right-aligned beside its box
-    {"sLabelFX10", "sButton1"},
-    {"sLabelFX5", "sButton2"},   // a district caption
-    {"sLabelFX18", "BtnYazdir"}, // "Yazdırma Seçenekleri"
-    {"Label10", "sButton4"},     // the general information, several lines
+    {"sLabelFX1", nullptr},                                   // the title "Velora 1.0"
+    {"sWebLabel1", nullptr},                                  // the address link, right-aligned
+    {"sLabelFX4", "sButton1"},                                // a province caption, right-aligned beside its box
+    {"sLabelFX10", "sButton1"},  {"sLabelFX5", "sButton2"},   // a district caption
+    {"sLabelFX18", "BtnYazdir"},                              // "Yazdırma Seçenekleri"
+    {"Label10", "sButton4"},                                  // the general information, several lines
 };
 
 // Where a label's text and its shadow have ink on the window, in device pixels from the label's
@@ -107,7 +106,7 @@ int measure(int argc, char** argv)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 class ScaledShadowsTest : public QObject {
     Q_OBJECT

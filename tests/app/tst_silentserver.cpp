@@ -39,7 +39,7 @@ struct ServerPaused {
     bool ok = false;
 };
 
-} // namespace
+}   // namespace
 
 class SilentServerTest : public QObject, protected BoxRecorder {
     Q_OBJECT

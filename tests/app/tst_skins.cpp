@@ -33,11 +33,15 @@ QColor pixel(QWidget* w, const QPoint& at)
 
 QList<TSrDBGrid*> grids(TForm1& form)
 {
-    return {form.SrDBGrid1, form.SrDBGrid2, form.districtView()->SrDBGrid8, form.maintenanceView()->SrDBGrid3,
-            form.maintenanceView()->SrDBGrid4, form.maintenanceView()->SrDBGrid7};
+    return {form.SrDBGrid1,
+            form.SrDBGrid2,
+            form.districtView()->SrDBGrid8,
+            form.maintenanceView()->SrDBGrid3,
+            form.maintenanceView()->SrDBGrid4,
+            form.maintenanceView()->SrDBGrid7};
 }
 
-} // namespace
+}   // namespace
 
 class SkinsTest : public QObject {
     Q_OBJECT
@@ -95,8 +99,10 @@ void SkinsTest::schemes_data()
     QTest::addColumn<quint32>("alternate");
     QTest::addColumn<quint32>("fixed");
     QTest::addColumn<QColor>("labels");
-    QTest::newRow("Deri Kaplama") << 0 << "Deri Kaplama" << 14408667u << 15592943u << 14474460u << 9935003u << QColor(Qt::white);
-    QTest::newRow("Mavi Plastik") << 1 << "Mavi Plastik" << 16444120u << 15722459u << 16378595u << 14070917u << tcolor(16768169);
+    QTest::newRow("Deri Kaplama") << 0 << "Deri Kaplama" << 14408667u << 15592943u << 14474460u << 9935003u
+                                  << QColor(Qt::white);
+    QTest::newRow("Mavi Plastik") << 1 << "Mavi Plastik" << 16444120u << 15722459u << 16378595u << 14070917u
+                                  << tcolor(16768169);
     QTest::newRow("Ahşap") << 2 << "Ahşap" << 7186381u << 13426410u << 11060696u << 5735325u << tcolor(12249087);
 }
 
@@ -119,11 +125,11 @@ void SkinsTest::schemes()
     // What the user sees: the boxes' empty background, the lists' second rows, the title rows.
     QCOMPARE(pixel(form.Yazi1->viewport(), QPoint(300, 300)), tcolor(boxes));
     QCOMPARE(pixel(form.Edit1, QPoint(100, 8)), tcolor(boxes));
-    QCOMPARE(pixel(form.SrDBGrid2->viewport(), form.SrDBGrid2->visualRect(form.SrDBGrid2->model()->index(1, 1)).topRight()
-                                                   + QPoint(-3, 2)),
+    QCOMPARE(pixel(form.SrDBGrid2->viewport(),
+                   form.SrDBGrid2->visualRect(form.SrDBGrid2->model()->index(1, 1)).topRight() + QPoint(-3, 2)),
              tcolor(alternate));
-    QCOMPARE(pixel(form.SrDBGrid2->viewport(), form.SrDBGrid2->visualRect(form.SrDBGrid2->model()->index(2, 1)).topRight()
-                                                   + QPoint(-3, 2)),
+    QCOMPARE(pixel(form.SrDBGrid2->viewport(),
+                   form.SrDBGrid2->visualRect(form.SrDBGrid2->model()->index(2, 1)).topRight() + QPoint(-3, 2)),
              QColor(Qt::white));
     QCOMPARE(pixel(form.SrDBGrid1->horizontalHeader()->viewport(), QPoint(140, 3)), tcolor(fixed));
     for (TSrDBGrid* grid : grids(form)) {

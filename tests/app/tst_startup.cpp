@@ -1,17 +1,17 @@
 // Start-up, the error boxes and closing the window.
 #include "AppError.h"
+#include "BoxRecorder.h"
 #include "Connection.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "Field.h"
-#include "BoxRecorder.h"
-#include "PgServer.h"
-#include "Fixture.h"
 #include "FileBytes.h"
+#include "Fixture.h"
 #include "JetFile.h"
 #include "JetSchema.h"
-#include "Settings.h"
+#include "PgServer.h"
 #include "RecordSet.h"
+#include "Settings.h"
 #include "SqliteShell.h"
 #include "Startup.h"
 #include "StartupReadAhead.h"
@@ -47,22 +47,30 @@ private slots:
     void schemaErrorEndsStartupAsBefore();
     void closingStoresAChangedRow();
     void closingKeepsTheWindowWhenTheRowIsRefused();
-
 };
 
 void StartupTest::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Not found" << "Not found.";
-    QTest::newRow("digit") << "Code 5" << "Code 5.";
-    QTest::newRow("Turkish letter") << "Kayıt bulunamadı" << "Kayıt bulunamadı.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation") << "Renklendirmek için seçim yapılmadı!" << "Renklendirmek için seçim yapılmadı!";
-    QTest::newRow("closing parenthesis") << "value (x)" << "value (x)";
-    QTest::newRow("quote") << "Field 'x'" << "Field 'x'";
-    QTest::newRow("colon sorts after") << "Reason:" << "Reason:.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Not found"
+                            << "Not found.";
+    QTest::newRow("digit") << "Code 5"
+                           << "Code 5.";
+    QTest::newRow("Turkish letter") << "Kayıt bulunamadı"
+                                    << "Kayıt bulunamadı.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("exclamation") << "Renklendirmek için seçim yapılmadı!"
+                                 << "Renklendirmek için seçim yapılmadı!";
+    QTest::newRow("closing parenthesis") << "value (x)"
+                                         << "value (x)";
+    QTest::newRow("quote") << "Field 'x'"
+                           << "Field 'x'";
+    QTest::newRow("colon sorts after") << "Reason:"
+                                       << "Reason:.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void StartupTest::fullStopRule()
@@ -90,7 +98,8 @@ void StartupTest::missingDataFileEndsStartup()
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Exception EOleException in module tst_startup at ")),
              qPrintable(boxes[0].text));
-    QVERIFY(boxes[0].text.contains(QStringLiteral("Could not find file '%1'.").arg(QDir(empty.path()).filePath(QStringLiteral("data.dat")))));
+    QVERIFY(boxes[0].text.contains(
+        QStringLiteral("Could not find file '%1'.").arg(QDir(empty.path()).filePath(QStringLiteral("data.dat")))));
     QCOMPARE(qApp->applicationDisplayName(), QStringLiteral("Velora"));
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TForm1*>(w));   // the window never showed
@@ -125,7 +134,8 @@ void StartupTest::serverFailureEndsStartup_data()
     QTest::newRow("no such database") << server.address(QStringLiteral("yok")) << QString()
                                       << QStringLiteral("database \"yok\" does not exist");
     QTest::newRow("wrong password") << server.address(QStringLiteral("postgres"), QLatin1String(PgServer::passwordRole))
-                                    << QStringLiteral("yanlis-parola") << QStringLiteral("password authentication failed");
+                                    << QStringLiteral("yanlis-parola")
+                                    << QStringLiteral("password authentication failed");
     QTest::newRow("password in the address")
         << QStringLiteral("postgresql://velora:yanlis-parola@127.0.0.1:%1/postgres").arg(server.port()) << QString()
         << QStringLiteral("carries a password");
@@ -159,8 +169,8 @@ void StartupTest::serverFailureEndsStartup()
 
 void StartupTest::jetFileIsOfferedForConversion_data()
 {
-    QTest::addColumn<int>("answer");        // 0 Evet, 1 Hayır
-    QTest::addColumn<bool>("mdbExists");    // a data.mdb already beside it
+    QTest::addColumn<int>("answer");       // 0 Evet, 1 Hayır
+    QTest::addColumn<bool>("mdbExists");   // a data.mdb already beside it
     QTest::addColumn<bool>("opens");
     QTest::newRow("yes") << 0 << false << true;
     QTest::newRow("no") << 1 << false << false;
@@ -180,8 +190,8 @@ void StartupTest::jetFileIsOfferedForConversion()
     const QString path = dir.filePath(QStringLiteral("data.dat"));
     const QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254 \\'dcsk\\'fcdar\\par}");
     JetWriter::write(path,
-                     {JetSchema::il({{16, QStringLiteral("Bursa"), QStringLiteral("Marmara"), 3101833, QVariant(), QVariant(),
-                                      rtf, 100, 224},
+                     {JetSchema::il({{16, QStringLiteral("Bursa"), QStringLiteral("Marmara"), 3101833, QVariant(),
+                                      QVariant(), rtf, 100, 224},
                                      {34, QStringLiteral("İstanbul"), QStringLiteral("Marmara"), QVariant(), QVariant(),
                                       QVariant(), QVariant(), 39, 212}}),
                       JetSchema::ilce({{16, QVariant(), QVariant(), QStringLiteral("Gürsu"), 12, QVariant(), 7},
@@ -254,7 +264,8 @@ void StartupTest::accdbDataFileEndsStartup()
     QCOMPARE(boxes[0].caption, QStringLiteral("Application Error"));
     QVERIFY2(boxes[0].text.contains(QStringLiteral("The file '%1' is an Access 2007 or later (ACCDB) database, which "
                                                    "cannot be read here: open it in Access and save it as an Access "
-                                                   "2000 database (.mdb).").arg(path)),
+                                                   "2000 database (.mdb).")
+                                        .arg(path)),
              qPrintable(boxes[0].text));
     QCOMPARE(contents(path), accdb);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("data.mdb"))));
@@ -313,9 +324,12 @@ void StartupTest::fileReplacedAfterTheEarlyCheck_data()
     QTest::addColumn<QString>("readAhead");   // the password of the file the early check reads
     QTest::addColumn<QString>("opened");      // the password of the file that replaces it
     QTest::addColumn<bool>("opens");
-    QTest::newRow("by one of another password") << "ok-tava" << "gizli" << false;
-    QTest::newRow("by one of the program's password") << "gizli" << "ok-tava" << true;
-    QTest::newRow("by one of the same password") << "ok-tava" << "ok-tava" << true;
+    QTest::newRow("by one of another password") << "ok-tava"
+                                                << "gizli" << false;
+    QTest::newRow("by one of the program's password") << "gizli"
+                                                      << "ok-tava" << true;
+    QTest::newRow("by one of the same password") << "ok-tava"
+                                                 << "ok-tava" << true;
 }
 
 // What the early check read decides nothing: the file opened is checked for itself.
@@ -414,7 +428,8 @@ void StartupTest::closingKeepsTheWindowWhenTheRowIsRefused()
     form.show();
     DataModule* d = form.data();
     QSqlQuery(d->ADOConnection1->database())
-        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il BEGIN SELECT RAISE(ABORT, 'rule of the file'); END"));
+        .exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON il BEGIN SELECT RAISE(ABORT, 'rule of the file'); END"));
     d->Q_il->edit();
     d->Q_ilbolge->setText(QStringLiteral("Yeni"));
     QVERIFY(!form.close());

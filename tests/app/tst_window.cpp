@@ -1,19 +1,19 @@
 // The window as the user meets it: layout, view switching, search, title bar, links.
+#include "BoxRecorder.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "EffectLabel.h"
 #include "Field.h"
-#include "BoxRecorder.h"
 #include "Fixture.h"
-#include "RecordSet.h"
 #include "IdlePass.h"
-#include "RecordActions.h"
 #include "ProvinceView.h"
+#include "RecordActions.h"
+#include "RecordSet.h"
 #include "Sound.h"
 #include "TForm1.h"
-#include "Typing.h"
 #include "TSrDBGrid.h"
 #include "TitleBar.h"
+#include "Typing.h"
 #include "WebLabel.h"
 
 #include <QAccessible>
@@ -38,10 +38,7 @@ public slots:
 class WindowTest : public QObject, protected BoxRecorder {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        recordBoxes();
-    }
+    void init() { recordBoxes(); }
     void cleanup() { stopRecordingBoxes(); }
 
     void layout_data();
@@ -65,46 +62,70 @@ private slots:
     void linksOpenTheirAddresses();
     void closeButtonEndsTheProgram();
     void accessibleNames();
-
 };
 
 namespace {
 
-
-} // namespace
+}   // namespace
 
 void WindowTest::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("sPanel1") << "sPanel1" << "Form1" << QRect(0, 0, 862, 33);
-    QTest::newRow("sPanel2") << "sPanel2" << "Form1" << QRect(0, 33, 185, 415);
-    QTest::newRow("sPanel3") << "sPanel3" << "Form1" << QRect(185, 33, 677, 415);
-    QTest::newRow("Panel1") << "Panel1" << "sPanel1" << QRect(268, 5, 296, 23);
-    QTest::newRow("Shape1") << "Shape1" << "Panel1" << QRect(1, 1, 294, 21);
-    QTest::newRow("Label53") << "Label53" << "Panel1" << QRect(48, 4, 187, 16);
-    QTest::newRow("sWebLabel1") << "sWebLabel1" << "sPanel1" << QRect(568, 11, 135, 18);
-    QTest::newRow("cbSkinList") << "cbSkinList" << "sPanel1" << QRect(712, 8, 94, 21);
-    QTest::newRow("sSpeedButton1") << "sSpeedButton1" << "sPanel1" << QRect(824, 4, 29, 28);
-    QTest::newRow("Panel_sol") << "Panel_sol" << "sPanel2" << QRect(1, 1, 183, 413);
-    QTest::newRow("sPanel8") << "sPanel8" << "Panel_sol" << QRect(6, 6, 171, 27);
-    QTest::newRow("Edit1") << "Edit1" << "sPanel8" << QRect(4, 3, 117, 17);
-    QTest::newRow("sLabelFX17") << "sLabelFX17" << "sPanel8" << QRect(128, 1, 24, 21);
-    QTest::newRow("SrDBGrid2") << "SrDBGrid2" << "Panel_sol" << QRect(6, 33, 171, 240);
-    QTest::newRow("SrDBGrid1") << "SrDBGrid1" << "Panel_sol" << QRect(6, 273, 171, 134);
-    QTest::newRow("sToolBar2") << "sToolBar2" << "sPanel3" << QRect(1, 1, 675, 29);
-    QTest::newRow("sButton1") << "sButton1" << "sToolBar2" << QRect(5, 2, 75, 22);
-    QTest::newRow("sButton2") << "sButton2" << "sToolBar2" << QRect(80, 2, 75, 22);
-    QTest::newRow("sButton4") << "sButton4" << "sToolBar2" << QRect(155, 2, 75, 22);
-    QTest::newRow("sButton3") << "sButton3" << "sToolBar2" << QRect(230, 2, 75, 22);
-    QTest::newRow("BtnYazdir") << "BtnYazdir" << "sToolBar2" << QRect(305, 2, 75, 22);
-    QTest::newRow("Panel_il") << "Panel_il" << "sPanel3" << QRect(1, 30, 675, 384);
-    QTest::newRow("Panel_ilce") << "Panel_ilce" << "sPanel3" << QRect(1, 30, 675, 384);
-    QTest::newRow("Panel_kayit") << "Panel_kayit" << "sPanel3" << QRect(1, 30, 675, 384);
-    QTest::newRow("Panel_yazdir") << "Panel_yazdir" << "sPanel3" << QRect(1, 30, 675, 384);
+    QTest::newRow("sPanel1") << "sPanel1"
+                             << "Form1" << QRect(0, 0, 862, 33);
+    QTest::newRow("sPanel2") << "sPanel2"
+                             << "Form1" << QRect(0, 33, 185, 415);
+    QTest::newRow("sPanel3") << "sPanel3"
+                             << "Form1" << QRect(185, 33, 677, 415);
+    QTest::newRow("Panel1") << "Panel1"
+                            << "sPanel1" << QRect(268, 5, 296, 23);
+    QTest::newRow("Shape1") << "Shape1"
+                            << "Panel1" << QRect(1, 1, 294, 21);
+    QTest::newRow("Label53") << "Label53"
+                             << "Panel1" << QRect(48, 4, 187, 16);
+    QTest::newRow("sWebLabel1") << "sWebLabel1"
+                                << "sPanel1" << QRect(568, 11, 135, 18);
+    QTest::newRow("cbSkinList") << "cbSkinList"
+                                << "sPanel1" << QRect(712, 8, 94, 21);
+    QTest::newRow("sSpeedButton1") << "sSpeedButton1"
+                                   << "sPanel1" << QRect(824, 4, 29, 28);
+    QTest::newRow("Panel_sol") << "Panel_sol"
+                               << "sPanel2" << QRect(1, 1, 183, 413);
+    QTest::newRow("sPanel8") << "sPanel8"
+                             << "Panel_sol" << QRect(6, 6, 171, 27);
+    QTest::newRow("Edit1") << "Edit1"
+                           << "sPanel8" << QRect(4, 3, 117, 17);
+    QTest::newRow("sLabelFX17") << "sLabelFX17"
+                                << "sPanel8" << QRect(128, 1, 24, 21);
+    QTest::newRow("SrDBGrid2") << "SrDBGrid2"
+                               << "Panel_sol" << QRect(6, 33, 171, 240);
+    QTest::newRow("SrDBGrid1") << "SrDBGrid1"
+                               << "Panel_sol" << QRect(6, 273, 171, 134);
+    QTest::newRow("sToolBar2") << "sToolBar2"
+                               << "sPanel3" << QRect(1, 1, 675, 29);
+    QTest::newRow("sButton1") << "sButton1"
+                              << "sToolBar2" << QRect(5, 2, 75, 22);
+    QTest::newRow("sButton2") << "sButton2"
+                              << "sToolBar2" << QRect(80, 2, 75, 22);
+    QTest::newRow("sButton4") << "sButton4"
+                              << "sToolBar2" << QRect(155, 2, 75, 22);
+    QTest::newRow("sButton3") << "sButton3"
+                              << "sToolBar2" << QRect(230, 2, 75, 22);
+    QTest::newRow("BtnYazdir") << "BtnYazdir"
+                               << "sToolBar2" << QRect(305, 2, 75, 22);
+    QTest::newRow("Panel_il") << "Panel_il"
+                              << "sPanel3" << QRect(1, 30, 675, 384);
+    QTest::newRow("Panel_ilce") << "Panel_ilce"
+                                << "sPanel3" << QRect(1, 30, 675, 384);
+    QTest::newRow("Panel_kayit") << "Panel_kayit"
+                                 << "sPanel3" << QRect(1, 30, 675, 384);
+    QTest::newRow("Panel_yazdir") << "Panel_yazdir"
+                                  << "sPanel3" << QRect(1, 30, 675, 384);
     // Sized to its text (tst_look): only its place is fixed.
-    QTest::newRow("Label10") << "Label10" << "sPanel3" << QRect(48, 104, 0, 0);
+    QTest::newRow("Label10") << "Label10"
+                             << "sPanel3" << QRect(48, 104, 0, 0);
 }
 
 void WindowTest::layout()
@@ -192,13 +213,27 @@ void WindowTest::viewSwitching_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("visible");
-    QTest::newRow("İl") << "sButton2" << "sButton1" << "il sol";
-    QTest::newRow("İlçe") << "sButton1" << "sButton2" << "ilce sol";
-    QTest::newRow("Genel after Kayıt") << "sButton3" << "sButton4" << "sol";
-    QTest::newRow("Kayıt") << "sButton1" << "sButton3" << "kayit";
-    QTest::newRow("Yazdır after Kayıt") << "sButton3" << "BtnYazdir" << "yazdir sol";
-    QTest::newRow("İl after Kayıt") << "sButton3" << "sButton1" << "il sol";
-    QTest::newRow("same button again") << "sButton2" << "sButton2" << "ilce sol";
+    QTest::newRow("İl") << "sButton2"
+                        << "sButton1"
+                        << "il sol";
+    QTest::newRow("İlçe") << "sButton1"
+                          << "sButton2"
+                          << "ilce sol";
+    QTest::newRow("Genel after Kayıt") << "sButton3"
+                                       << "sButton4"
+                                       << "sol";
+    QTest::newRow("Kayıt") << "sButton1"
+                           << "sButton3"
+                           << "kayit";
+    QTest::newRow("Yazdır after Kayıt") << "sButton3"
+                                        << "BtnYazdir"
+                                        << "yazdir sol";
+    QTest::newRow("İl after Kayıt") << "sButton3"
+                                    << "sButton1"
+                                    << "il sol";
+    QTest::newRow("same button again") << "sButton2"
+                                       << "sButton2"
+                                       << "ilce sol";
 }
 
 void WindowTest::viewSwitching()
@@ -280,20 +315,32 @@ void WindowTest::keyboardMovesSetTheEndFlags_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("enabled");   // of first, prior, next, last
     QTest::addColumn<int>("plate");         // of the province the keys end on; 0: any; -1: a page on
-    QTest::newRow("Ctrl+End") << 3 << "Ctrl+End" << "first prior" << 0;
-    QTest::newRow("Down past the last row") << 3 << "Down Down Down" << "first prior" << 0;
-    QTest::newRow("Page Down on the last row") << 3 << "Ctrl+End Up PgDown PgDown" << "first prior" << 0;
-    QTest::newRow("Ctrl+Home") << 3 << "Down Ctrl+Home" << "next last" << 0;
-    QTest::newRow("Up on the first row") << 3 << "Down Up Up" << "next last" << 0;
-    QTest::newRow("Page Up on the first row") << 3 << "Down PgUp PgUp" << "next last" << 0;
-    QTest::newRow("stepping back onto the first row") << 3 << "Down Up" << "first prior next last" << 0;
+    QTest::newRow("Ctrl+End") << 3 << "Ctrl+End"
+                              << "first prior" << 0;
+    QTest::newRow("Down past the last row") << 3 << "Down Down Down"
+                                            << "first prior" << 0;
+    QTest::newRow("Page Down on the last row") << 3 << "Ctrl+End Up PgDown PgDown"
+                                               << "first prior" << 0;
+    QTest::newRow("Ctrl+Home") << 3 << "Down Ctrl+Home"
+                               << "next last" << 0;
+    QTest::newRow("Up on the first row") << 3 << "Down Up Up"
+                                         << "next last" << 0;
+    QTest::newRow("Page Up on the first row") << 3 << "Down PgUp PgUp"
+                                              << "next last" << 0;
+    QTest::newRow("stepping back onto the first row") << 3 << "Down Up"
+                                                      << "first prior next last" << 0;
     // A page that runs into an end part way stops on its end row and sets its flag.
-    QTest::newRow("Page Up from Amasya") << 81 << "Down Down Down Down PgUp" << "next last" << 1;
-    QTest::newRow("Page Down near the end") << 81 << "Ctrl+End Up Up Up PgDown" << "first prior" << 81;
-    QTest::newRow("Page Down, then Page Up to the top") << 81 << "PgDown PgUp" << "next last" << 1;
+    QTest::newRow("Page Up from Amasya") << 81 << "Down Down Down Down PgUp"
+                                         << "next last" << 1;
+    QTest::newRow("Page Down near the end") << 81 << "Ctrl+End Up Up Up PgDown"
+                                            << "first prior" << 81;
+    QTest::newRow("Page Down, then Page Up to the top") << 81 << "PgDown PgUp"
+                                                        << "next last" << 1;
     // A whole page that does not reach an end moves a page and leaves both flags clear.
-    QTest::newRow("Page Down from the top") << 81 << "PgDown" << "first prior next last" << -1;
-    QTest::newRow("Page Up from the end") << 81 << "Ctrl+End PgUp" << "first prior next last" << -1;
+    QTest::newRow("Page Down from the top") << 81 << "PgDown"
+                                            << "first prior next last" << -1;
+    QTest::newRow("Page Up from the end") << 81 << "Ctrl+End PgUp"
+                                          << "first prior next last" << -1;
 }
 
 // Keyboard moves in a list leave the record set's end flags as its own moves do.
@@ -399,15 +446,35 @@ void WindowTest::pastedSearch_data()
 {
     QTest::addColumn<QString>("clipboard");   // null: an empty clipboard
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("text");        // in the box afterwards
+    QTest::addColumn<QString>("text");   // in the box afterwards
     QTest::addColumn<QString>("province");
-    QTest::newRow("a cell of a spreadsheet") << "Ankara\n" << "Ctrl+V" << "Ankara" << "Ankara";
-    QTest::newRow("a line of a text file") << "Ankara\r\n" << "Shift+Ins" << "Ankara" << "Ankara";
-    QTest::newRow("a tab inside") << "An\tkara" << "Ctrl+V" << "Ankara" << "Ankara";
-    QTest::newRow("two lines") << "Bu\nrsa\n" << "Ctrl+V" << "Bursa" << "Bursa";
-    QTest::newRow("into the typing") << "ka\n" << "An Ctrl+V r" << "Ankar" << "Ankara";
-    QTest::newRow("only line breaks") << "\n\t\r\n" << "Ctrl+V" << "" << "Adana";
-    QTest::newRow("an empty clipboard") << QString() << "Ctrl+V" << "" << "Adana";
+    QTest::newRow("a cell of a spreadsheet") << "Ankara\n"
+                                             << "Ctrl+V"
+                                             << "Ankara"
+                                             << "Ankara";
+    QTest::newRow("a line of a text file") << "Ankara\r\n"
+                                           << "Shift+Ins"
+                                           << "Ankara"
+                                           << "Ankara";
+    QTest::newRow("a tab inside") << "An\tkara"
+                                  << "Ctrl+V"
+                                  << "Ankara"
+                                  << "Ankara";
+    QTest::newRow("two lines") << "Bu\nrsa\n"
+                               << "Ctrl+V"
+                               << "Bursa"
+                               << "Bursa";
+    QTest::newRow("into the typing") << "ka\n"
+                                     << "An Ctrl+V r"
+                                     << "Ankar"
+                                     << "Ankara";
+    QTest::newRow("only line breaks") << "\n\t\r\n"
+                                      << "Ctrl+V"
+                                      << ""
+                                      << "Adana";
+    QTest::newRow("an empty clipboard") << QString() << "Ctrl+V"
+                                        << ""
+                                        << "Adana";
 }
 
 // Text pasted into the search box loses its line breaks and tabs, and the search goes on with
@@ -563,7 +630,8 @@ void WindowTest::accessibleNames()
     form.show();
     QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form.Edit1);
     QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Ara"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.sSpeedButton1)->text(QAccessible::Name), QStringLiteral("Kapat"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.sSpeedButton1)->text(QAccessible::Name),
+             QStringLiteral("Kapat"));
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.SrDBGrid2);
     QVERIFY(grid->tableInterface());
     QCOMPARE(grid->tableInterface()->rowCount(), 3);

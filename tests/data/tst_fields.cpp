@@ -24,16 +24,26 @@ void FieldsTest::formats_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("tr grouped") << "tr_TR" << "###,##0" << qint64(1234567) << "1.234.567";
-    QTest::newRow("en grouped") << "en_US" << "###,##0" << qint64(1234567) << "1,234,567";
-    QTest::newRow("zero") << "tr_TR" << "###,##0" << qint64(0) << "0";
-    QTest::newRow("negative grouped") << "tr_TR" << "###,##0" << qint64(-1234) << "-1.234";
-    QTest::newRow("small") << "tr_TR" << "###,##0" << qint64(999) << "999";
-    QTest::newRow("metres") << "tr_TR" << "##0 M" << qint64(1050) << "1050 M";
-    QTest::newRow("metres zero") << "tr_TR" << "##0 M" << qint64(0) << "0 M";
-    QTest::newRow("metres negative") << "tr_TR" << "##0 M" << qint64(-5) << "-5 M";
-    QTest::newRow("km") << "tr_TR" << "##0 KM" << qint64(7) << "7 KM";
-    QTest::newRow("km not grouped") << "en_US" << "##0 KM" << qint64(1200) << "1200 KM";
+    QTest::newRow("tr grouped") << "tr_TR"
+                                << "###,##0" << qint64(1234567) << "1.234.567";
+    QTest::newRow("en grouped") << "en_US"
+                                << "###,##0" << qint64(1234567) << "1,234,567";
+    QTest::newRow("zero") << "tr_TR"
+                          << "###,##0" << qint64(0) << "0";
+    QTest::newRow("negative grouped") << "tr_TR"
+                                      << "###,##0" << qint64(-1234) << "-1.234";
+    QTest::newRow("small") << "tr_TR"
+                           << "###,##0" << qint64(999) << "999";
+    QTest::newRow("metres") << "tr_TR"
+                            << "##0 M" << qint64(1050) << "1050 M";
+    QTest::newRow("metres zero") << "tr_TR"
+                                 << "##0 M" << qint64(0) << "0 M";
+    QTest::newRow("metres negative") << "tr_TR"
+                                     << "##0 M" << qint64(-5) << "-5 M";
+    QTest::newRow("km") << "tr_TR"
+                        << "##0 KM" << qint64(7) << "7 KM";
+    QTest::newRow("km not grouped") << "en_US"
+                                    << "##0 KM" << qint64(1200) << "1200 KM";
 }
 
 void FieldsTest::formats()
@@ -109,7 +119,7 @@ void FieldsTest::setText()
             QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value for field 'nufus_genel'").arg(text));
         }
         QCOMPARE(d.Q_ilnufus_genel->value().toLongLong(), qint64(99));   // value unchanged
-        QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);                 // still editing
+        QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);               // still editing
     }
 }
 

@@ -4,8 +4,8 @@
 #include "Connection.h"
 #include "DataFile.h"
 #include "DataModule.h"
-#include "Field.h"
 #include "Failure.h"
+#include "Field.h"
 #include "Fixture.h"
 #include "ReadOnlyFile.h"
 #include "RecordSet.h"
@@ -24,10 +24,11 @@ namespace {
 
 QString provinceNames(const QString& path)
 {
-    return SqliteShell::run(path, QStringLiteral("SELECT group_concat(il_adi, ',') FROM (SELECT il_adi FROM il ORDER BY plaka)"));
+    return SqliteShell::run(
+        path, QStringLiteral("SELECT group_concat(il_adi, ',') FROM (SELECT il_adi FROM il ORDER BY plaka)"));
 }
 
-} // namespace
+}   // namespace
 
 class FileChangesTest : public QObject {
     Q_OBJECT
@@ -45,10 +46,14 @@ void FileChangesTest::replacedOrDeleted_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("message");
-    QTest::newRow("another file moved over it") << "moved" << "has been replaced by another file";
-    QTest::newRow("deleted") << "deleted" << "has been deleted or moved";
-    QTest::newRow("deleted, then a copy put in its place") << "copied" << "has been replaced by another file";
-    QTest::newRow("moved away") << "moved away" << "has been deleted or moved";
+    QTest::newRow("another file moved over it") << "moved"
+                                                << "has been replaced by another file";
+    QTest::newRow("deleted") << "deleted"
+                             << "has been deleted or moved";
+    QTest::newRow("deleted, then a copy put in its place") << "copied"
+                                                           << "has been replaced by another file";
+    QTest::newRow("moved away") << "moved away"
+                                << "has been deleted or moved";
 }
 
 // Whatever the program then tries, it writes into no file, says so, and keeps what was typed.
@@ -160,7 +165,8 @@ void FileChangesTest::walChangesInAReadOnlyFolder()
     if (committedInWal) {
         // A program that ended without closing the file leaves its changes in the WAL file.
         QProcess shell;
-        QVERIFY(SqliteShell::runAndWait(shell, f.path(), "PRAGMA wal_autocheckpoint=0;\nUPDATE il SET il_adi='Yeni' WHERE plaka=1;"));
+        QVERIFY(SqliteShell::runAndWait(shell, f.path(),
+                                        "PRAGMA wal_autocheckpoint=0;\nUPDATE il SET il_adi='Yeni' WHERE plaka=1;"));
         shell.kill();
         shell.waitForFinished();
         QVERIFY(QFileInfo(f.path() + QStringLiteral("-wal")).size() > 0);
@@ -187,7 +193,8 @@ void FileChangesTest::fullDisk()
 {
     QTemporaryDir mountPoint;
     if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=1m"), QStringLiteral("tmpfs"), mountPoint.path()}) != 0)
+                                                    QStringLiteral("size=1m"), QStringLiteral("tmpfs"), mountPoint.path()})
+        != 0)
         QSKIP("no small file system can be mounted here");
     const QString path = QDir(mountPoint.path()).filePath(QStringLiteral("data.dat"));
     const QString filler = QDir(mountPoint.path()).filePath(QStringLiteral("filler"));

@@ -65,7 +65,7 @@ bool noticed(DataModule& d)
     return stale;
 }
 
-} // namespace
+}   // namespace
 
 class OtherChangesTest : public QObject {
     Q_OBJECT
@@ -156,61 +156,141 @@ void OtherChangesTest::aWriterHoldingTheFileIsWaitedForByNothing()
 
 void OtherChangesTest::caughtUp_data()
 {
-    QTest::addColumn<QString>("province");     // current before the change
+    QTest::addColumn<QString>("province");   // current before the change
     QTest::addColumn<QString>("district");
-    QTest::addColumn<QString>("sql");          // what the other program does
-    QTest::addColumn<QString>("provinces");    // then: all names, the current one, ...
+    QTest::addColumn<QString>("sql");         // what the other program does
+    QTest::addColumn<QString>("provinces");   // then: all names, the current one, ...
     QTest::addColumn<QString>("currentProvince");
     QTest::addColumn<QString>("districts");
     QTest::addColumn<QString>("currentDistrict");
     QTest::addColumn<QString>("subDistricts");
 
-    QTest::newRow("province inserted before the current one")
-        << "Adana" << "Kozan" << "INSERT INTO il (plaka, il_adi) VALUES (0, 'Aksaray')"
-        << "Aksaray,Adana,Ankara,Bursa" << "Adana" << "Ceyhan,Kozan" << "Kozan" << "Feke";
-    QTest::newRow("current province renamed")
-        << "Adana" << "Kozan" << "UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1"
-        << "Seyhan,Ankara,Bursa" << "Seyhan" << "Ceyhan,Kozan" << "Kozan" << "Feke";
-    QTest::newRow("current province deleted: the next one")
-        << "Adana" << "Kozan" << "DELETE FROM il WHERE plaka = 1"
-        << "Ankara,Bursa" << "Ankara" << "Çankaya" << "Çankaya" << "";
-    QTest::newRow("last province deleted while current: the one before")
-        << "Bursa" << "" << "DELETE FROM il WHERE plaka = 16"
-        << "Adana,Ankara" << "Ankara" << "Çankaya" << "Çankaya" << "";
-    QTest::newRow("current province and its next one deleted")
-        << "Adana" << "Kozan" << "DELETE FROM il WHERE plaka IN (1, 6)"
-        << "Bursa" << "Bursa" << "" << "" << "";
+    QTest::newRow("province inserted before the current one") << "Adana"
+                                                              << "Kozan"
+                                                              << "INSERT INTO il (plaka, il_adi) VALUES (0, 'Aksaray')"
+                                                              << "Aksaray,Adana,Ankara,Bursa"
+                                                              << "Adana"
+                                                              << "Ceyhan,Kozan"
+                                                              << "Kozan"
+                                                              << "Feke";
+    QTest::newRow("current province renamed") << "Adana"
+                                              << "Kozan"
+                                              << "UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1"
+                                              << "Seyhan,Ankara,Bursa"
+                                              << "Seyhan"
+                                              << "Ceyhan,Kozan"
+                                              << "Kozan"
+                                              << "Feke";
+    QTest::newRow("current province deleted: the next one") << "Adana"
+                                                            << "Kozan"
+                                                            << "DELETE FROM il WHERE plaka = 1"
+                                                            << "Ankara,Bursa"
+                                                            << "Ankara"
+                                                            << "Çankaya"
+                                                            << "Çankaya"
+                                                            << "";
+    QTest::newRow("last province deleted while current: the one before") << "Bursa"
+                                                                         << ""
+                                                                         << "DELETE FROM il WHERE plaka = 16"
+                                                                         << "Adana,Ankara"
+                                                                         << "Ankara"
+                                                                         << "Çankaya"
+                                                                         << "Çankaya"
+                                                                         << "";
+    QTest::newRow("current province and its next one deleted") << "Adana"
+                                                               << "Kozan"
+                                                               << "DELETE FROM il WHERE plaka IN (1, 6)"
+                                                               << "Bursa"
+                                                               << "Bursa"
+                                                               << ""
+                                                               << ""
+                                                               << "";
     QTest::newRow("current province's plate changed: it moves, its districts stay behind")
-        << "Adana" << "Kozan" << "UPDATE il SET plaka = 99 WHERE plaka = 1"
-        << "Ankara,Bursa,Adana" << "Adana" << "" << "" << "";
-    QTest::newRow("another province changed")
-        << "Adana" << "Kozan" << "UPDATE il SET il_adi = 'Başkent' WHERE plaka = 6"
-        << "Adana,Başkent,Bursa" << "Adana" << "Ceyhan,Kozan" << "Kozan" << "Feke";
-    QTest::newRow("all provinces deleted")
-        << "Ankara" << "Çankaya" << "DELETE FROM il"
-        << "" << "" << "" << "" << "";
+        << "Adana"
+        << "Kozan"
+        << "UPDATE il SET plaka = 99 WHERE plaka = 1"
+        << "Ankara,Bursa,Adana"
+        << "Adana"
+        << ""
+        << ""
+        << "";
+    QTest::newRow("another province changed") << "Adana"
+                                              << "Kozan"
+                                              << "UPDATE il SET il_adi = 'Başkent' WHERE plaka = 6"
+                                              << "Adana,Başkent,Bursa"
+                                              << "Adana"
+                                              << "Ceyhan,Kozan"
+                                              << "Kozan"
+                                              << "Feke";
+    QTest::newRow("all provinces deleted") << "Ankara"
+                                           << "Çankaya"
+                                           << "DELETE FROM il"
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "";
     QTest::newRow("district added to the current province")
-        << "Adana" << "Kozan" << "INSERT INTO ilce (plaka, ilce_adi) VALUES (1, 'İmamoğlu')"
-        << "Adana,Ankara,Bursa" << "Adana" << "Ceyhan,Kozan,İmamoğlu" << "Kozan" << "Feke";
-    QTest::newRow("current district renamed")
-        << "Adana" << "Kozan" << "UPDATE ilce SET ilce_adi = 'Kozan Merkez' WHERE sira = 2"
-        << "Adana,Ankara,Bursa" << "Adana" << "Ceyhan,Kozan Merkez" << "Kozan Merkez" << "Feke";
+        << "Adana"
+        << "Kozan"
+        << "INSERT INTO ilce (plaka, ilce_adi) VALUES (1, 'İmamoğlu')"
+        << "Adana,Ankara,Bursa"
+        << "Adana"
+        << "Ceyhan,Kozan,İmamoğlu"
+        << "Kozan"
+        << "Feke";
+    QTest::newRow("current district renamed") << "Adana"
+                                              << "Kozan"
+                                              << "UPDATE ilce SET ilce_adi = 'Kozan Merkez' WHERE sira = 2"
+                                              << "Adana,Ankara,Bursa"
+                                              << "Adana"
+                                              << "Ceyhan,Kozan Merkez"
+                                              << "Kozan Merkez"
+                                              << "Feke";
     QTest::newRow("current district deleted: the one before, with its sub-districts")
-        << "Adana" << "Kozan" << "DELETE FROM ilce WHERE sira = 2"
-        << "Adana,Ankara,Bursa" << "Adana" << "Ceyhan" << "Ceyhan" << "Yumurtalık,Sarımazı";
-    QTest::newRow("current district moved to another province")
-        << "Adana" << "Kozan" << "UPDATE ilce SET plaka = 6 WHERE sira = 2"
-        << "Adana,Ankara,Bursa" << "Adana" << "Ceyhan" << "Ceyhan" << "Yumurtalık,Sarımazı";
-    QTest::newRow("district of another province deleted")
-        << "Adana" << "Kozan" << "DELETE FROM ilce WHERE sira = 3"
-        << "Adana,Ankara,Bursa" << "Adana" << "Ceyhan,Kozan" << "Kozan" << "Feke";
+        << "Adana"
+        << "Kozan"
+        << "DELETE FROM ilce WHERE sira = 2"
+        << "Adana,Ankara,Bursa"
+        << "Adana"
+        << "Ceyhan"
+        << "Ceyhan"
+        << "Yumurtalık,Sarımazı";
+    QTest::newRow("current district moved to another province") << "Adana"
+                                                                << "Kozan"
+                                                                << "UPDATE ilce SET plaka = 6 WHERE sira = 2"
+                                                                << "Adana,Ankara,Bursa"
+                                                                << "Adana"
+                                                                << "Ceyhan"
+                                                                << "Ceyhan"
+                                                                << "Yumurtalık,Sarımazı";
+    QTest::newRow("district of another province deleted") << "Adana"
+                                                          << "Kozan"
+                                                          << "DELETE FROM ilce WHERE sira = 3"
+                                                          << "Adana,Ankara,Bursa"
+                                                          << "Adana"
+                                                          << "Ceyhan,Kozan"
+                                                          << "Kozan"
+                                                          << "Feke";
     QTest::newRow("sub-district added to the current district")
-        << "Adana" << "Kozan" << "INSERT INTO ilce_bucak (sira, bucak_adi) VALUES (2, 'Yeni')"
-        << "Adana,Ankara,Bursa" << "Adana" << "Ceyhan,Kozan" << "Kozan" << "Feke,Yeni";
+        << "Adana"
+        << "Kozan"
+        << "INSERT INTO ilce_bucak (sira, bucak_adi) VALUES (2, 'Yeni')"
+        << "Adana,Ankara,Bursa"
+        << "Adana"
+        << "Ceyhan,Kozan"
+        << "Kozan"
+        << "Feke,Yeni";
     QTest::newRow("province and district changed in one transaction")
-        << "Adana" << "Ceyhan" << "BEGIN; UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1; "
-                                  "DELETE FROM ilce WHERE sira = 1; COMMIT;"
-        << "Seyhan,Ankara,Bursa" << "Seyhan" << "Kozan" << "Kozan" << "Feke";
+        << "Adana"
+        << "Ceyhan"
+        << "BEGIN; UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1; "
+           "DELETE FROM ilce WHERE sira = 1; COMMIT;"
+        << "Seyhan,Ankara,Bursa"
+        << "Seyhan"
+        << "Kozan"
+        << "Kozan"
+        << "Feke";
 }
 
 void OtherChangesTest::caughtUp()
@@ -253,7 +333,7 @@ void OtherChangesTest::unchangedRowsTellNoControl()
     moveTo(d.Q_ilce, QStringLiteral("ilce_adi"), QStringLiteral("Kozan"));
     Spies spies(d);
     f.changeElsewhere(QStringLiteral("UPDATE il SET tel_kod = tel_kod; "
-                                              "INSERT INTO ilce (plaka, ilce_adi) VALUES (16, 'Osmangazi')"));
+                                     "INSERT INTO ilce (plaka, ilce_adi) VALUES (16, 'Osmangazi')"));
     QVERIFY(noticed(d));
     d.catchUp();
     QVERIFY(!d.isStale());
@@ -279,10 +359,12 @@ void OtherChangesTest::editedRowIsLeftAlone()
     QCOMPARE(d.Q_iltel_kod->displayText(), QStringLiteral("322"));
 
     QCOMPARE(failure([&] { d.Q_il->post(); }),
-             QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+             QStringLiteral(
+                 "Row cannot be located for updating. Some values may have been changed since it was last read."));
     QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Seyhan"));
-    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka = 1")).toString(), QStringLiteral("Adana Merkez"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi FROM il WHERE plaka = 1")).toString(),
+             QStringLiteral("Adana Merkez"));
 
     d.Q_il->cancel();
     d.catchUp();
@@ -293,7 +375,8 @@ void OtherChangesTest::editedRowIsLeftAlone()
     d.Q_il->edit();
     d.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
     d.Q_il->post();
-    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka = 1")).toString(), QStringLiteral("Seyhan1"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka = 1")).toString(),
+             QStringLiteral("Seyhan1"));
 }
 
 // A district being edited keeps its province list as it is (reading it again could move the
@@ -306,7 +389,7 @@ void OtherChangesTest::editedDistrictHoldsBackItsProvince()
     d.Q_ilce->edit();
     d.Q_ilceilce_adi->setText(QStringLiteral("Ceyhan Merkez"));
     f.changeElsewhere(QStringLiteral("DELETE FROM il WHERE plaka = 1; "
-                                              "INSERT INTO ilce_bucak (sira, bucak_adi) VALUES (1, 'Yeni')"));
+                                     "INSERT INTO ilce_bucak (sira, bucak_adi) VALUES (1, 'Yeni')"));
     QVERIFY(noticed(d));
     d.catchUp();
     QCOMPARE(values(d.Q_il, QStringLiteral("il_adi")), QStringLiteral("Adana,Ankara,Bursa"));
@@ -318,29 +401,47 @@ void OtherChangesTest::editedDistrictHoldsBackItsProvince()
     d.catchUp();
     QCOMPARE(values(d.Q_il, QStringLiteral("il_adi")), QStringLiteral("Ankara,Bursa"));
     QCOMPARE(current(d.Q_ilce, QStringLiteral("ilce_adi")), QStringLiteral("Çankaya"));
-    QCOMPARE(f.stored(QStringLiteral("SELECT ilce_adi FROM ilce WHERE sira = 1")).toString(), QStringLiteral("Ceyhan Merkez"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT ilce_adi FROM ilce WHERE sira = 1")).toString(),
+             QStringLiteral("Ceyhan Merkez"));
 }
 
 void OtherChangesTest::namedRows_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("payload");     // as an engine names what changed
+    QTest::addColumn<QString>("payload");   // as an engine names what changed
     QTest::addColumn<QString>("districts");
     QTest::addColumn<QString>("currentDistrict");
 
     // Ceyhan and Kozan are both renamed; only the row named is read again.
     const QString both = QStringLiteral("UPDATE ilce SET ilce_adi = ilce_adi || '2' WHERE sira IN (1, 2)");
-    QTest::newRow("one row named") << both << "ilce:2" << "Ceyhan,Kozan2" << "Ceyhan";
-    QTest::newRow("two rows named") << both << "ilce:1;ilce:2" << "Ceyhan2,Kozan2" << "Ceyhan2";
-    QTest::newRow("the table named") << both << "ilce" << "Ceyhan2,Kozan2" << "Ceyhan2";
-    QTest::newRow("a row deleted") << "DELETE FROM ilce WHERE sira = 1" << "ilce:1" << "Kozan" << "Kozan";
-    QTest::newRow("a row new to the province") << "UPDATE ilce SET plaka = 1 WHERE sira = 3" << "ilce:3"
-                                               << "Ceyhan,Kozan,Çankaya" << "Ceyhan";
-    QTest::newRow("a row that left the province") << "UPDATE ilce SET plaka = 6 WHERE sira = 2" << "ilce:2"
-                                                  << "Ceyhan" << "Ceyhan";
-    QTest::newRow("a row of another province") << "UPDATE ilce SET ilce_adi = 'Merkez' WHERE sira = 3" << "ilce:3"
-                                               << "Ceyhan,Kozan" << "Ceyhan";
-    QTest::newRow("another table named") << both << "il:1" << "Ceyhan,Kozan" << "Ceyhan";
+    QTest::newRow("one row named") << both << "ilce:2"
+                                   << "Ceyhan,Kozan2"
+                                   << "Ceyhan";
+    QTest::newRow("two rows named") << both << "ilce:1;ilce:2"
+                                    << "Ceyhan2,Kozan2"
+                                    << "Ceyhan2";
+    QTest::newRow("the table named") << both << "ilce"
+                                     << "Ceyhan2,Kozan2"
+                                     << "Ceyhan2";
+    QTest::newRow("a row deleted") << "DELETE FROM ilce WHERE sira = 1"
+                                   << "ilce:1"
+                                   << "Kozan"
+                                   << "Kozan";
+    QTest::newRow("a row new to the province") << "UPDATE ilce SET plaka = 1 WHERE sira = 3"
+                                               << "ilce:3"
+                                               << "Ceyhan,Kozan,Çankaya"
+                                               << "Ceyhan";
+    QTest::newRow("a row that left the province") << "UPDATE ilce SET plaka = 6 WHERE sira = 2"
+                                                  << "ilce:2"
+                                                  << "Ceyhan"
+                                                  << "Ceyhan";
+    QTest::newRow("a row of another province") << "UPDATE ilce SET ilce_adi = 'Merkez' WHERE sira = 3"
+                                               << "ilce:3"
+                                               << "Ceyhan,Kozan"
+                                               << "Ceyhan";
+    QTest::newRow("another table named") << both << "il:1"
+                                         << "Ceyhan,Kozan"
+                                         << "Ceyhan";
 }
 
 // Changes named by table and key (as a server's notifications name them) read only those rows.
@@ -367,7 +468,7 @@ void OtherChangesTest::namedTableOnly()
     DataModule d;
     d.open();
     f.changeElsewhere(QStringLiteral("UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1; "
-                                              "UPDATE ilce SET ilce_adi = 'Merkez' WHERE sira = 1"));
+                                     "UPDATE ilce SET ilce_adi = 'Merkez' WHERE sira = 1"));
     Spies spies(d);
     d.watcher->notify(QStringLiteral("ilce"), d.Q_ilce->rowKey(0));
     QVERIFY(!d.Q_il->isStale());

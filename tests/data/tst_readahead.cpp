@@ -53,8 +53,10 @@ QStringList held(const RecordSet* rs)
 QStringList opened(DataModule& d)
 {
     QStringList out = held(d.Q_il) + held(d.Q_ilce) + held(d.Q_bucak);
-    for (const QString& name : {QStringLiteral("ank"), QStringLiteral("İST"), QStringLiteral("ı"), QStringLiteral("yok")}) {
-        const bool found = d.Q_il->locate(QStringLiteral("il_adi"), name, RecordSet::PartialKey | RecordSet::CaseInsensitive);
+    for (const QString& name :
+         {QStringLiteral("ank"), QStringLiteral("İST"), QStringLiteral("ı"), QStringLiteral("yok")}) {
+        const bool found = d.Q_il->locate(QStringLiteral("il_adi"), name,
+                                          RecordSet::PartialKey | RecordSet::CaseInsensitive);
         out << QStringLiteral("%1 -> %2 at %3").arg(name).arg(found).arg(d.Q_il->recNo());
     }
     return out + held(d.Q_ilce);
@@ -83,7 +85,7 @@ void readAhead(StartupReadAhead& ahead)
     ahead.wait();
 }
 
-} // namespace
+}   // namespace
 
 class ReadAheadTest : public QObject {
     Q_OBJECT
@@ -150,8 +152,9 @@ void ReadAheadTest::takenRowsAreThoseARead()
                                  "SELECT 'Bucak ' || sira, sira % 90, sira FROM ilce WHERE sira % 3 = 0"));
     }
     if (kind == QLatin1String("nulls"))
-        f.load(QStringLiteral("il"), QStringLiteral("plaka,il_adi,bolge,nufus_genel,nufus_merkez,toplam_nufus,aciklama,rakim,tel_kod\n"
-                                                    "3,,,,,,,,\n1,Adana,,0,,,,,322\n2,,Ege,,,,\"\",-5,\n"));
+        f.load(QStringLiteral("il"),
+               QStringLiteral("plaka,il_adi,bolge,nufus_genel,nufus_merkez,toplam_nufus,aciklama,rakim,tel_kod\n"
+                              "3,,,,,,,,\n1,Adana,,0,,,,,322\n2,,Ege,,,,\"\",-5,\n"));
     if (kind == QLatin1String("plaka key") || kind == QLatin1String("without rowid")) {
         f.execute(QStringLiteral("DROP TABLE il"));
         f.execute(QStringLiteral("CREATE TABLE il (plaka INTEGER PRIMARY KEY, il_adi VARCHAR(15), bolge VARCHAR(30), "
@@ -198,20 +201,20 @@ void ReadAheadTest::changedBetweenReadAndOpen_data()
     QTest::addColumn<bool>("taken");
     QTest::newRow("a name") << "UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1" << true << "Seyhan,Ankara,Bursa"
                             << false;
-    QTest::newRow("a name, by this program") << "UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1" << false
-                                             << "Seyhan,Ankara,Bursa" << false;
+    QTest::newRow("a name, by this program")
+        << "UPDATE il SET il_adi = 'Seyhan' WHERE plaka = 1" << false << "Seyhan,Ankara,Bursa" << false;
     QTest::newRow("a province added") << "INSERT INTO il (plaka, il_adi) VALUES (2, 'Adıyaman')" << true
                                       << "Adana,Adıyaman,Ankara,Bursa" << false;
     QTest::newRow("a province removed") << "DELETE FROM il WHERE plaka = 6" << true << "Adana,Bursa" << false;
-    QTest::newRow("a district") << "UPDATE ilce SET ilce_adi = 'Yüreğir' WHERE sira = 1" << true
-                                << "Adana,Ankara,Bursa" << false;
+    QTest::newRow("a district") << "UPDATE ilce SET ilce_adi = 'Yüreğir' WHERE sira = 1" << true << "Adana,Ankara,Bursa"
+                                << false;
     QTest::newRow("a column added") << "ALTER TABLE il ADD COLUMN yeni INTEGER DEFAULT 7" << true
                                     << "Adana,Ankara,Bursa" << false;
-    QTest::newRow("the plate numbers reordered") << "UPDATE il SET plaka = 100 - plaka" << true
-                                                 << "Bursa,Ankara,Adana" << false;
+    QTest::newRow("the plate numbers reordered")
+        << "UPDATE il SET plaka = 100 - plaka" << true << "Bursa,Ankara,Adana" << false;
     // SQLite writes no page whose bytes stay the same: the file is as it was read.
-    QTest::newRow("values written as they were") << "UPDATE il SET il_adi = il_adi" << true
-                                                 << "Adana,Ankara,Bursa" << true;
+    QTest::newRow("values written as they were")
+        << "UPDATE il SET il_adi = il_adi" << true << "Adana,Ankara,Bursa" << true;
 }
 
 // Another commit between the read ahead and the open: the open reads the file again and
@@ -243,10 +246,14 @@ void ReadAheadTest::replacedBetweenReadAndOpen_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("names");
-    QTest::newRow("by a copy of itself") << "copy" << "Adana,Ankara,Bursa";
-    QTest::newRow("by another file moved over it") << "moved" << "Yedek";
-    QTest::newRow("deleted, another file copied in its place") << "copied" << "Yedek";
-    QTest::newRow("written over in place with another file") << "in place" << "Yedek";
+    QTest::newRow("by a copy of itself") << "copy"
+                                         << "Adana,Ankara,Bursa";
+    QTest::newRow("by another file moved over it") << "moved"
+                                                   << "Yedek";
+    QTest::newRow("deleted, another file copied in its place") << "copied"
+                                                               << "Yedek";
+    QTest::newRow("written over in place with another file") << "in place"
+                                                             << "Yedek";
 }
 
 void ReadAheadTest::replacedBetweenReadAndOpen()
@@ -311,7 +318,8 @@ void ReadAheadTest::schemaErrorIsTheSame_data()
         << "CREATE TABLE il (plaka INTEGER, il_adi INTEGER, bolge VARCHAR(30), nufus_genel INTEGER, "
            "nufus_merkez INTEGER, toplam_nufus INTEGER, aciklama MEMO, rakim INTEGER, tel_kod INTEGER)"
         << "Q_il: Type mismatch for field 'il_adi', expecting: String actual: Integer";
-    QTest::newRow("no provinces' table") << "" << "Q_il: Table 'il' not found";
+    QTest::newRow("no provinces' table") << ""
+                                         << "Q_il: Table 'il' not found";
 }
 
 // A file that the schema check refuses is refused with the same words, read ahead or not.

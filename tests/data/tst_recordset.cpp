@@ -4,8 +4,8 @@
 #include "Connection.h"
 #include "DataModule.h"
 #include "DataSource.h"
-#include "Field.h"
 #include "Failure.h"
+#include "Field.h"
 #include "Fixture.h"
 #include "ReadOnlyFile.h"
 #include "RecordSet.h"
@@ -15,13 +15,12 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-
 namespace {
 
 const QString rowChanged = QStringLiteral(
     "Row cannot be located for updating. Some values may have been changed since it was last read.");
 
-} // namespace
+}   // namespace
 
 class RecordSetTest : public QObject {
     Q_OBJECT
@@ -118,11 +117,16 @@ void RecordSetTest::endFlags()
     DataModule d;
     d.open();
     for (const QString& op : operations) {
-        if (op == QLatin1String("next")) d.Q_il->next();
-        else if (op == QLatin1String("prior")) d.Q_il->prior();
-        else if (op == QLatin1String("first")) d.Q_il->first();
-        else if (op == QLatin1String("last")) d.Q_il->last();
-        else if (op.startsWith(QLatin1String("moveBy"))) d.Q_il->moveBy(op.section(QLatin1Char(' '), 1).toInt());
+        if (op == QLatin1String("next"))
+            d.Q_il->next();
+        else if (op == QLatin1String("prior"))
+            d.Q_il->prior();
+        else if (op == QLatin1String("first"))
+            d.Q_il->first();
+        else if (op == QLatin1String("last"))
+            d.Q_il->last();
+        else if (op.startsWith(QLatin1String("moveBy")))
+            d.Q_il->moveBy(op.section(QLatin1Char(' '), 1).toInt());
     }
     QCOMPARE(d.Q_il->recNo(), recNo);
     QCOMPARE(d.Q_il->bof(), bof);
@@ -158,7 +162,8 @@ void RecordSetTest::emptyTables()
         QVERIFY(rs->bof());
         QVERIFY(rs->eof());
     }
-    QCOMPARE(failure([&] { d.Q_il->remove(); }), QStringLiteral("Q_il: Cannot perform this operation on an empty dataset"));
+    QCOMPARE(failure([&] { d.Q_il->remove(); }),
+             QStringLiteral("Q_il: Cannot perform this operation on an empty dataset"));
     QCOMPARE(d.Q_il->moveBy(1), 0);
     // Edit on an empty set starts a new row; post stores it.
     d.Q_il->edit();
@@ -188,7 +193,7 @@ void RecordSetTest::locate_data()
     QTest::addColumn<QString>("found");   // empty: not found
     const int prefix = RecordSet::PartialKey;
     const int folded = RecordSet::PartialKey | RecordSet::CaseInsensitive;
-    QTest::newRow("prefix") << "Kar" << prefix << "Karabük";              // alphabetically first, not lowest plate
+    QTest::newRow("prefix") << "Kar" << prefix << "Karabük";   // alphabetically first, not lowest plate
     QTest::newRow("longer prefix") << "Karam" << prefix << "Karaman";
     QTest::newRow("whole name") << "Kars" << prefix << "Kars";
     QTest::newRow("case kept") << "kar" << prefix << "";
@@ -297,7 +302,7 @@ void RecordSetTest::editRereadsDetails()
     d.Q_il->edit();
     QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
     QCOMPARE(d.Q_ilceilce_adi->displayText(), QStringLiteral("Ceyhan"));   // back to the first district
-    d.Q_il->edit();   // already editing: nothing
+    d.Q_il->edit();                                                        // already editing: nothing
     QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
 }
 
@@ -351,13 +356,13 @@ void RecordSetTest::insertAppendAndRecordNumbers()
     Fixture f = smallFixture();
     DataModule d;
     d.open();
-    d.Q_il->next();                    // Ankara, row 2
-    d.Q_il->insert();                  // before the current row
+    d.Q_il->next();     // Ankara, row 2
+    d.Q_il->insert();   // before the current row
     QCOMPARE(d.Q_il->state(), RecordSet::State::Insert);
     QCOMPARE(d.Q_il->currentIndex(), 1);
     QCOMPARE(d.Q_il->recNo(), -1);
     QCOMPARE(d.Q_il->recordCount(), 3);
-    QVERIFY(d.Q_ilce->isEmpty());      // a new province has no districts yet
+    QVERIFY(d.Q_ilce->isEmpty());   // a new province has no districts yet
     d.Q_il->cancel();
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
     QCOMPARE(d.Q_il->recNo(), 2);
@@ -369,11 +374,11 @@ void RecordSetTest::insertAppendAndRecordNumbers()
     d.Q_ilil_adi->setText(QStringLiteral("İzmir"));
     d.Q_il->post();
     QCOMPARE(d.Q_il->recordCount(), 4);
-    QCOMPARE(d.Q_il->recNo(), 4);      // stays where it was put until a refresh
+    QCOMPARE(d.Q_il->recNo(), 4);   // stays where it was put until a refresh
     QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM il")).toInt(), 4);
     d.Q_il->refresh();
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("İzmir"));
-    QCOMPARE(d.Q_il->recNo(), 4);      // ordered by plate number: 1, 6, 16, 35
+    QCOMPARE(d.Q_il->recNo(), 4);   // ordered by plate number: 1, 6, 16, 35
 }
 
 void RecordSetTest::deleting()
@@ -440,8 +445,12 @@ void RecordSetTest::endingAnEditBeforeMoves()
     DataModule d;
     d.open();
     const QList<std::function<void()>> moves = {
-        [&] { d.Q_il->next(); }, [&] { d.Q_il->prior(); }, [&] { d.Q_il->last(); }, [&] { d.Q_il->first(); },
-        [&] { d.Q_il->moveBy(1); }, [&] { d.Q_il->refresh(); },
+        [&] { d.Q_il->next(); },
+        [&] { d.Q_il->prior(); },
+        [&] { d.Q_il->last(); },
+        [&] { d.Q_il->first(); },
+        [&] { d.Q_il->moveBy(1); },
+        [&] { d.Q_il->refresh(); },
         [&] { d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("B"), RecordSet::PartialKey); }};
     for (int i = 0; i < moves.size(); ++i) {
         d.Q_il->edit();
@@ -463,9 +472,9 @@ void RecordSetTest::endingAnEditBeforeMoves()
     d.Q_il->first();
     QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
     // Moving to a held row below a dropped new row lands on the row that was meant.
-    d.Q_il->insert();                  // before Adana: Adana and Ankara move down one
+    d.Q_il->insert();   // before Adana: Adana and Ankara move down one
     QCOMPARE(d.Q_il->rowCount(), 4);
-    d.Q_il->moveToRow(2);              // Ankara, as shown while the new row was there
+    d.Q_il->moveToRow(2);   // Ankara, as shown while the new row was there
     QCOMPARE(d.Q_ilil_adi->displayText(), QStringLiteral("Ankara"));
     QCOMPARE(d.Q_il->rowCount(), 3);
 }
@@ -553,8 +562,7 @@ void RecordSetTest::failedDetailPostKeepsTheMaster()
     d.Q_ilce->edit();
     d.Q_ilceile_uzaklik->setText(QStringLiteral("-1"));
     const QList<std::function<void()>> masterOperations = {
-        [&] { d.Q_il->next(); }, [&] { d.Q_il->edit(); }, [&] { d.Q_il->refresh(); },
-        [&] { d.Q_il->insert(); },
+        [&] { d.Q_il->next(); }, [&] { d.Q_il->edit(); }, [&] { d.Q_il->refresh(); }, [&] { d.Q_il->insert(); },
         [&] { d.Q_il->locate(QStringLiteral("il_adi"), QStringLiteral("Bursa"), RecordSet::PartialKey); }};
     for (const auto& operation : masterOperations) {
         QCOMPARE(failure(operation), QStringLiteral("negative distance"));
@@ -606,7 +614,8 @@ void RecordSetTest::twoConnections()
     first.Q_il->edit();
     first.Q_iltel_kod->setText(QStringLiteral("323"));
     first.Q_il->post();
-    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka=1")).toString(), QStringLiteral("Seyhan323"));
+    QCOMPARE(f.stored(QStringLiteral("SELECT il_adi || tel_kod FROM il WHERE plaka=1")).toString(),
+             QStringLiteral("Seyhan323"));
     // A row the other deleted can be neither changed nor deleted.
     second.Q_ilce->remove();   // Ceyhan
     first.Q_ilce->edit();
@@ -649,8 +658,9 @@ void RecordSetTest::readOnlyFile()
     QCOMPARE(failure([&] { d.Q_ilce->insert(); }), QStringLiteral("Q_ilce: Cannot modify a read-only dataset"));
     QCOMPARE(failure([&] { d.Q_ilce->remove(); }), QStringLiteral("Q_ilce: Cannot modify a read-only dataset"));
     // Typing changes nothing; the first attempt is told why, once.
-    QVERIFY(failure([&] { d.DS_il->edit(); })
-                .startsWith(QStringLiteral("The data file '%1' is open read-only: ").arg(f.path())));
+    QVERIFY(failure([&] {
+                d.DS_il->edit();
+            }).startsWith(QStringLiteral("The data file '%1' is open read-only: ").arg(f.path())));
     QVERIFY(!d.DS_il->edit());
     QVERIFY(!d.DS_ilce->edit());
     QCOMPARE(d.Q_il->state(), RecordSet::State::Browse);
@@ -710,14 +720,16 @@ void RecordSetTest::detailRowNeedsAStoredMaster_data()
     QTest::addColumn<QString>("plate");       // typed into a new province; "-": none begun
     QTest::addColumn<bool>("posted");         // the new province posted before the district
     QTest::addColumn<QString>("message");     // how the district is refused; "plaka": the file's own words
-    QTest::newRow("another province's plate") << "plaka,il_adi\n1,Adana\n6,Ankara\n" << "6" << false << "plaka";
+    QTest::newRow("another province's plate") << "plaka,il_adi\n1,Adana\n6,Ankara\n"
+                                              << "6" << false << "plaka";
     QTest::newRow("a new province nobody typed into")
-        << "plaka,il_adi\n1,Adana\n" << "" << false
-        << "Q_ilce: Cannot add a record: the current record of Q_il has no value in 'plaka'";
+        << "plaka,il_adi\n1,Adana\n"
+        << "" << false << "Q_ilce: Cannot add a record: the current record of Q_il has no value in 'plaka'";
     QTest::newRow("a province stored without a plate")
-        << "plaka,il_adi\n1,Adana\n" << "" << true
-        << "Q_ilce: Cannot add a record: the current record of Q_il has no value in 'plaka'";
-    QTest::newRow("no province") << "" << "-" << false << "Q_ilce: Cannot add a record without a current record of Q_il";
+        << "plaka,il_adi\n1,Adana\n"
+        << "" << true << "Q_ilce: Cannot add a record: the current record of Q_il has no value in 'plaka'";
+    QTest::newRow("no province") << ""
+                                 << "-" << false << "Q_ilce: Cannot add a record without a current record of Q_il";
 }
 
 // A district is not begun where it would belong to no stored province; the district record
@@ -743,7 +755,7 @@ void RecordSetTest::detailRowNeedsAStoredMaster()
     const RecordSet::State provinceState = d.Q_il->state();
     const int districts = d.Q_ilce->rowCount();
     for (const auto& begin : QList<std::function<void()>>{[&] { d.Q_ilce->insert(); }, [&] { d.Q_ilce->append(); },
-                                                            [&] { d.Q_ilce->edit(); }}) {
+                                                          [&] { d.Q_ilce->edit(); }}) {
         const QString refusal = failure(begin);
         if (message == QLatin1String("plaka"))
             QVERIFY2(refusal.contains(QLatin1String("plaka")), qPrintable(refusal));
@@ -775,7 +787,8 @@ void RecordSetTest::deletingTakesTheDetails()
     other.Q_iltel_kod->setText(QStringLiteral("323"));
     other.Q_il->post();
     QCOMPARE(failure([&] { d.Q_il->remove(); }),
-             QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read."));
+             QStringLiteral(
+                 "Row cannot be located for deleting. Some values may have been changed since it was last read."));
     QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce")).toInt(), 3);
     QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak")).toInt(), 3);
     d.Q_il->refresh();
@@ -833,14 +846,21 @@ void RecordSetTest::masterGoneElsewhere()
 void RecordSetTest::newPlateTakesTheDistricts_data()
 {
     QTest::addColumn<QString>("plate");
-    QTest::addColumn<QString>("message");     // empty: stored; "plaka": the file's own words
+    QTest::addColumn<QString>("message");          // empty: stored; "plaka": the file's own words
     QTest::addColumn<QString>("districtPlates");   // of Ceyhan, Kozan and Çankaya, as stored then
-    QTest::newRow("a new plate") << "2" << "" << "2,2,6";
-    QTest::newRow("another province's plate") << "6" << "plaka" << "1,1,6";
-    QTest::newRow("emptied") << "" << "Q_il: Field 'plaka' cannot be emptied while 2 records of Q_ilce belong to it"
+    QTest::newRow("a new plate") << "2"
+                                 << ""
+                                 << "2,2,6";
+    QTest::newRow("another province's plate") << "6"
+                                              << "plaka"
+                                              << "1,1,6";
+    QTest::newRow("emptied") << ""
+                             << "Q_il: Field 'plaka' cannot be emptied while 2 records of Q_ilce belong to it"
                              << "1,1,6";
     // The districts cannot follow: the province's new plate is not kept either.
-    QTest::newRow("districts refused") << "3" << "no districts under 3" << "1,1,6";
+    QTest::newRow("districts refused") << "3"
+                                       << "no districts under 3"
+                                       << "1,1,6";
 }
 
 // A province's districts follow its new plate number, in the same transaction.
@@ -860,7 +880,8 @@ void RecordSetTest::newPlateTakesTheDistricts()
         QVERIFY2(refusal.contains(QLatin1String("plaka")), qPrintable(refusal));
     else
         QCOMPARE(refusal, message);
-    QCOMPARE(f.storedColumn(QStringLiteral("SELECT plaka FROM ilce ORDER BY sira")).join(QLatin1Char(',')), districtPlates);
+    QCOMPARE(f.storedColumn(QStringLiteral("SELECT plaka FROM ilce ORDER BY sira")).join(QLatin1Char(',')),
+             districtPlates);
     QCOMPARE(f.stored(QStringLiteral("SELECT count(*) FROM ilce_bucak WHERE sira IN (1, 2)")).toInt(), 3);
     if (!message.isEmpty()) {
         QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);

@@ -4,8 +4,8 @@
 #include "DataFile.h"
 #include "DataModule.h"
 #include "Field.h"
-#include "PasswordVerifier.h"
 #include "Fixture.h"
+#include "PasswordVerifier.h"
 #include "RecordSet.h"
 #include "Schema.h"
 
@@ -61,7 +61,7 @@ const QString ilce = QStringLiteral("CREATE TABLE ilce (plaka INTEGER, ilce_nufu
 const QString bucak = QStringLiteral("CREATE TABLE ilce_bucak (bucak_adi VARCHAR(25), ilceye_uzaklik INTEGER, "
                                      "ile_uzaklik INTEGER, sira INTEGER)");
 
-} // namespace
+}   // namespace
 
 class SchemaTest : public QObject {
     Q_OBJECT
@@ -114,18 +114,25 @@ void SchemaTest::refusals_data()
 {
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing column") << QStringList{QStringLiteral("CREATE TABLE il (plaka INTEGER, il_adi VARCHAR(15), "
-                                                                  "nufus_genel INTEGER, nufus_merkez INTEGER, toplam_nufus INTEGER, "
-                                                                  "aciklama MEMO, rakim INTEGER, tel_kod INTEGER)"), ilce, bucak}
-                                    << "Q_il: Field 'bolge' not found";
-    QTest::newRow("number for text") << QStringList{QString(il).replace(QStringLiteral("il_adi VARCHAR(15)"), QStringLiteral("il_adi INTEGER")), ilce, bucak}
-                                     << "Q_il: Type mismatch for field 'il_adi', expecting: String actual: Integer";
-    QTest::newRow("text for number") << QStringList{il, QString(ilce).replace(QStringLiteral("ile_uzaklik INTEGER"), QStringLiteral("ile_uzaklik NVARCHAR(10)")), bucak}
-                                     << "Q_ilce: Type mismatch for field 'ile_uzaklik', expecting: Integer actual: WideString";
-    QTest::newRow("float for number") << QStringList{il, ilce, QString(bucak).replace(QStringLiteral("ilceye_uzaklik INTEGER"), QStringLiteral("ilceye_uzaklik REAL"))}
-                                      << "Q_bucak: Type mismatch for field 'ilceye_uzaklik', expecting: Integer actual: Float";
-    QTest::newRow("short text for memo") << QStringList{QString(il).replace(QStringLiteral("aciklama MEMO"), QStringLiteral("aciklama VARCHAR(50)")), ilce, bucak}
-                                         << "Q_il: Type mismatch for field 'aciklama', expecting: Memo actual: String";
+    QTest::newRow("missing column") << QStringList{
+        QStringLiteral("CREATE TABLE il (plaka INTEGER, il_adi VARCHAR(15), "
+                       "nufus_genel INTEGER, nufus_merkez INTEGER, toplam_nufus INTEGER, "
+                       "aciklama MEMO, rakim INTEGER, tel_kod INTEGER)"),
+        ilce, bucak} << "Q_il: Field 'bolge' not found";
+    QTest::newRow("number for text") << QStringList{
+        QString(il).replace(QStringLiteral("il_adi VARCHAR(15)"), QStringLiteral("il_adi INTEGER")), ilce,
+        bucak} << "Q_il: Type mismatch for field 'il_adi', expecting: String actual: Integer";
+    QTest::newRow("text for number") << QStringList{
+        il, QString(ilce).replace(QStringLiteral("ile_uzaklik INTEGER"), QStringLiteral("ile_uzaklik NVARCHAR(10)")),
+        bucak} << "Q_ilce: Type mismatch for field 'ile_uzaklik', expecting: Integer actual: WideString";
+    QTest::newRow("float for number")
+        << QStringList{il, ilce,
+                       QString(bucak).replace(QStringLiteral("ilceye_uzaklik INTEGER"),
+                                              QStringLiteral("ilceye_uzaklik REAL"))}
+        << "Q_bucak: Type mismatch for field 'ilceye_uzaklik', expecting: Integer actual: Float";
+    QTest::newRow("short text for memo") << QStringList{
+        QString(il).replace(QStringLiteral("aciklama MEMO"), QStringLiteral("aciklama VARCHAR(50)")), ilce,
+        bucak} << "Q_il: Type mismatch for field 'aciklama', expecting: Memo actual: String";
     QTest::newRow("missing table") << QStringList{il, bucak} << "Q_ilce: Table 'ilce' not found";
 }
 
@@ -146,8 +153,7 @@ void SchemaTest::extraColumnsAndOrderIgnored()
                                  "bolge NVARCHAR(30), il_adi TEXT(15), plaka INTEGER, note TEXT)"),
                   QStringLiteral("CREATE TABLE ilce (sira INTEGER, plaka INTEGER, ilce_nufus_merkez INTEGER, "
                                  "ilce_nufus_genel INTEGER, ilce_adi VARCHAR(25), ile_uzaklik INTEGER, aciklama MEMO)"),
-                  bucak,
-                  QStringLiteral("INSERT INTO il (extra, plaka, il_adi, note) VALUES (x'00', 7, 'Antalya', 'n')"),
+                  bucak, QStringLiteral("INSERT INTO il (extra, plaka, il_adi, note) VALUES (x'00', 7, 'Antalya', 'n')"),
                   QStringLiteral("INSERT INTO ilce (sira, plaka, ilce_adi) VALUES (5, 7, 'Alanya')")});
     DataModule d;
     d.open();
@@ -173,7 +179,8 @@ void SchemaTest::missingFile()
     QDir::setCurrent(dir.path());
     const QString message = openError();
     QDir::setCurrent(previous);
-    QCOMPARE(message, QStringLiteral("Could not find file '%1'.").arg(QDir(dir.path()).filePath(QStringLiteral("data.dat"))));
+    QCOMPARE(message,
+             QStringLiteral("Could not find file '%1'.").arg(QDir(dir.path()).filePath(QStringLiteral("data.dat"))));
     QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("data.dat"))));   // never created
 }
 
@@ -244,7 +251,8 @@ void SchemaTest::verifierBytes_data()
     QTest::addColumn<int>("iterations");
     QTest::addColumn<QByteArray>("key");
     QTest::newRow("published vector") << "password" << QByteArray("salt") << 4096
-                                      << QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+                                      << QByteArray::fromHex(
+                                             "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
     QTest::newRow("published vector, two blocks of key")
         << "passwordPASSWORDpassword" << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096
         << QByteArray::fromHex("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
@@ -257,7 +265,8 @@ void SchemaTest::verifierBytes_data()
         << QByteArray::fromHex("f4067df3a67c4feab39afac6b47efad62168f2d994a7fdc2d7c562d85c874dfa"
                                "7a10ea46d1a764169ded0c7ec35979185f2e8277d78275ccafe1aa172823d961");
     QTest::newRow("fixture file") << "ok-tava" << QByteArray("0123456789abcdef") << 500
-                                  << QByteArray::fromHex("9eed3ad27e8ca062b718a73f9e06be2c088af781540f14b0b92e2ed6d174b747");
+                                  << QByteArray::fromHex(
+                                         "9eed3ad27e8ca062b718a73f9e06be2c088af781540f14b0b92e2ed6d174b747");
     QTest::newRow("Turkish password, default count")
         << QString::fromUtf8("şifre-İĞ") << QByteArray("tuz") << PasswordVerifier::defaultIterations
         << QByteArray::fromHex("f111bc4d9ed4325e2200eb9437b3475ea78914e7d6cd27f5e2f2e8a85b7601c9");

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString written = Rtf::write(&document);
     for (const QChar c : written)
         if (c.unicode() >= 0x80)
-            std::abort(); // the writer promises ASCII
+            std::abort();   // the writer promises ASCII
 
     QTextDocument again;
     if (!Rtf::read(written, &again, font))

@@ -43,7 +43,7 @@ private:
     QString m_previous;
 };
 
-} // namespace
+}   // namespace
 
 class FirstRunTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -64,19 +64,17 @@ private slots:
 
 void FirstRunTest::printedAnswer_data()
 {
-    QTest::addColumn<QList<int>>("buttons");      // pressed in the boxes, in order
-    QTest::addColumn<QStringList>("files");       // what the file dialog returns, in order
-    QTest::addColumn<QString>("expected");        // "@" is the working folder
+    QTest::addColumn<QList<int>>("buttons");   // pressed in the boxes, in order
+    QTest::addColumn<QStringList>("files");    // what the file dialog returns, in order
+    QTest::addColumn<QString>("expected");     // "@" is the working folder
 
     QTest::newRow("sample data") << QList<int>{0} << QStringList{} << "sample";
     QTest::newRow("an Access file, absolute")
         << QList<int>{1} << QStringList{"@/eski/veri.mdb"} << "import:@/eski/veri.mdb";
     QTest::newRow("an Access file, relative to the data folder")
         << QList<int>{1} << QStringList{"eski/veri.mdb"} << "import:@/eski/veri.mdb";
-    QTest::newRow("file dialog cancelled, then sample")
-        << QList<int>{1, 0} << QStringList{""} << "sample";
-    QTest::newRow("file dialog cancelled, then quit")
-        << QList<int>{1, 2} << QStringList{""} << "quit";
+    QTest::newRow("file dialog cancelled, then sample") << QList<int>{1, 0} << QStringList{""} << "sample";
+    QTest::newRow("file dialog cancelled, then quit") << QList<int>{1, 2} << QStringList{""} << "quit";
     QTest::newRow("quit") << QList<int>{2} << QStringList{} << "quit";
 }
 
@@ -117,14 +115,20 @@ void FirstRunTest::refusedFileAsksAgain_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");   // in the error box
-    QTest::newRow("without the program's tables") << "other tables" << "Q_il: Table 'il' not found.";
-    QTest::newRow("another password") << "password" << "Not a valid password.";
-    QTest::newRow("damaged") << "cut" << "is damaged or truncated: it ends before its catalog.";
+    QTest::newRow("without the program's tables") << "other tables"
+                                                  << "Q_il: Table 'il' not found.";
+    QTest::newRow("another password") << "password"
+                                      << "Not a valid password.";
+    QTest::newRow("damaged") << "cut"
+                             << "is damaged or truncated: it ends before its catalog.";
     QTest::newRow("Access 2007 or later")
-        << "accdb" << "is an Access 2007 or later (ACCDB) database, which cannot be read here: open it in Access and "
-                      "save it as an Access 2000 database (.mdb).";
-    QTest::newRow("not an Access file") << "text" << "Unrecognized database format";
-    QTest::newRow("missing") << "missing" << "Could not find file";
+        << "accdb"
+        << "is an Access 2007 or later (ACCDB) database, which cannot be read here: open it in Access and "
+           "save it as an Access 2000 database (.mdb).";
+    QTest::newRow("not an Access file") << "text"
+                                        << "Unrecognized database format";
+    QTest::newRow("missing") << "missing"
+                             << "Could not find file";
 }
 
 // Each refused file shows its reason in the program's error box and brings the question back;
@@ -139,7 +143,8 @@ void FirstRunTest::refusedFileAsksAgain()
     const QString good = folder.file(QStringLiteral("iyi.mdb"));
     writeGoodFile(good);
     if (kind == QLatin1String("other tables")) {
-        JetWriter::write(bad, {{QStringLiteral("Ayarlar"), {{QStringLiteral("anahtar"), JetWriter::Column::Text, 20}},
+        JetWriter::write(bad, {{QStringLiteral("Ayarlar"),
+                                {{QStringLiteral("anahtar"), JetWriter::Column::Text, 20}},
                                 {{QStringLiteral("x")}}}});
     } else if (kind == QLatin1String("password")) {
         JetWriter::write(bad, {JetSchema::il({}), JetSchema::ilce({}), JetSchema::bucak({})}, QStringLiteral("gizli"));

@@ -59,4 +59,4 @@ inline QStringList texts(const PreparedPage& page, const QString& objectName)
     return texts(PreparedPages{page}, objectName);
 }
 
-} // namespace ReportSupport
+}   // namespace ReportSupport

@@ -80,7 +80,7 @@ QStringList threeProvinceTexts()
     return {"Adana", "1", "322", "23 M", "1.765.981", "2.237.940", "4.003.921"};
 }
 
-} // namespace
+}   // namespace
 
 class PrintOptionsTest : public QObject {
     Q_OBJECT
@@ -192,7 +192,8 @@ void PrintOptionsTest::viewAsBuilt()
     QCOMPARE(m_view->ChkYazdir->text(), QStringLiteral("Önizleme Penceresi Görünsün"));
     QCOMPARE(m_view->ChkYazdir->geometry(), QRect(246, 80, 167, 19));
     QVERIFY(m_view->ChkYazdir->isChecked());
-    const QStringList captions{"İl Detaylarını Yazdır", "İl - İlçe Detaylarını Yazdır", "Seçili İl - İlçe Detaylarını Yazdır"};
+    const QStringList captions{"İl Detaylarını Yazdır", "İl - İlçe Detaylarını Yazdır",
+                               "Seçili İl - İlçe Detaylarını Yazdır"};
     const QList<QPushButton*> buttons{m_view->BtnYazdir1, m_view->BtnYazdir2, m_view->BtnYazdir3};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(buttons[i]->objectName(), QStringLiteral("BtnYazdir%1").arg(i + 1));
@@ -214,11 +215,11 @@ void PrintOptionsTest::previewOrPrint_data()
     QTest::newRow("1 preview") << 1 << true << QStringList{"preview Rp_il"};
     QTest::newRow("1 print at once") << 1 << false << QStringList{"print Rp_il 1/1 fullPage=1"};
     QTest::newRow("2 preview") << 2 << true << QStringList{"preview Rp_il_ilce"};
-    QTest::newRow("2 print after dialog") << 2 << false
-                                          << QStringList{"print dialog pages=1-1", "print Rp_il_ilce 1/1 fullPage=1"};
+    QTest::newRow("2 print after dialog")
+        << 2 << false << QStringList{"print dialog pages=1-1", "print Rp_il_ilce 1/1 fullPage=1"};
     QTest::newRow("3 preview") << 3 << true << QStringList{"preview Rp_ilce"};
-    QTest::newRow("3 print after dialog") << 3 << false
-                                          << QStringList{"print dialog pages=1-1", "print Rp_ilce 1/1 fullPage=1"};
+    QTest::newRow("3 print after dialog")
+        << 3 << false << QStringList{"print dialog pages=1-1", "print Rp_ilce 1/1 fullPage=1"};
 }
 
 void PrintOptionsTest::previewOrPrint()
@@ -230,8 +231,8 @@ void PrintOptionsTest::previewOrPrint()
     m_answer = [](QDialog& d) {
         if (auto* p = qobject_cast<PreviewWindow*>(&d)) {
             // Modal, maximised, at 100 %, showing the pages just prepared.
-            if (p->windowTitle() != QLatin1String("Önizleme") || !p->isModal() ||
-                !(p->windowState() & Qt::WindowMaximized) || p->zoom() != 1.0 || p->report()->pages().empty())
+            if (p->windowTitle() != QLatin1String("Önizleme") || !p->isModal()
+                || !(p->windowState() & Qt::WindowMaximized) || p->zoom() != 1.0 || p->report()->pages().empty())
                 return -1;
         }
         return int(QDialog::Accepted);
@@ -314,7 +315,8 @@ void PrintOptionsTest::previewToolBar()
 void PrintOptionsTest::previewFindHighlightsEachMatch()
 {
     QString il, ilce;
-    makeCsv(30, [](int p) { return p == 30 ? 2 : 10; }, &il, &ilce);
+    makeCsv(
+        30, [](int p) { return p == 30 ? 2 : 10; }, &il, &ilce);
     build(il, ilce);
     QStringList found;
     int verticalBefore = -1, verticalAfter = -1;
@@ -330,8 +332,8 @@ void PrintOptionsTest::previewFindHighlightsEachMatch()
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(p->FindEdit, Qt::Key_Return);
             const auto& page = p->report()->pages()[size_t(p->Pages->highlightPage())];
-            found << page.items[size_t(p->Pages->highlightItem())].text + QLatin1Char('@') +
-                         QString::number(p->Pages->highlightPage() + 1) + QLatin1Char(' ') + p->FindStatus->text();
+            found << page.items[size_t(p->Pages->highlightItem())].text + QLatin1Char('@')
+                         + QString::number(p->Pages->highlightPage() + 1) + QLatin1Char(' ') + p->FindStatus->text();
         }
         verticalAfter = p->Scroll->verticalScrollBar()->value();
         p->FindEdit->setText(QStringLiteral("yok böyle"));
@@ -358,7 +360,8 @@ void PrintOptionsTest::previewEnterInFindBoxFindsNext()
 {
     QFETCH(int, key);
     QString il, ilce;
-    makeCsv(30, [](int p) { return p == 30 ? 2 : 10; }, &il, &ilce);
+    makeCsv(
+        30, [](int p) { return p == 30 ? 2 : 10; }, &il, &ilce);
     build(il, ilce);
     QStringList seen;
     m_answer = [&](QDialog& d) {
@@ -373,8 +376,8 @@ void PrintOptionsTest::previewEnterInFindBoxFindsNext()
             else
                 QTest::mouseClick(p->FindNextButton, Qt::LeftButton);
             const auto& page = p->report()->pages()[size_t(p->Pages->highlightPage())];
-            seen << page.items[size_t(p->Pages->highlightItem())].text + QLatin1Char(' ') + p->FindStatus->text() +
-                        (p->isVisible() ? QStringLiteral(" open") : QStringLiteral(" closed"));
+            seen << page.items[size_t(p->Pages->highlightItem())].text + QLatin1Char(' ') + p->FindStatus->text()
+                        + (p->isVisible() ? QStringLiteral(" open") : QStringLiteral(" closed"));
         }
         QTest::mouseClick(p->CloseButton, Qt::LeftButton);
         return p->result();
@@ -467,7 +470,8 @@ void PrintOptionsTest::previewWholePage()
 {
     QFETCH(QString, turn);
     QString il, ilce;
-    makeCsv(30, [](int) { return 10; }, &il, &ilce);
+    makeCsv(
+        30, [](int) { return 10; }, &il, &ilce);
     build(il, ilce);
     QStringList seen;
     double hundred = 0;
@@ -515,8 +519,8 @@ void PrintOptionsTest::previewWholePage()
         QCoreApplication::processEvents();
         hundred = p->zoom();
         pageAtHundred = p->currentPage() + 1;
-        acrossAtHundred = p->Scroll->horizontalScrollBar()->maximum() -
-                          (p->Pages->sizeHint().width() - p->Scroll->viewport()->width());
+        acrossAtHundred = p->Scroll->horizontalScrollBar()->maximum()
+                          - (p->Pages->sizeHint().width() - p->Scroll->viewport()->width());
         return int(QDialog::Accepted);
     };
     QTest::mouseClick(m_view->BtnYazdir2, Qt::LeftButton);
@@ -534,7 +538,8 @@ void PrintOptionsTest::failedRunShowsHataBox_data()
     QTest::addColumn<bool>("preview");
     QTest::addColumn<QStringList>("after");
     QTest::newRow("Rp_il printed") << 1 << false << QStringList{"print Rp_il 1/1 fullPage=1"};
-    QTest::newRow("Rp_il_ilce printed") << 2 << false << QStringList{"print dialog pages=1-1", "print Rp_il_ilce 1/1 fullPage=1"};
+    QTest::newRow("Rp_il_ilce printed") << 2 << false
+                                        << QStringList{"print dialog pages=1-1", "print Rp_il_ilce 1/1 fullPage=1"};
     QTest::newRow("Rp_il previewed") << 1 << true << QStringList{};
 }
 
@@ -543,7 +548,9 @@ void PrintOptionsTest::failedRunShowsHataBox()
     QFETCH(int, button);
     QFETCH(bool, preview);
     QFETCH(QStringList, after);
-    execute(m_fixture->path(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il BEGIN SELECT RAISE(ABORT, 'kayıt kilitli'); END"));
+    execute(
+        m_fixture->path(),
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON il BEGIN SELECT RAISE(ABORT, 'kayıt kilitli'); END"));
     // A pending change of the province that the run's first move tries to post.
     m_data->Q_il->edit();
     m_data->Q_ilil_adi->setText(QStringLiteral("Adana Yeni"));
@@ -583,8 +590,8 @@ void PrintOptionsTest::sevenValuesCopiedOnEachClick()
                                  "MNufusGenel=2.237.940", "MNufusToplam=4.003.921"}));
     m_provinceTexts = {"Ankara", "6", "312", "938 M", "", "5.747.325", ""};
     QTest::mouseClick(m_view->BtnYazdir3, Qt::LeftButton);
-    QCOMPARE(shown, (QStringList{"MAd=Ankara", "MPlaka=6", "MTel=312", "MRakim=938 M", "MNufusMerkez=",
-                                 "MNufusGenel=5.747.325", "MNufusToplam="}));
+    QCOMPARE(shown, (QStringList{"MAd=Ankara", "MPlaka=6", "MTel=312", "MRakim=938 M",
+                                 "MNufusMerkez=", "MNufusGenel=5.747.325", "MNufusToplam="}));
     // The texts stay in the template until the next click.
     QCOMPARE(m_view->reports().Rp_ilce.findObject("MAd")->text(), QStringLiteral("Ankara"));
 }
@@ -608,7 +615,8 @@ void PrintOptionsTest::printToFileThroughTheDialog()
     // The real print path: a QPrinter writing to the file the user chose in the dialog.
     ReportUi::setPrintTarget(nullptr);
     QString il, ilce;
-    makeCsv(20, [](int) { return 10; }, &il, &ilce);
+    makeCsv(
+        20, [](int) { return 10; }, &il, &ilce);
     build(il, ilce);
     const QString file = m_fixture->dir() + QStringLiteral("/out.pdf");
     bool fullPage = false;

@@ -36,8 +36,7 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QString& program, const QStringList& args, const QString& dir,
-            const QMap<QString, QString>& env = {})
+Run runTool(const QString& program, const QStringList& args, const QString& dir, const QMap<QString, QString>& env = {})
 {
     QProcess p;
     p.setWorkingDirectory(dir);
@@ -58,15 +57,17 @@ QString pagesAndSize(const QString& pdf)
     const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(r.out);
     if (!pages.hasMatch())
         return r.out + r.err;
-    return pages.captured(1) + (r.out.contains(QLatin1String("(A4)")) ? QStringLiteral(" A4") : QStringLiteral(" not A4"));
+    return pages.captured(1)
+           + (r.out.contains(QLatin1String("(A4)")) ? QStringLiteral(" A4") : QStringLiteral(" not A4"));
 }
 
 // The pages of a PDF as small grey images.
 QVector<QImage> pageImages(const QString& pdf)
 {
     QTemporaryDir dir;
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
-                                         QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("p"))},
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
+             QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("p"))},
             dir.path());
     QVector<QImage> out;
     QStringList files = QDir(dir.path()).entryList({QStringLiteral("p-*.png")}, QDir::Files, QDir::Name);
@@ -111,7 +112,7 @@ QList<int> pagesShown(const QString& printed, const QVector<QImage>& reference)
     return shown;
 }
 
-} // namespace
+}   // namespace
 
 class PrintQueueTest : public QObject {
     Q_OBJECT
@@ -157,7 +158,8 @@ void PrintQueueTest::initTestCase()
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     QString il, ilce;
     // Every page its own districts, so pages can be told apart by their looks.
-    makeCsv(30, [](int p) { return 8 + p % 5; }, &il, &ilce);
+    makeCsv(
+        30, [](int p) { return 8 + p % 5; }, &il, &ilce);
     m_fixture = std::make_unique<Fixture>(il, ilce);
     for (const QString& report : {QStringLiteral("Rp_il"), QStringLiteral("Rp_il_ilce")}) {
         const QString pdf = m_fixture->dir() + QLatin1Char('/') + report + QStringLiteral(".pdf");
@@ -200,7 +202,8 @@ void PrintQueueTest::cleanup()
 int PrintQueueTest::jobCount() const
 {
     QString out;
-    m_queue->run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), m_queue->name()}, &out);
+    m_queue->run(QStringLiteral("lpstat"),
+                 {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), m_queue->name()}, &out);
     return int(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
 }
 
@@ -247,13 +250,13 @@ void PrintQueueTest::rpIlPrintsAtOnce()
 
 void PrintQueueTest::printDialogChoices_data()
 {
-    QTest::addColumn<QString>("pages");      // the "Pages" box; empty: the from-to boxes
+    QTest::addColumn<QString>("pages");   // the "Pages" box; empty: the from-to boxes
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("copies");
     QTest::addColumn<bool>("collate");
     QTest::addColumn<bool>("reverse");
-    QTest::addColumn<int>("pageSet");        // our tab: all, odd, even
+    QTest::addColumn<int>("pageSet");   // our tab: all, odd, even
     QTest::addColumn<QList<int>>("printed");
     QTest::newRow("1,3") << "1,3" << 0 << 0 << 1 << true << false << 0 << QList<int>{1, 3};
     QTest::newRow("1-3") << "1-3" << 0 << 0 << 1 << true << false << 0 << QList<int>{1, 2, 3};
@@ -310,16 +313,21 @@ void PrintQueueTest::refusedPageTexts_data()
     QTest::addColumn<QString>("pages");
     QTest::addColumn<QString>("refusal");   // %1: the report's page count, %2: the page after its last
     const QString syntax = QStringLiteral("%1 does not follow the correct syntax.");
-    QTest::newRow("page 0") << "0" << "Sayfa 0 yok: sayfalar 1'den başlar.";
-    QTest::newRow("range from 0") << "0-2" << "Sayfa 0 yok: sayfalar 1'den başlar.";
+    QTest::newRow("page 0") << "0"
+                            << "Sayfa 0 yok: sayfalar 1'den başlar.";
+    QTest::newRow("range from 0") << "0-2"
+                                  << "Sayfa 0 yok: sayfalar 1'den başlar.";
     QTest::newRow("not a number") << "iki" << syntax.arg("iki");
     QTest::newRow("a letter") << "a" << syntax.arg("a");
     QTest::newRow("backwards") << "5-3" << syntax.arg("5-3");
     QTest::newRow("empty item") << "1,,2" << syntax.arg("1,,2");
     QTest::newRow("open range") << "2-" << syntax.arg("2-");
-    QTest::newRow("past the last page") << "2,99" << "Sayfa 99 yok: rapor %1 sayfa.";
-    QTest::newRow("range past the last page") << "99-120" << "Sayfa 99 yok: rapor %1 sayfa.";
-    QTest::newRow("range over the last page") << "1,2-99" << "Sayfa %2 yok: rapor %1 sayfa.";
+    QTest::newRow("past the last page") << "2,99"
+                                        << "Sayfa 99 yok: rapor %1 sayfa.";
+    QTest::newRow("range past the last page") << "99-120"
+                                              << "Sayfa 99 yok: rapor %1 sayfa.";
+    QTest::newRow("range over the last page") << "1,2-99"
+                                              << "Sayfa %2 yok: rapor %1 sayfa.";
     QTest::newRow("empty") << "" << syntax.arg("");
 }
 
@@ -367,7 +375,8 @@ void PrintQueueTest::refusingQueueShowsItsText()
     m_view->ChkYazdir->setChecked(false);
     QTest::mouseClick(m_view->BtnYazdir1, Qt::LeftButton);
     QVERIFY(m_queue->run(QStringLiteral("cupsaccept"), {m_queue->name()}));
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("Hata|%1: Destination \"%1\" is not accepting jobs.").arg(m_queue->name())});
+    QCOMPARE(m_boxes,
+             QStringList{QStringLiteral("Hata|%1: Destination \"%1\" is not accepting jobs.").arg(m_queue->name())});
 }
 
 void PrintQueueTest::veloraReportPrints_data()
@@ -375,8 +384,9 @@ void PrintQueueTest::veloraReportPrints_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QList<int>>("printed");
     QTest::newRow("default printer, all pages") << QStringList{"Rp_il_ilce", "--print"} << QList<int>{};
-    QTest::newRow("named printer, pages, copies") << QStringList{"Rp_il_ilce", "--print", "--printer", "QUEUE", "--pages", "2,4-5", "--copies", "2"}
-                                                  << QList<int>{2, 4, 5, 2, 4, 5};
+    QTest::newRow("named printer, pages, copies")
+        << QStringList{"Rp_il_ilce", "--print", "--printer", "QUEUE", "--pages", "2,4-5", "--copies", "2"}
+        << QList<int>{2, 4, 5, 2, 4, 5};
     QTest::newRow("one page") << QStringList{"Rp_il_ilce", "--pages", "7", "--print"} << QList<int>{7};
 }
 
@@ -405,17 +415,21 @@ void PrintQueueTest::veloraReportFailures_data()
     QTest::addColumn<bool>("refusing");        // the queue refuses jobs
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("print options without --print") << QStringList{"Rp_il", "out.pdf", "--pages", "1"} << "" << false << 2 << "usage:";
+    QTest::newRow("print options without --print")
+        << QStringList{"Rp_il", "out.pdf", "--pages", "1"} << "" << false << 2 << "usage:";
     QTest::newRow("--print with a file") << QStringList{"Rp_il", "out.pdf", "--print"} << "" << false << 2 << "usage:";
     QTest::newRow("--pages without a list") << QStringList{"Rp_il", "--print", "--pages"} << "" << false << 2 << "usage:";
-    QTest::newRow("bad page list") << QStringList{"Rp_il", "--print", "--pages", "1-x"} << "" << false << 2 << "--pages takes";
-    QTest::newRow("page past the last") << QStringList{"Rp_il", "--print", "--pages", "1,99"} << "" << false << 2
-                                        << "--pages takes page numbers and ranges from 1 to 1 such as 1,3,5-12, not '1,99': "
-                                           "there is no page 99\n";
+    QTest::newRow("bad page list") << QStringList{"Rp_il", "--print", "--pages", "1-x"} << "" << false << 2
+                                   << "--pages takes";
+    QTest::newRow("page past the last")
+        << QStringList{"Rp_il", "--print", "--pages", "1,99"} << "" << false << 2
+        << "--pages takes page numbers and ranges from 1 to 1 such as 1,3,5-12, not '1,99': "
+           "there is no page 99\n";
     QTest::newRow("page 0") << QStringList{"Rp_il", "--print", "--pages", "0-1"} << "" << false << 2
                             << "--pages takes page numbers and ranges from 1 to 1 such as 1,3,5-12, not '0-1': "
                                "there is no page 0\n";
-    QTest::newRow("no copies") << QStringList{"Rp_il", "--print", "--copies", "0"} << "" << false << 2 << "--copies takes";
+    QTest::newRow("no copies") << QStringList{"Rp_il", "--print", "--copies", "0"} << "" << false << 2
+                               << "--copies takes";
     QTest::newRow("unknown printer") << QStringList{"Rp_il", "--print", "--printer", "yok"} << "" << false << 1
                                      << "no printer named 'yok'";
     QTest::newRow("queue refuses") << QStringList{"Rp_il", "--print"} << "" << true << 1 << "is not accepting jobs.";

@@ -34,12 +34,15 @@ std::unique_ptr<ReportTemplate> tallRows(DataPipe* pipe)
     master->pipe = pipe;
     master->add(ReportObject::text(QStringLiteral("RowTop"), {0, 0, 100, 10}, QStringLiteral("[Line#]"), font))
         .add(ReportObject::text(QStringLiteral("RowBottom"), {0, 90, 100, 10}, QStringLiteral("[Line#]"), font))
-        .add(ReportObject::text(QStringLiteral("RowName"), {100, 0, 200, 20}, QStringLiteral("[%1.\"il_adi\"]").arg(pipe->name()), font));
+        .add(ReportObject::text(QStringLiteral("RowName"), {100, 0, 200, 20},
+                                QStringLiteral("[%1.\"il_adi\"]").arg(pipe->name()), font));
     master->footer = std::make_unique<Band>(Band::Kind::Footer, QStringLiteral("End"), 50);
-    master->footer->add(ReportObject::text(QStringLiteral("Count"), {0, 0, 100, 20}, QStringLiteral("Toplam: [Line#]"), font));
+    master->footer->add(
+        ReportObject::text(QStringLiteral("Count"), {0, 0, 100, 20}, QStringLiteral("Toplam: [Line#]"), font));
     t->dataBands.push_back(std::move(master));
     t->pageFooter = std::make_unique<Band>(Band::Kind::PageFooter, QStringLiteral("Foot"), 40);
-    t->pageFooter->add(ReportObject::text(QStringLiteral("PageNo"), {0, 10, 200, 20}, QStringLiteral("[Page] / [TotalPages#]"), font));
+    t->pageFooter->add(
+        ReportObject::text(QStringLiteral("PageNo"), {0, 10, 200, 20}, QStringLiteral("[Page] / [TotalPages#]"), font));
     return t;
 }
 
@@ -51,7 +54,7 @@ QVector<int> numbers(const QString& list)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 class ReportEngineTest : public QObject {
     Q_OBJECT
@@ -80,15 +83,24 @@ void ReportEngineTest::expressions_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "Toplam İl Sayısı:" << "Toplam İl Sayısı:";
-    QTest::newRow("field") << "[frxDBDataset1.\"il_adi\"]" << "Adana";
-    QTest::newRow("formatted field") << "[frxDBDataset1.\"rakim\"]" << "23 M";
-    QTest::newRow("grouped field") << "[frxDBDataset1.\"toplam_nufus\"]" << "2.237.940";
-    QTest::newRow("text around") << "<[frxDBDataset1.\"plaka\"]>" << "<1>";
-    QTest::newRow("line") << "[Line#]" << "7";
-    QTest::newRow("pages wait") << "[Page]/[TotalPages#]" << "[Page]/[TotalPages#]";
-    QTest::newRow("unknown kept") << "[Nothing] [x" << "[Nothing] [x";
-    QTest::newRow("unknown pipe kept") << "[frxDBDataset9.\"il_adi\"]" << "[frxDBDataset9.\"il_adi\"]";
+    QTest::newRow("plain") << "Toplam İl Sayısı:"
+                           << "Toplam İl Sayısı:";
+    QTest::newRow("field") << "[frxDBDataset1.\"il_adi\"]"
+                           << "Adana";
+    QTest::newRow("formatted field") << "[frxDBDataset1.\"rakim\"]"
+                                     << "23 M";
+    QTest::newRow("grouped field") << "[frxDBDataset1.\"toplam_nufus\"]"
+                                   << "2.237.940";
+    QTest::newRow("text around") << "<[frxDBDataset1.\"plaka\"]>"
+                                 << "<1>";
+    QTest::newRow("line") << "[Line#]"
+                          << "7";
+    QTest::newRow("pages wait") << "[Page]/[TotalPages#]"
+                                << "[Page]/[TotalPages#]";
+    QTest::newRow("unknown kept") << "[Nothing] [x"
+                                  << "[Nothing] [x";
+    QTest::newRow("unknown pipe kept") << "[frxDBDataset9.\"il_adi\"]"
+                                       << "[frxDBDataset9.\"il_adi\"]";
 }
 
 void ReportEngineTest::expressions()
@@ -151,7 +163,8 @@ void ReportEngineTest::pagination()
     QFETCH(QString, rowsPerPage);
     QFETCH(int, footerPage);
     QString il, ilce;
-    makeCsv(rows, [](int) { return 0; }, &il, &ilce);
+    makeCsv(
+        rows, [](int) { return 0; }, &il, &ilce);
     Fixture f(il);
     DataModule data;
     data.open();
@@ -181,7 +194,8 @@ void ReportEngineTest::pagination()
     // A row that did not fit starts the next page at the top margin.
     if (expected.size() > 1)
         QCOMPARE(pages[1].find(QStringLiteral("RowTop"))->rect.top(), top);
-    QCOMPARE(texts(pages[size_t(footerPage - 1)], QStringLiteral("Count")), QStringList(QStringLiteral("Toplam: %1").arg(rows)));
+    QCOMPARE(texts(pages[size_t(footerPage - 1)], QStringLiteral("Count")),
+             QStringList(QStringLiteral("Toplam: %1").arg(rows)));
     QCOMPARE(texts(pages, QStringLiteral("RowName")).size(), rows);
     QCOMPARE(texts(pages, QStringLiteral("RowName")).last(), QStringLiteral("Il%1").arg(rows));
 }
@@ -209,7 +223,8 @@ void ReportEngineTest::failureKeepsPagesLaidSoFar()
     data.open();
     DataPipe pipe(QStringLiteral("P"), data.Q_il);
     auto design = tallRows(&pipe);
-    design->dataBands.front()->add(ReportObject::text(QStringLiteral("Bad"), {0, 0, 10, 10}, QStringLiteral("[P.\"yok\"]"), {}));
+    design->dataBands.front()->add(
+        ReportObject::text(QStringLiteral("Bad"), {0, 0, 10, 10}, QStringLiteral("[P.\"yok\"]"), {}));
     Report report(std::move(design));
     QStringList shown;
     watchBoxes([&](const Dialogs::Box& b) { shown << b.caption + QLatin1Char('|') + b.text; });
@@ -237,7 +252,7 @@ void ReportEngineTest::findObjectIgnoresCase()
 void ReportEngineTest::printJobPages_data()
 {
     QTest::addColumn<int>("pageCount");
-    QTest::addColumn<QString>("ranges");     // empty: all pages; "current": the current page (2)
+    QTest::addColumn<QString>("ranges");   // empty: all pages; "current": the current page (2)
     QTest::addColumn<int>("set");
     QTest::addColumn<bool>("reverse");
     QTest::addColumn<int>("copies");

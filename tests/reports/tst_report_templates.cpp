@@ -2,12 +2,12 @@
 // page, and where the record sets stand afterwards.
 #include "BoxRecorder.h"
 #include "DataModule.h"
+#include "DataSource.h"
 #include "Field.h"
 #include "Fixture.h"
 #include "PagePainter.h"
 #include "RecordSet.h"
 #include "ReportSupport.h"
-#include "DataSource.h"
 #include "Reports.h"
 
 #include <QDate>
@@ -42,16 +42,13 @@ const DrawnItem* firstText(const PreparedPage& page)
 }
 
 struct Setup {
-    explicit Setup(const QString& il, const QString& ilce = QString()) : fixture(il, ilce)
-    {
-        data.open();
-    }
+    explicit Setup(const QString& il, const QString& ilce = QString()) : fixture(il, ilce) { data.open(); }
     Fixture fixture;
     DataModule data;
     Reports reports{&data};
 };
 
-} // namespace
+}   // namespace
 
 class ReportTemplatesTest : public QObject {
     Q_OBJECT
@@ -121,7 +118,8 @@ void ReportTemplatesTest::provincesWithoutRows()
     QVERIFY(s.reports.Rp_il.prepareReport());
     const PreparedPages& pages = s.reports.Rp_il.pages();
     QCOMPARE(int(pages.size()), 1);
-    for (const char* name : {"Memo16", "Memo15", "Shape1", "Memo2", "Memo1", "Memo3", "Memo4", "Memo13", "Memo5", "Memo6"})
+    for (const char* name :
+         {"Memo16", "Memo15", "Shape1", "Memo2", "Memo1", "Memo3", "Memo4", "Memo13", "Memo5", "Memo6"})
         QVERIFY2(pages[0].count(QString::fromLatin1(name)) == 1, name);
     for (const char* name : {"Memo8", "Memo7", "Line1", "Memo17", "Memo18"})
         QVERIFY2(pages[0].count(QString::fromLatin1(name)) == 0, name);
@@ -130,7 +128,8 @@ void ReportTemplatesTest::provincesWithoutRows()
 void ReportTemplatesTest::provincesOverSeveralPages()
 {
     QString il, ilce;
-    makeCsv(120, [](int) { return 0; }, &il, &ilce);
+    makeCsv(
+        120, [](int) { return 0; }, &il, &ilce);
     Setup s(il);
     QVERIFY(s.reports.Rp_il.prepareReport());
     const PreparedPages& pages = s.reports.Rp_il.pages();
@@ -161,8 +160,10 @@ void ReportTemplatesTest::longRegionIsCutAtItsBox_data()
 {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("cellName");
-    QTest::newRow("Rp_il") << "Rp_il" << "Memo10";
-    QTest::newRow("Rp_il_ilce") << "Rp_il_ilce" << "Memo13";
+    QTest::newRow("Rp_il") << "Rp_il"
+                           << "Memo10";
+    QTest::newRow("Rp_il_ilce") << "Rp_il_ilce"
+                                << "Memo13";
 }
 
 void ReportTemplatesTest::longRegionIsCutAtItsBox()
@@ -283,7 +284,8 @@ void ReportTemplatesTest::districtsCrossingAPageBreak()
     // Page 1 holds the title, province 1, its heading and 42 district lines
     // (1005.36 - 211.66 units of room, 18.68 each).
     QString il, ilce;
-    makeCsv(2, [](int p) { return p == 1 ? 60 : 3; }, &il, &ilce);
+    makeCsv(
+        2, [](int p) { return p == 1 ? 60 : 3; }, &il, &ilce);
     Setup s(il, ilce);
     QVERIFY(s.reports.Rp_il_ilce.prepareReport());
     const PreparedPages& pages = s.reports.Rp_il_ilce.pages();
@@ -304,7 +306,8 @@ void ReportTemplatesTest::districtsCrossingAPageBreak()
 void ReportTemplatesTest::districtsPageFooterCountsAllPages()
 {
     QString il, ilce;
-    makeCsv(40, [](int p) { return p % 3 == 0 ? 0 : 12; }, &il, &ilce);
+    makeCsv(
+        40, [](int p) { return p % 3 == 0 ? 0 : 12; }, &il, &ilce);
     Setup s(il, ilce);
     QVERIFY(s.reports.Rp_il_ilce.prepareReport());
     const PreparedPages& pages = s.reports.Rp_il_ilce.pages();
@@ -334,7 +337,8 @@ void ReportTemplatesTest::districtsPageFooterCountsAllPages()
 void ReportTemplatesTest::districtsLeaveRecordSetsOnLastRows()
 {
     QString il, ilce;
-    makeCsv(4, [](int p) { return p; }, &il, &ilce);
+    makeCsv(
+        4, [](int p) { return p; }, &il, &ilce);
     Setup s(il, ilce);
     QVERIFY(s.reports.Rp_il_ilce.prepareReport());
     QCOMPARE(s.data.Q_il->recNo(), 4);
@@ -346,7 +350,8 @@ void ReportTemplatesTest::districtsLeaveRecordSetsOnLastRows()
 void ReportTemplatesTest::twoRunsGiveOneReportEach()
 {
     QString il, ilce;
-    makeCsv(30, [](int) { return 8; }, &il, &ilce);
+    makeCsv(
+        30, [](int) { return 8; }, &il, &ilce);
     Setup s(il, ilce);
     for (Report* r : {&s.reports.Rp_il, &s.reports.Rp_il_ilce, &s.reports.Rp_ilce}) {
         QVERIFY(r->prepareReport());
@@ -427,7 +432,8 @@ void ReportTemplatesTest::selectedProvinceWithNoProvinces()
 void ReportTemplatesTest::selectedProvinceOverTwoPages()
 {
     QString il, ilce;
-    makeCsv(1, [](int) { return 50; }, &il, &ilce);
+    makeCsv(
+        1, [](int) { return 50; }, &il, &ilce);
     Setup s(il, ilce);
     s.reports.copyProvinceValues(Reports::provinceTexts(&s.data));
     QVERIFY(s.reports.Rp_ilce.prepareReport());

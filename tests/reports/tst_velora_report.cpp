@@ -40,10 +40,12 @@ struct Word {
 QVector<Word> words(const QString& pdf)
 {
     QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression page(QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression page(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QVector<Word> out;
     int n = 0;
     for (auto it = page.globalMatch(html); it.hasNext();) {
@@ -59,7 +61,7 @@ QVector<Word> words(const QString& pdf)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 class VeloraReportTest : public QObject {
     Q_OBJECT
@@ -122,40 +124,56 @@ void VeloraReportTest::positions_data()
     const double paper = 297 * unitsPerMm;
     const QStringList il{"Rp_il"}, ilIlce{"Rp_il_ilce"}, ilce{"Rp_ilce"};
     // Rp_il: heading, first row, footer after three rows.
-    QTest::newRow("Rp_il Memo2") << il << "Plaka" << "left" << left + 3.77953 + 2 << top + 51.13389 + 1;
-    QTest::newRow("Rp_il Memo13") << il << "Rakım" << "right" << left + 389.29159 + 45.35436 - 2 << top + 51.02362 + 1;
-    QTest::newRow("Rp_il Memo8") << il << "1" << "centre" << left + 60.47248 / 2 << top + 75.5906 + 3.77953 + 1;
-    QTest::newRow("Rp_il Memo12") << il << "4.003.921" << "right" << left + 521.57514 + 75.5906 - 2
-                                  << top + 75.5906 + 3.77953 + 1;
-    QTest::newRow("Rp_il Memo17") << il << "Toplam" << "left" << left + 491.3389 + 2
-                                  << top + 75.5906 + 3 * 21.67718 + 7.55906 + 1;
-    QTest::newRow("Rp_il Memo18") << il << "3" << "left" << left + 578.26809 + 2 << top + 75.5906 + 3 * 21.67718 + 7.55906 + 1;
+    QTest::newRow("Rp_il Memo2") << il << "Plaka"
+                                 << "left" << left + 3.77953 + 2 << top + 51.13389 + 1;
+    QTest::newRow("Rp_il Memo13") << il << "Rakım"
+                                  << "right" << left + 389.29159 + 45.35436 - 2 << top + 51.02362 + 1;
+    QTest::newRow("Rp_il Memo8") << il << "1"
+                                 << "centre" << left + 60.47248 / 2 << top + 75.5906 + 3.77953 + 1;
+    QTest::newRow("Rp_il Memo12") << il << "4.003.921"
+                                  << "right" << left + 521.57514 + 75.5906 - 2 << top + 75.5906 + 3.77953 + 1;
+    QTest::newRow("Rp_il Memo17") << il << "Toplam"
+                                  << "left" << left + 491.3389 + 2 << top + 75.5906 + 3 * 21.67718 + 7.55906 + 1;
+    QTest::newRow("Rp_il Memo18") << il << "3"
+                                  << "left" << left + 578.26809 + 2 << top + 75.5906 + 3 * 21.67718 + 7.55906 + 1;
     // Rp_il_ilce: province line, district heading and line, page footer.
-    QTest::newRow("Rp_il_ilce Memo10") << ilIlce << "Adana" << "left" << left + 56.69295 + 2 << top + 75.5906 + 11.8898 + 1;
-    QTest::newRow("Rp_il_ilce Memo21") << ilIlce << "İlçe" << "left" << left + 226.7718 + 2 << top + 75.5906 + 37.7953 + 2 + 1;
-    QTest::newRow("Rp_il_ilce Memo24") << ilIlce << "Nüfus" << "right" << left + 525.35467 + 75.5906 - 2
-                                       << top + 75.5906 + 37.7953 + 2 + 1;
-    QTest::newRow("Rp_il_ilce Memo17") << ilIlce << "Ceyhan" << "left" << left + 226.7718 + 2
+    QTest::newRow("Rp_il_ilce Memo10") << ilIlce << "Adana"
+                                       << "left" << left + 56.69295 + 2 << top + 75.5906 + 11.8898 + 1;
+    QTest::newRow("Rp_il_ilce Memo21") << ilIlce << "İlçe"
+                                       << "left" << left + 226.7718 + 2 << top + 75.5906 + 37.7953 + 2 + 1;
+    QTest::newRow("Rp_il_ilce Memo24") << ilIlce << "Nüfus"
+                                       << "right" << left + 525.35467 + 75.5906 - 2 << top + 75.5906 + 37.7953 + 2 + 1;
+    QTest::newRow("Rp_il_ilce Memo17") << ilIlce << "Ceyhan"
+                                       << "left" << left + 226.7718 + 2
                                        << top + 75.5906 + 37.7953 + 22.67718 + 1.77953 + 1;
-    QTest::newRow("Rp_il_ilce Memo18") << ilIlce << "KM" << "right" << left + 370.39394 + 60.47248 - 2
+    QTest::newRow("Rp_il_ilce Memo18") << ilIlce << "KM"
+                                       << "right" << left + 370.39394 + 60.47248 - 2
                                        << top + 75.5906 + 37.7953 + 22.67718 + 1.77953 + 1;
-    QTest::newRow("Rp_il_ilce Memo28") << ilIlce << "Sayfa:" << "right" << left + 499.3389 + 45.35436 - 2
+    QTest::newRow("Rp_il_ilce Memo28") << ilIlce << "Sayfa:"
+                                       << "right" << left + 499.3389 + 45.35436 - 2
                                        << paper - top - 41.57483 + 22.67718 + 1;
     // On a one-page report the footer's "1", "/" and "1" read as one word, "1/1"; it begins where
     // the right-aligned page number does, one digit (0.556 em of 8 pt bold) before its box's inset.
-    QTest::newRow("Rp_il_ilce Memo25") << ilIlce << "1/1" << "left" << left + 540.91373 + 26.45671 - 2 - 0.556 * 32 / 3
+    QTest::newRow("Rp_il_ilce Memo25") << ilIlce << "1/1"
+                                       << "left" << left + 540.91373 + 26.45671 - 2 - 0.556 * 32 / 3
                                        << paper - top - 41.57483 + 22.67718 + 1;
     // Rp_ilce: the province block, a district, the count.
-    QTest::newRow("Rp_ilce Memo1") << ilce << "İl" << "left" << left + 7.55906 + 2 << top + 41.57483 + 1;
-    QTest::newRow("Rp_ilce MAd") << ilce << "Adana" << "left" << left + 83.14966 + 2 << top + 41.57483 + 1;
-    QTest::newRow("Rp_ilce MNufusToplam") << ilce << "4.003.921" << "left" << left + 370.39394 + 2 << top + 109.60637 + 1;
-    QTest::newRow("Rp_ilce MRakim") << ilce << "23" << "left" << left + 83.14966 + 2 << top + 109.60637 + 1;
-    QTest::newRow("Rp_ilce Memo20") << ilce << "Nüfusu" << "right" << left + 449.76407 + 109.60637 - 2 << top + 196.53556 + 1;
-    QTest::newRow("Rp_ilce Memo21") << ilce << "Kozan" << "left" << left + 49.13389 + 2 << top + 226.7718 + 22.67718 + 3.77953 + 1;
-    QTest::newRow("Rp_ilce Memo26") << ilce << "2" << "left" << left + 113.3859 + 2
-                                    << top + 226.7718 + 2 * 22.67718 + 15.11812 + 1;
-    QTest::newRow("Rp_ilce --plaka 6") << QStringList{"Rp_ilce", "--plaka", "6"} << "Ankara" << "left"
-                                       << left + 83.14966 + 2 << top + 41.57483 + 1;
+    QTest::newRow("Rp_ilce Memo1") << ilce << "İl"
+                                   << "left" << left + 7.55906 + 2 << top + 41.57483 + 1;
+    QTest::newRow("Rp_ilce MAd") << ilce << "Adana"
+                                 << "left" << left + 83.14966 + 2 << top + 41.57483 + 1;
+    QTest::newRow("Rp_ilce MNufusToplam") << ilce << "4.003.921"
+                                          << "left" << left + 370.39394 + 2 << top + 109.60637 + 1;
+    QTest::newRow("Rp_ilce MRakim") << ilce << "23"
+                                    << "left" << left + 83.14966 + 2 << top + 109.60637 + 1;
+    QTest::newRow("Rp_ilce Memo20") << ilce << "Nüfusu"
+                                    << "right" << left + 449.76407 + 109.60637 - 2 << top + 196.53556 + 1;
+    QTest::newRow("Rp_ilce Memo21") << ilce << "Kozan"
+                                    << "left" << left + 49.13389 + 2 << top + 226.7718 + 22.67718 + 3.77953 + 1;
+    QTest::newRow("Rp_ilce Memo26") << ilce << "2"
+                                    << "left" << left + 113.3859 + 2 << top + 226.7718 + 2 * 22.67718 + 15.11812 + 1;
+    QTest::newRow("Rp_ilce --plaka 6") << QStringList{"Rp_ilce", "--plaka", "6"} << "Ankara"
+                                       << "left" << left + 83.14966 + 2 << top + 41.57483 + 1;
 }
 
 void VeloraReportTest::positions()
@@ -179,7 +197,7 @@ void VeloraReportTest::positions()
     for (const Word& w : words(pdf)) {
         if (w.text != word || w.page != 1)
             continue;
-        const double wx = anchor == QLatin1String("left") ? w.mm.left()
+        const double wx = anchor == QLatin1String("left")    ? w.mm.left()
                           : anchor == QLatin1String("right") ? w.mm.right()
                                                              : w.mm.center().x();
         const QPointF p(wx, w.mm.top());

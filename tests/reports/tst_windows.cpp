@@ -44,7 +44,8 @@ QString shownTitle(QWidget* window)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_NAME")});
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_NAME")});
     p.waitForFinished(10000);
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     const auto m = QRegularExpression(QStringLiteral("= \"(.*)\"$")).match(out);
@@ -76,7 +77,7 @@ QStringList describeWindow(const std::function<void()>& open)
     return seen;
 }
 
-} // namespace
+}   // namespace
 
 class WindowsTest : public QObject {
     Q_OBJECT
@@ -137,7 +138,8 @@ void WindowsTest::ourWindowsKeepTheirTexts_data()
     QTest::newRow("margins") << 6 << QStringList{"Kenar Boşlukları"};
     QTest::newRow("colour dialog") << 7 << QStringList{"Renk Seç"};
     // The print dialog's own box speaks its Turkish, its button too.
-    QTest::newRow("page past the end") << 8 << QStringList{"Geçersiz Sayfa Tanımı", "Sayfa 5 yok: rapor 2 sayfa.", "Tamam"};
+    QTest::newRow("page past the end") << 8
+                                       << QStringList{"Geçersiz Sayfa Tanımı", "Sayfa 5 yok: rapor 2 sayfa.", "Tamam"};
 }
 
 void WindowsTest::ourWindowsKeepTheirTexts()
@@ -152,10 +154,14 @@ void WindowsTest::ourWindowsKeepTheirTexts()
         [] { Dialogs::confirmDelete(); },
         [] { Dialogs::showError(QStringLiteral("Kayıt kilitli")); },
         [] {
-            Dialogs::show({QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Kayıt bulunamadı."),
+            Dialogs::show({QMessageBox::Information,
+                           QStringLiteral("Information"),
+                           QStringLiteral("Kayıt bulunamadı."),
                            {QStringLiteral("OK")}});
         },
-        [] { Dialogs::show({QMessageBox::Critical, QStringLiteral("Hata"), QStringLiteral("Sistemde yüklü yazıcı yok.")}); },
+        [] {
+            Dialogs::show({QMessageBox::Critical, QStringLiteral("Hata"), QStringLiteral("Sistemde yüklü yazıcı yok.")});
+        },
         [&] { reports.Rp_il.showReport(); },
         [&] {
             PrintDialog dialog(&printer, 1);
@@ -203,9 +209,16 @@ void WindowsTest::previewOpensShowingThePageWidth()
     });
     reports.Rp_il_ilce.showReport();
     const QString seen = QStringLiteral("window %1,%2 %3x%4 on %5x%6, page %7..%8 in %9 wide, range across %10")
-                             .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                             .arg(available.width()).arg(available.height())
-                             .arg(page.left()).arg(page.right()).arg(viewport.width()).arg(across);
+                             .arg(frame.x())
+                             .arg(frame.y())
+                             .arg(frame.width())
+                             .arg(frame.height())
+                             .arg(available.width())
+                             .arg(available.height())
+                             .arg(page.left())
+                             .arg(page.right())
+                             .arg(viewport.width())
+                             .arg(across);
     QCOMPARE(zoom, 1.0);
     QVERIFY2(available.contains(frame), qPrintable(seen));
     if (available.width() >= 900) {

@@ -62,16 +62,22 @@ struct Look {
     bool operator==(const Look& o) const
     {
         return bold == o.bold && italic == o.italic && strike == o.strike && underline == o.underline
-            && valign == o.valign && family == o.family && qFuzzyCompare(points, o.points)
-            && foreground == o.foreground && background == o.background;
+               && valign == o.valign && family == o.family && qFuzzyCompare(points, o.points)
+               && foreground == o.foreground && background == o.background;
     }
 };
 
 char* toString(const Look& l)
 {
     return QTest::toString(QStringLiteral("b%1 i%2 s%3 u%4 v%5 %6 %7pt fg%8 bg%9")
-                               .arg(l.bold).arg(l.italic).arg(l.strike).arg(l.underline).arg(l.valign)
-                               .arg(l.family).arg(l.points).arg(l.foreground, l.background));
+                               .arg(l.bold)
+                               .arg(l.italic)
+                               .arg(l.strike)
+                               .arg(l.underline)
+                               .arg(l.valign)
+                               .arg(l.family)
+                               .arg(l.points)
+                               .arg(l.foreground, l.background));
 }
 
 Look lookOf(const QTextDocument& doc, const QTextCharFormat& f)
@@ -92,7 +98,10 @@ Look lookOf(const QTextDocument& doc, const QTextCharFormat& f)
     return l;
 }
 
-Look lookAt(const QTextDocument& doc, int pos) { return lookOf(doc, charAt(doc, pos)); }
+Look lookAt(const QTextDocument& doc, int pos)
+{
+    return lookOf(doc, charAt(doc, pos));
+}
 
 int posOf(const QTextDocument& doc, const QString& word)
 {
@@ -176,7 +185,7 @@ QString pngHex(const QImage& image)
     return QString::fromLatin1(bytes.toHex());
 }
 
-} // namespace
+}   // namespace
 
 class TestRtf : public QObject {
     Q_OBJECT
@@ -233,28 +242,30 @@ void TestRtf::readsRealWorldInput_data()
     // super, sub, plain (none of these), fg=#rrggbb / fg= (automatic), bg=..., font=..., pt=...
     QTest::addColumn<QStringList>("checks");
 
-    QTest::newRow("WordPad cp1254")
-        << QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0\\nouicompat\\deflang1055{\\fonttbl{\\f0\\fnil\\fcharset162 Calibri;}"
-                          "{\\f1\\fswiss\\fcharset162 Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
-                          "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
-                          "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang31 T\\'fcrkiye'nin en kalabal\\'fdk \\b \\'fe"
-                          "ehri\\b0  \\cf1\\'ddstanbul\\cf0 ; I\\'f0d\\'fdr, \\'c7orum, A\\'f0r\\'fd, \\f1\\fs28 Mu\\'f0la\\f0\\fs22 , "
-                          "\\'de\\'fdrnak, G\\'fcm\\'fc\\'fehane\\par\r\n}\r\n")
-        << Turkish
-        << QStringList{"Türkiye=plain", "Türkiye=font=Calibri", "Türkiye=pt=11", "Türkiye=fg=", "şehri=bold",
-                       "İstanbul=fg=#ff0000", "İstanbul=plain", "Muğla=font=Arial", "Muğla=pt=14", "Şırnak=font=Calibri"};
+    QTest::newRow("WordPad cp1254") << QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1254\\deff0\\nouicompat\\deflang1055{\\fonttbl{\\f0\\fnil\\fcharset162 Calibri;}"
+        "{\\f1\\fswiss\\fcharset162 Arial;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+        "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+        "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang31 T\\'fcrkiye'nin en kalabal\\'fdk \\b \\'fe"
+        "ehri\\b0  \\cf1\\'ddstanbul\\cf0 ; I\\'f0d\\'fdr, \\'c7orum, A\\'f0r\\'fd, \\f1\\fs28 Mu\\'f0la\\f0\\fs22 , "
+        "\\'de\\'fdrnak, G\\'fcm\\'fc\\'fehane\\par\r\n}\r\n")
+                                    << Turkish
+                                    << QStringList{"Türkiye=plain",      "Türkiye=font=Calibri", "Türkiye=pt=11",
+                                                   "Türkiye=fg=",        "şehri=bold",           "İstanbul=fg=#ff0000",
+                                                   "İstanbul=plain",     "Muğla=font=Arial",     "Muğla=pt=14",
+                                                   "Şırnak=font=Calibri"};
     QTest::newRow("Turkish font charset in a Western file")
         << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset162 Arial Tur;}}"
                           "\\f0 \\'f0\\'fd \\f1 \\'f0\\'fd\\'dd}")
         << QStringLiteral("ðý ğıİ") << QStringList{"ğıİ=font=Arial Tur"};
-    QTest::newRow("cp1252 by default, font table without groups")
-        << QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\froman Times;}\\f0\\pard Caf\\'e9 na\\'efve \\'80 5\\par}")
-        << QStringLiteral("Café naïve € 5") << QStringList{"Café=font=Helvetica"};
-    QTest::newRow("unicode with uc1")
-        << QStringLiteral("{\\rtf1\\ansi\\uc1 I\\u287?d\\u305?r \\u-10179?\\u-8704?}")
-        << QStringLiteral("Iğdır 😀") << QStringList{};
-    QTest::newRow("unicode with uc0")
-        << QStringLiteral("{\\rtf1\\ansi\\uc0 \\u350\\u305rnak}") << QStringLiteral("Şırnak") << QStringList{};
+    QTest::newRow("cp1252 by default, font table without groups") << QStringLiteral(
+        "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\froman Times;}\\f0\\pard Caf\\'e9 na\\'efve \\'80 5\\par}")
+                                                                  << QStringLiteral("Café naïve € 5")
+                                                                  << QStringList{"Café=font=Helvetica"};
+    QTest::newRow("unicode with uc1") << QStringLiteral("{\\rtf1\\ansi\\uc1 I\\u287?d\\u305?r \\u-10179?\\u-8704?}")
+                                      << QStringLiteral("Iğdır 😀") << QStringList{};
+    QTest::newRow("unicode with uc0") << QStringLiteral("{\\rtf1\\ansi\\uc0 \\u350\\u305rnak}")
+                                      << QStringLiteral("Şırnak") << QStringList{};
     QTest::newRow("uc2 skips hex escapes")
         << QStringLiteral("{\\rtf1\\ansi\\uc2 \\u304\\'dd\\'49stanbul}") << QStringLiteral("İstanbul") << QStringList{};
     QTest::newRow("uc is kept per group")
@@ -266,28 +277,31 @@ void TestRtf::readsRealWorldInput_data()
         << QStringLiteral("{\\rtf1 a{\\*\\unknown hidden {\\b x}}b{\\*\\generator Msftedit 5.41;}c{\\*\\b y}d}")
         << QStringLiteral("abcd") << QStringList{"abcd=plain"};
     QTest::newRow("metafile picture is dropped")
-        << QStringLiteral("{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0102030405}b}") << QStringLiteral("ab") << QStringList{};
+        << QStringLiteral("{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0102030405}b}") << QStringLiteral("ab")
+        << QStringList{};
     QTest::newRow("field keeps its result")
-        << QStringLiteral("{\\rtf1{\\colortbl ;\\red0\\green0\\blue255;}See {\\field{\\*\\fldinst{HYPERLINK \"http://x\"}}"
-                          "{\\fldrslt{\\ul\\cf1 site}}} now {\\field{\\fldinst PAGE}{\\fldrslt 3}}}")
+        << QStringLiteral(
+               "{\\rtf1{\\colortbl ;\\red0\\green0\\blue255;}See {\\field{\\*\\fldinst{HYPERLINK \"http://x\"}}"
+               "{\\fldrslt{\\ul\\cf1 site}}} now {\\field{\\fldinst PAGE}{\\fldrslt 3}}}")
         << QStringLiteral("See site now 3") << QStringList{"site=underline", "site=fg=#0000ff", "now=plain"};
     QTest::newRow("object keeps its result")
         << QStringLiteral("{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result b}}c}")
         << QStringLiteral("abc") << QStringList{};
-    QTest::newRow("line and tab")
-        << QStringLiteral("{\\rtf1 a\\line b\\tab c\\par d}") << QStringLiteral("a\nb\tc\nd") << QStringList{};
+    QTest::newRow("line and tab") << QStringLiteral("{\\rtf1 a\\line b\\tab c\\par d}") << QStringLiteral("a\nb\tc\nd")
+                                  << QStringList{};
     QTest::newRow("colour table with auto")
         << QStringLiteral("{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\cf1 g\\cf0 a\\cf7 x\\highlight1 h}")
         << QStringLiteral("gaxh") << QStringList{"g=fg=#008000", "a=fg=", "x=fg=", "h=bg=#008000"};
     QTest::newRow("skipped header, info and style sheet")
         << QStringLiteral("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\header H}x}")
         << QStringLiteral("x") << QStringList{};
-    QTest::newRow("character styles")
-        << QStringLiteral("{\\rtf1 \\strike s\\strike0 \\super p\\nosupersub \\sub q\\sub0\\nosupersub \\ulnone n"
-                          "\\ul u\\ul0 o\\i\\b bi\\plain  r\\fs40 big\\fs99999999999 huge}")
-        << QStringLiteral("spqnuobi rbighuge")
-        << QStringList{"s=strike", "p=super", "q=sub", "n=plain", "u=underline", "o=plain", "bi=bold",
-                       "bi=italic", "r=plain", "big=pt=20", "huge=pt=1638"};
+    QTest::newRow("character styles") << QStringLiteral(
+        "{\\rtf1 \\strike s\\strike0 \\super p\\nosupersub \\sub q\\sub0\\nosupersub \\ulnone n"
+        "\\ul u\\ul0 o\\i\\b bi\\plain  r\\fs40 big\\fs99999999999 huge}")
+                                      << QStringLiteral("spqnuobi rbighuge")
+                                      << QStringList{"s=strike",    "p=super",   "q=sub",       "n=plain",
+                                                     "u=underline", "o=plain",   "bi=bold",     "bi=italic",
+                                                     "r=plain",     "big=pt=20", "huge=pt=1638"};
     QTest::newRow("white space before the header")
         << QStringLiteral(" \r\n\t  \n{\\rtf1\\ansi a\\par b}") << QStringLiteral("a\nb") << QStringList{};
     QTest::newRow("symbols and hidden text")
@@ -316,18 +330,28 @@ void TestRtf::readsRealWorldInput()
             const QString key = property.section(QLatin1Char('='), 0, 0);
             const QString value = property.section(QLatin1Char('='), 1);
             bool ok = false;
-            if (key == QLatin1String("bold")) ok = l.bold;
-            else if (key == QLatin1String("italic")) ok = l.italic;
-            else if (key == QLatin1String("underline")) ok = l.underline == QTextCharFormat::SingleUnderline;
-            else if (key == QLatin1String("strike")) ok = l.strike;
-            else if (key == QLatin1String("super")) ok = l.valign == QTextCharFormat::AlignSuperScript;
-            else if (key == QLatin1String("sub")) ok = l.valign == QTextCharFormat::AlignSubScript;
+            if (key == QLatin1String("bold"))
+                ok = l.bold;
+            else if (key == QLatin1String("italic"))
+                ok = l.italic;
+            else if (key == QLatin1String("underline"))
+                ok = l.underline == QTextCharFormat::SingleUnderline;
+            else if (key == QLatin1String("strike"))
+                ok = l.strike;
+            else if (key == QLatin1String("super"))
+                ok = l.valign == QTextCharFormat::AlignSuperScript;
+            else if (key == QLatin1String("sub"))
+                ok = l.valign == QTextCharFormat::AlignSubScript;
             else if (key == QLatin1String("plain"))
                 ok = !l.bold && !l.italic && !l.underline && !l.strike && l.valign == 0;
-            else if (key == QLatin1String("fg")) ok = l.foreground == value;
-            else if (key == QLatin1String("bg")) ok = l.background == value;
-            else if (key == QLatin1String("font")) ok = l.family == value;
-            else if (key == QLatin1String("pt")) ok = qFuzzyCompare(l.points, value.toDouble());
+            else if (key == QLatin1String("fg"))
+                ok = l.foreground == value;
+            else if (key == QLatin1String("bg"))
+                ok = l.background == value;
+            else if (key == QLatin1String("font"))
+                ok = l.family == value;
+            else if (key == QLatin1String("pt"))
+                ok = qFuzzyCompare(l.points, value.toDouble());
             QVERIFY2(ok, qPrintable(check + QStringLiteral(": ") + QString::fromLatin1(toString(l))));
         }
     }
@@ -349,7 +373,7 @@ void TestRtf::readsParagraphFormats()
 
     const QTextBlockFormat just = doc->findBlockByNumber(2).blockFormat();
     QCOMPARE(just.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
-    QCOMPARE(just.leftMargin(), 48.0); // 720 twips = 0.5 inch = 48 px
+    QCOMPARE(just.leftMargin(), 48.0);   // 720 twips = 0.5 inch = 48 px
     QCOMPARE(just.rightMargin(), 24.0);
     QCOMPARE(just.textIndent(), -24.0);
     QCOMPARE(just.topMargin(), 8.0);
@@ -377,7 +401,8 @@ void TestRtf::readsBulletsInBothForms()
 {
     // As the rich-edit control writes them: \pn definition once, \pntext on every paragraph.
     const auto richEdit = readRtf(QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+        "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 MS Sans Serif;}{\\f1\\fnil\\fcharset2 "
+        "Symbol;}}\r\n"
         "\\viewkind4\\uc1\\pard\\f0\\fs16 Giri\\'fe\\par\r\n"
         "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200 Bir\\par\r\n"
         "{\\pntext\\f1\\'B7\\tab}\\'ddki\\par\r\n\\pard Son\\par\r\n}"));
@@ -422,8 +447,9 @@ QString wordListTable(const QStringList& levels)
         table += QStringLiteral("{\\listlevel\\levelnfc%1\\levelnfcn%1\\leveljc0\\levelfollow0\\levelstartat%2"
                                 "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}")
                      .arg(level.section(QLatin1Char(':'), 0, 0), level.section(QLatin1Char(':'), 1, 1));
-    return table + QStringLiteral("{\\listname ;}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
-                                  "\\listoverridecount0\\ls1}}");
+    return table
+           + QStringLiteral("{\\listname ;}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
+                            "\\listoverridecount0\\ls1}}");
 }
 
 // A WordPad list paragraph with its \pn definition.
@@ -431,7 +457,9 @@ QString wordPadItem(const QString& numbering, int start, const QString& shown)
 {
     return QStringLiteral("\\pard{\\pntext\\f0 %3\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart%2%1{\\pntxta.}}"
                           "\\fi-360\\li720 ")
-        .arg(numbering).arg(start).arg(shown);
+        .arg(numbering)
+        .arg(start)
+        .arg(shown);
 }
 
 QStringList markersOf(const QTextDocument& doc)
@@ -442,47 +470,45 @@ QStringList markersOf(const QTextDocument& doc)
     return markers;
 }
 
-} // namespace
+}   // namespace
 
 void TestRtf::readsListNumbers_data()
 {
     QTest::addColumn<QString>("body");
-    QTest::addColumn<QStringList>("markers"); // of every paragraph, "" for plain ones
+    QTest::addColumn<QStringList>("markers");   // of every paragraph, "" for plain ones
 
     const QString item = QStringLiteral("{\\listtext %1\\tab}\\pard\\ls1\\fi-360\\li720 x\\par ");
-    QTest::newRow("list text from 10") << item.arg("10.") + item.arg("11.") + "\\pard y"
-                                       << QStringList{"10.", "11.", ""};
-    QTest::newRow("pntext from 10")
-        << QStringLiteral("{\\pntext 10.\\tab}\\fi-200\\li200 x\\par{\\pntext 11.\\tab}x\\par\\pard y")
-        << QStringList{"10.", "11.", ""};
+    QTest::newRow("list text from 10") << item.arg("10.") + item.arg("11.") + "\\pard y" << QStringList{"10.", "11.", ""};
+    QTest::newRow("pntext from 10") << QStringLiteral(
+        "{\\pntext 10.\\tab}\\fi-200\\li200 x\\par{\\pntext 11.\\tab}x\\par\\pard y")
+                                    << QStringList{"10.", "11.", ""};
     QTest::newRow("numbers that start again make a new list")
-        << item.arg("1.") + item.arg("2.") + item.arg("1.") + item.arg("2.")
-        << QStringList{"1.", "2.", "1.", "2."};
+        << item.arg("1.") + item.arg("2.") + item.arg("1.") + item.arg("2.") << QStringList{"1.", "2.", "1.", "2."};
     QTest::newRow("a list interrupted goes on counting")
         << item.arg("1.") + "\\pard between\\par " + item.arg("2.") << QStringList{"1.", "", "2."};
-    QTest::newRow("letters in the list text") << item.arg("g.") + item.arg("h.") + item.arg("i.") + item.arg("j.")
-                                              << QStringList{"g.", "h.", "i.", "j."};
-    QTest::newRow("roman numerals in the list text") << item.arg("i.") + item.arg("ii.") + item.arg("iii.")
-                                                     << QStringList{"i.", "ii.", "iii."};
-    QTest::newRow("upper case and brackets") << item.arg("(A)") + item.arg("(B)") + item.arg("IV)")
-                                             << QStringList{"(A)", "(B)", "IV)"};
+    QTest::newRow("letters in the list text")
+        << item.arg("g.") + item.arg("h.") + item.arg("i.") + item.arg("j.") << QStringList{"g.", "h.", "i.", "j."};
+    QTest::newRow("roman numerals in the list text")
+        << item.arg("i.") + item.arg("ii.") + item.arg("iii.") << QStringList{"i.", "ii.", "iii."};
+    QTest::newRow("upper case and brackets")
+        << item.arg("(A)") + item.arg("(B)") + item.arg("IV)") << QStringList{"(A)", "(B)", "IV)"};
 
     QTest::newRow("WordPad decimal from 10")
         << wordPadItem("\\pndec", 10, "10.") + "x\\par{\\pntext\\f0 11.\\tab}x\\par\\pard y"
         << QStringList{"10.", "11.", ""};
     QTest::newRow("WordPad letters and roman numerals")
-        << wordPadItem("\\pnlcltr", 1, "a.") + "x\\par{\\pntext\\f0 b.\\tab}x\\par"
-               + wordPadItem("\\pnlcrm", 1, "i.") + "x\\par{\\pntext\\f0 ii.\\tab}x\\par"
-               + wordPadItem("\\pnucltr", 3, "C.") + "x\\par" + wordPadItem("\\pnucrm", 4, "IV.") + "x"
+        << wordPadItem("\\pnlcltr", 1, "a.") + "x\\par{\\pntext\\f0 b.\\tab}x\\par" + wordPadItem("\\pnlcrm", 1, "i.")
+               + "x\\par{\\pntext\\f0 ii.\\tab}x\\par" + wordPadItem("\\pnucltr", 3, "C.") + "x\\par"
+               + wordPadItem("\\pnucrm", 4, "IV.") + "x"
         << QStringList{"a.", "b.", "i.", "ii.", "C.", "IV."};
-    QTest::newRow("WordPad numbers without list text")
-        << QStringLiteral("\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart5\\pnlcrm{\\pntxta.}}\\fi-360\\li720 x\\par x")
-        << QStringList{"v.", "vi."};
+    QTest::newRow("WordPad numbers without list text") << QStringLiteral(
+        "\\pard{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart5\\pnlcrm{\\pntxta.}}\\fi-360\\li720 x\\par x")
+                                                       << QStringList{"v.", "vi."};
 
     const QString level = QStringLiteral("\\pard\\ls1\\ilvl%1\\fi-360\\li720 x\\par ");
     QTest::newRow("Word levels without list text")
-        << wordListTable({"4:1", "2:1", "3:2", "1:1", "0:10", "23:1"}) + level.arg(0) + level.arg(0)
-               + level.arg(1) + level.arg(1) + level.arg(2) + level.arg(3) + level.arg(4) + level.arg(5)
+        << wordListTable({"4:1", "2:1", "3:2", "1:1", "0:10", "23:1"}) + level.arg(0) + level.arg(0) + level.arg(1)
+               + level.arg(1) + level.arg(2) + level.arg(3) + level.arg(4) + level.arg(5)
         << QStringList{"a.", "b.", "i.", "ii.", "B.", "I.", "10.", "\u2022"};
     QTest::newRow("Word level and its list text")
         << wordListTable({"2:1"}) + QStringLiteral("{\\listtext\\pard\\plain\\f0 iv.\\tab}") + level.arg(0)
@@ -512,10 +538,12 @@ void TestRtf::readsListNumbers()
 
 void TestRtf::writesNumbersInRichEditForm()
 {
-    const auto doc = readRtf(QStringLiteral("{\\rtf1{\\listtext (c)\\tab}\\ls1\\fi-360\\li720 Bir\\par{\\listtext (d)\\tab}\\'ddki}"));
+    const auto doc = readRtf(
+        QStringLiteral("{\\rtf1{\\listtext (c)\\tab}\\ls1\\fi-360\\li720 Bir\\par{\\listtext (d)\\tab}\\'ddki}"));
     const QString rtf = Rtf::write(doc.get());
-    QVERIFY2(rtf.contains(QStringLiteral("\\pard{\\pntext\\f0 (c)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart3\\pnlcltr"
-                                         "{\\pntxtb (}{\\pntxta )}}\\fi-360\\li720\\f0\\fs20 Bir\\par")),
+    QVERIFY2(rtf.contains(
+                 QStringLiteral("\\pard{\\pntext\\f0 (c)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart3\\pnlcltr"
+                                "{\\pntxtb (}{\\pntxta )}}\\fi-360\\li720\\f0\\fs20 Bir\\par")),
              qPrintable(rtf));
     QVERIFY2(rtf.contains(QStringLiteral("{\\pntext\\f0 (d)\\tab}")), qPrintable(rtf));
 }
@@ -524,10 +552,12 @@ void TestRtf::readsPictures()
 {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    const auto doc = readRtf(QStringLiteral("{\\rtf1 a{\\pict\\pngblip\\picw6\\pich4\\picwgoal180\\pichgoal120 %1}b"
-                                            "{\\pict\\jpegblip 0102}{\\*\\shppict{\\pict\\pngblip %1}}{\\nonshppict{\\pict\\wmetafile8 01}}}")
-                                 .arg(pngHex(image)));
-    QCOMPARE(doc->toPlainText().size(), 4); // a, picture, b, picture
+    const auto doc = readRtf(
+        QStringLiteral(
+            "{\\rtf1 a{\\pict\\pngblip\\picw6\\pich4\\picwgoal180\\pichgoal120 %1}b"
+            "{\\pict\\jpegblip 0102}{\\*\\shppict{\\pict\\pngblip %1}}{\\nonshppict{\\pict\\wmetafile8 01}}}")
+            .arg(pngHex(image)));
+    QCOMPARE(doc->toPlainText().size(), 4);   // a, picture, b, picture
     const QTextCharFormat f = charAt(*doc, 1);
     QVERIFY(f.isImageFormat());
     QCOMPARE(f.toImageFormat().width(), 12.0);
@@ -583,7 +613,8 @@ void TestRtf::writesBulletsInRichEditForm()
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     Rtf::setBullets(c, true, 10);
     const QString rtf = Rtf::write(&doc);
-    const QString bullet = QStringLiteral("\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200");
+    const QString bullet = QStringLiteral(
+        "\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li200");
     QCOMPARE(rtf.count(bullet), 2);
     QVERIFY(rtf.contains(QStringLiteral("{\\f1\\fnil\\fcharset2 Symbol;}")));
     QVERIFY(rtf.contains(bullet + QStringLiteral(" Bir\\par")));
@@ -593,8 +624,9 @@ void TestRtf::roundTripsWhatTheEditorMakes()
 {
     QTextDocument doc;
     doc.setDefaultFont(defaultFont());
-    doc.setPlainText(Turkish + QStringLiteral("\nKalın, eğik, altı çizili ve üstü çizili yazı.\n\nMadde bir\nMadde iki\n"
-                                              "Ortalı\tsekme\nSon satır ΩЖ😀 {süslü} \\ ters"));
+    doc.setPlainText(Turkish
+                     + QStringLiteral("\nKalın, eğik, altı çizili ve üstü çizili yazı.\n\nMadde bir\nMadde iki\n"
+                                      "Ortalı\tsekme\nSon satır ΩЖ😀 {süslü} \\ ters"));
     QTextCharFormat f;
     f.setFontWeight(QFont::Bold);
     merge(doc, QStringLiteral("Kalın"), f);
@@ -773,8 +805,8 @@ void TestRtf::setsAndClearsBullets()
 void TestRtf::survivesHostileInput_data()
 {
     QTest::addColumn<QString>("rtf");
-    QTest::addColumn<QString>("expected"); // text the document must contain
-    QTest::addColumn<int>("maxLength");    // upper bound of the plain text
+    QTest::addColumn<QString>("expected");   // text the document must contain
+    QTest::addColumn<int>("maxLength");      // upper bound of the plain text
 
     QTest::newRow("100000 nested groups")
         << QStringLiteral("{\\rtf1 ") + QString(100000, QLatin1Char('{')) + QStringLiteral("x") << "x" << 1;
@@ -782,46 +814,60 @@ void TestRtf::survivesHostileInput_data()
         << QStringLiteral("{\\rtf1 a") + QString(100000, QLatin1Char('{')) + QStringLiteral("\\b x")
                + QString(100000, QLatin1Char('}')) + QStringLiteral("b}")
         << "axb" << 3;
-    QTest::newRow("huge font size") << "{\\rtf1\\fs99999999999999999 a}" << "a" << 1;
-    QTest::newRow("huge negative unicode") << "{\\rtf1 \\u-99999999?a\\u99999999?b}" << "a" << 4;
-    QTest::newRow("truncated in font table") << "{\\rtf1{\\fonttbl" << "" << 0;
-    QTest::newRow("truncated in control word") << "{\\rtf1 a\\" << "a" << 1;
-    QTest::newRow("truncated in hex") << "{\\rtf1 a\\'f" << "a" << 1;
-    QTest::newRow("stray closing braces") << "{\\rtf1 a}}}}" << "a" << 1;
-    QTest::newRow("binary beyond the end") << "{\\rtf1 a\\bin999999999 {}}}" << "a" << 1;
-    QTest::newRow("binary hides braces") << "{\\rtf1 a\\bin3 }}}b}" << "ab" << 2;
-    QTest::newRow("huge uc") << "{\\rtf1\\uc999999999 \\u65 abcdefghijklmnopqrstuvwxyz}" << "Aqrstuvwxyz" << 11;
-    QTest::newRow("huge indents and tabs")
-        << QStringLiteral("{\\rtf1\\li999999999\\fi-999999999\\sb-5") + QStringLiteral("\\tx99999999").repeated(1000)
-               + QStringLiteral(" a}")
-        << "a" << 1;
-    QTest::newRow("huge colour table")
-        << QStringLiteral("{\\rtf1{\\colortbl") + QStringLiteral("\\red999;").repeated(10000)
-               + QStringLiteral("}\\cf9999 a}")
-        << "a" << 1;
+    QTest::newRow("huge font size") << "{\\rtf1\\fs99999999999999999 a}"
+                                    << "a" << 1;
+    QTest::newRow("huge negative unicode") << "{\\rtf1 \\u-99999999?a\\u99999999?b}"
+                                           << "a" << 4;
+    QTest::newRow("truncated in font table") << "{\\rtf1{\\fonttbl"
+                                             << "" << 0;
+    QTest::newRow("truncated in control word") << "{\\rtf1 a\\"
+                                               << "a" << 1;
+    QTest::newRow("truncated in hex") << "{\\rtf1 a\\'f"
+                                      << "a" << 1;
+    QTest::newRow("stray closing braces") << "{\\rtf1 a}}}}"
+                                          << "a" << 1;
+    QTest::newRow("binary beyond the end") << "{\\rtf1 a\\bin999999999 {}}}"
+                                           << "a" << 1;
+    QTest::newRow("binary hides braces") << "{\\rtf1 a\\bin3 }}}b}"
+                                         << "ab" << 2;
+    QTest::newRow("huge uc") << "{\\rtf1\\uc999999999 \\u65 abcdefghijklmnopqrstuvwxyz}"
+                             << "Aqrstuvwxyz" << 11;
+    QTest::newRow("huge indents and tabs") << QStringLiteral("{\\rtf1\\li999999999\\fi-999999999\\sb-5")
+                                                  + QStringLiteral("\\tx99999999").repeated(1000) + QStringLiteral(" a}")
+                                           << "a" << 1;
+    QTest::newRow("huge colour table") << QStringLiteral("{\\rtf1{\\colortbl")
+                                              + QStringLiteral("\\red999;").repeated(10000)
+                                              + QStringLiteral("}\\cf9999 a}")
+                                       << "a" << 1;
     QTest::newRow("long control word and digits")
         << QStringLiteral("{\\rtf1\\") + QString(5000, QLatin1Char('b')) + QStringLiteral("12345678901234567890 a}")
         << "a" << 1;
     QTest::newRow("internal characters of the document")
-        << "{\\rtf1 a\\u65533?\\u-1?\\u-560?\\u-559?\\u8233?\\u0?\\u13?\\u-4?b\\u-9216?}" << "a" << 12;
-    QTest::newRow("lone surrogates") << "{\\rtf1 \\u-10179?x\\u-8704?}" << "x" << 3;
+        << "{\\rtf1 a\\u65533?\\u-1?\\u-560?\\u-559?\\u8233?\\u0?\\u13?\\u-4?b\\u-9216?}"
+        << "a" << 12;
+    QTest::newRow("lone surrogates") << "{\\rtf1 \\u-10179?x\\u-8704?}"
+                                     << "x" << 3;
     QTest::newRow("list text and pictures unterminated")
-        << "{\\rtf1{\\pntext{\\*\\pn\\pnlvlblt{\\pict\\pngblip 89504e470d0a1a0a" << "" << 0;
+        << "{\\rtf1{\\pntext{\\*\\pn\\pnlvlblt{\\pict\\pngblip 89504e470d0a1a0a"
+        << "" << 0;
     QTest::newRow("object result nested in skipped")
-        << "{\\rtf1{\\*\\x{\\object{\\result hidden}}}{\\object{\\result shown}}}" << "shown" << 5;
+        << "{\\rtf1{\\*\\x{\\object{\\result hidden}}}{\\object{\\result shown}}}"
+        << "shown" << 5;
 
     // Found by the fuzzer: text in a font named like the bullet font kept its Turkish letters
     // only while the bullet font had an entry of its own.
     QTest::newRow("text in the bullet font's family")
-        << "{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0\\fnil Symbol;}}\\f0{\\pntext\\'B7\\tab}\\'ddki}" << "İki" << 3;
+        << "{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0\\fnil Symbol;}}\\f0{\\pntext\\'B7\\tab}\\'ddki}"
+        << "İki" << 3;
 
     // Input that once took time in proportion to the square of its length.
     QTest::newRow("many runs in one paragraph")
         << QStringLiteral("{\\rtf1 ") + QStringLiteral("\\b a\\b0 b\\i c\\i0 d").repeated(50000) + QStringLiteral("}")
         << "abcdabcd" << 200000;
-    QTest::newRow("long bullet list")
-        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\pntext\\'b7\\tab}a\\par ").repeated(50000) + QStringLiteral("}")
-        << "a\na" << 100000;
+    QTest::newRow("long bullet list") << QStringLiteral("{\\rtf1 ")
+                                             + QStringLiteral("{\\pntext\\'b7\\tab}a\\par ").repeated(50000)
+                                             + QStringLiteral("}")
+                                      << "a\na" << 100000;
     QString fonts = QStringLiteral("{\\rtf1{\\fonttbl");
     for (int i = 0; i < 5000; ++i)
         fonts += QStringLiteral("{\\f%1 Font%1;}").arg(i);
@@ -834,8 +880,9 @@ void TestRtf::survivesHostileInput_data()
         tabs += QStringLiteral("\\pard\\tx%1 a\\par ").arg(i);
     QTest::newRow("a different tab stop in every paragraph") << tabs + QLatin1Char('}') << "a\na" << 60000;
     QTest::newRow("many pictures in one paragraph")
-        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\pict\\pngblip 89504e470d0a1a0a0000000d49484452000000010000000108}")
-               .repeated(20000) + QStringLiteral("}")
+        << QStringLiteral("{\\rtf1 ")
+               + QStringLiteral("{\\pict\\pngblip 89504e470d0a1a0a0000000d49484452000000010000000108}").repeated(20000)
+               + QStringLiteral("}")
         << "" << 20000;
 
     // Noise that never closes the outermost group, so all of it goes through the reader.
@@ -905,7 +952,8 @@ void TestRtf::longParagraphsInPieces_data()
     QTest::addColumn<int>("sentences");
     QTest::newRow("plain, 60 KB") << QString() << 600;
     QTest::newRow("centred with spacing and indents") << QStringLiteral("\\qc\\fi360\\li720\\sb120\\sa240 ") << 600;
-    QTest::newRow("a bullet") << QStringLiteral("{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li400 ")
+    QTest::newRow("a bullet") << QStringLiteral(
+        "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-200\\li400 ")
                               << 300;
     QTest::newRow("just past one piece") << QString() << 83;
     QTest::newRow("one piece") << QString() << 80;
@@ -918,7 +966,8 @@ void TestRtf::longParagraphsInPieces()
     QFETCH(QString, paragraph);
     QFETCH(int, sentences);
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 Liberation Sans;}"
-                                 "{\\f1\\fnil\\fcharset2 Symbol;}}\\pard\\f0\\fs20 Önce\\par\\pard") + paragraph;
+                                 "{\\f1\\fnil\\fcharset2 Symbol;}}\\pard\\f0\\fs20 Önce\\par\\pard")
+                  + paragraph;
     for (int i = 0; i < sentences; ++i)
         rtf += QStringLiteral("Seyhan \\'fdrma\\'f0\\'fd %1 {\\b \\'e7ukurova} ovas\\'fdn\\'fd sular. ").arg(i);
     rtf += QStringLiteral("\\par\\pard Sonra\\par}");

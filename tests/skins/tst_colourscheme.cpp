@@ -8,7 +8,6 @@
 #include <QTextEdit>
 #include <QtTest>
 
-
 class TestColourScheme : public QObject {
     Q_OBJECT
 private slots:

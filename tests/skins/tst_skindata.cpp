@@ -63,7 +63,9 @@ void TestSkinData::parseGradient_data()
     QTest::addColumn<Gradient>("stops");
     QTest::newRow("three groups, last of no extent")
         << QStringLiteral("15457477;11572070;15;0;0;11572070;14138252;84;0;0;14138252;14138252;0;0;0")
-        << Gradient{{0.0, skinColour(15457477)}, {0.15, skinColour(11572070)}, {0.99, skinColour(14138252)},
+        << Gradient{{0.0, skinColour(15457477)},
+                    {0.15, skinColour(11572070)},
+                    {0.99, skinColour(14138252)},
                     {1.0, skinColour(14138252)}};
     QTest::newRow("one group over the whole extent")
         << QStringLiteral("9817827;5735325;100;0;0") << Gradient{{0.0, skinColour(9817827)}, {1.0, skinColour(5735325)}};
@@ -125,11 +127,13 @@ void TestSkinData::sectionValues_data()
     QTest::addColumn<int>("gradientShare");
     QTest::addColumn<QString>("gradient");
     QTest::addColumn<int>("imageShare");
-    const QString deri = QStringLiteral("Deri Kaplama"), mavi = QStringLiteral("Mavi Plastik"), ahsap = QStringLiteral("Ahşap");
+    const QString deri = QStringLiteral("Deri Kaplama"), mavi = QStringLiteral("Mavi Plastik"),
+                  ahsap = QStringLiteral("Ahşap");
     const auto row = [](const QString& skin, const char* section) -> QTestData& {
         return QTest::addRow("%s %s", qPrintable(skin), section) << skin << QString::fromLatin1(section);
     };
-    row(deri, "PANEL") << quint32(0xFFFFFF) << 50 << 100 << QStringLiteral("14671839;8421504;99;0;0;8421504;8421504;0;0;0") << 0;
+    row(deri, "PANEL") << quint32(0xFFFFFF) << 50 << 100
+                       << QStringLiteral("14671839;8421504;99;0;0;8421504;8421504;0;0;0") << 0;
     row(deri, "TOOLBAR") << quint32(0xFFFFFF) << 50 << 100
                          << QStringLiteral("11974068;9474192;44;0;0;9474192;7566195;6;0;0;7566195;11776432;48;0;0;"
                                            "11776432;11776432;0;0;0")
@@ -139,13 +143,18 @@ void TestSkinData::sectionValues_data()
                                           "13948116;13948116;0;0;0")
                         << 0;
     row(mavi, "PANEL") << quint32(15259846) << 0 << 100
-                       << QStringLiteral("15457477;11572070;15;0;0;11572070;14138252;84;0;0;14138252;14138252;0;0;0") << 0;
+                       << QStringLiteral("15457477;11572070;15;0;0;11572070;14138252;84;0;0;14138252;14138252;0;0;0")
+                       << 0;
     row(mavi, "TOOLBAR") << quint32(15259846) << 0 << 100
-                         << QStringLiteral("13872773;9926225;14;0;0;9926225;13478512;85;0;0;13478512;13478512;0;0;0") << 0;
+                         << QStringLiteral("13872773;9926225;14;0;0;9926225;13478512;85;0;0;13478512;13478512;0;0;0")
+                         << 0;
     row(mavi, "BUTTON") << quint32(15724527) << 30 << 100
-                        << QStringLiteral("14865090;10255947;28;0;0;10255947;16441519;70;0;0;16441519;16441519;0;0;0") << 0;
-    row(ahsap, "PANEL") << quint32(0xFFFFFF) << 0 << 50 << QStringLiteral("9817827;1917539;99;0;0;1917539;1917539;0;0;0") << 50;
-    row(ahsap, "TOOLBAR") << quint32(0xFFFFFF) << 0 << 30 << QStringLiteral("9817827;1917539;99;0;0;1917539;1917539;0;0;0") << 70;
+                        << QStringLiteral("14865090;10255947;28;0;0;10255947;16441519;70;0;0;16441519;16441519;0;0;0")
+                        << 0;
+    row(ahsap, "PANEL") << quint32(0xFFFFFF) << 0 << 50
+                        << QStringLiteral("9817827;1917539;99;0;0;1917539;1917539;0;0;0") << 50;
+    row(ahsap, "TOOLBAR") << quint32(0xFFFFFF) << 0 << 30
+                          << QStringLiteral("9817827;1917539;99;0;0;1917539;1917539;0;0;0") << 70;
     row(ahsap, "BUTTON") << quint32(1329788) << 0 << 0 << QString() << 100;
     row(deri, "GLOBALINFO") << quint32(9935003) << 0 << 0 << QStringLiteral("14671839;9935003;100;0;0") << 0;
     row(mavi, "GLOBALINFO") << quint32(14070917) << 0 << 0 << QStringLiteral("16444120;14070917;100;0;0") << 0;
@@ -178,7 +187,8 @@ void TestSkinData::engineColours_data()
     QTest::addColumn<QColor>("fixed");
     QTest::addColumn<QColor>("label");
     QTest::newRow("Deri Kaplama") << QStringLiteral("Deri Kaplama") << QColor(0x9B, 0x98, 0x97) << QColor(Qt::white);
-    QTest::newRow("Mavi Plastik") << QStringLiteral("Mavi Plastik") << QColor(0x85, 0xB4, 0xD6) << QColor(0xA9, 0xDC, 0xFF);
+    QTest::newRow("Mavi Plastik") << QStringLiteral("Mavi Plastik") << QColor(0x85, 0xB4, 0xD6)
+                                  << QColor(0xA9, 0xDC, 0xFF);
     QTest::newRow("Ahşap") << QStringLiteral("Ahşap") << QColor(0x9D, 0x83, 0x57) << QColor(0xFF, 0xE7, 0xBA);
 }
 
@@ -321,9 +331,9 @@ void TestSkinData::disabledTextReads()
         const QColor own = mainColour(sectionOf(m.captured(1)));
         const QColor ground = own.isValid() ? own : panel;
         const QColor colour(m.captured(2));
-        QVERIFY2(contrastRatio(colour, ground) >= 3.0,
-                 qPrintable(QStringLiteral("%1: %2 on %3, %4").arg(m.captured(1), colour.name(), ground.name())
-                                .arg(contrastRatio(colour, ground))));
+        QVERIFY2(contrastRatio(colour, ground) >= 3.0, qPrintable(QStringLiteral("%1: %2 on %3, %4")
+                                                                      .arg(m.captured(1), colour.name(), ground.name())
+                                                                      .arg(contrastRatio(colour, ground))));
     }
     QVERIFY(found > 0);
 }

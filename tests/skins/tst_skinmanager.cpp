@@ -98,15 +98,19 @@ bool near(const QColor& a, const QColor& b, int tolerance)
            && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-QString show(const QColor& a, const QColor& b) { return a.name() + QStringLiteral(" vs expected ") + b.name(); }
+QString show(const QColor& a, const QColor& b)
+{
+    return a.name() + QStringLiteral(" vs expected ") + b.name();
+}
 
 QColor gradientAt(const Gradient& stops, double position)
 {
     for (int i = 1; i < stops.size(); ++i)
         if (position <= stops[i].position) {
             const double span = stops[i].position - stops[i - 1].position;
-            return span <= 0 ? stops[i].colour
-                             : mixColours(stops[i - 1].colour, stops[i].colour, (position - stops[i - 1].position) / span);
+            return span <= 0
+                       ? stops[i].colour
+                       : mixColours(stops[i - 1].colour, stops[i].colour, (position - stops[i - 1].position) / span);
         }
     return stops.last().colour;
 }
@@ -123,9 +127,12 @@ QColor expectedFill(const Skin& skin, const Fill& f, const QPoint& at, const QSi
     return mixColours(base, t, qRound(f.textureOpacity * 255 / 100.0) / 255.0);
 }
 
-const Skin& skinNamed(const QString& name) { return *findBuiltinSkin(name); }
+const Skin& skinNamed(const QString& name)
+{
+    return *findBuiltinSkin(name);
+}
 
-} // namespace
+}   // namespace
 
 class TestSkinManager : public QObject {
     Q_OBJECT
@@ -186,7 +193,7 @@ void TestSkinManager::loadsOnlyWhenTheNameDiffers()
     QCOMPARE(m.loadCount(), 2);
     QVERIFY(!m.setSkinName(QStringLiteral("Ahşap")));
     QCOMPARE(m.loadCount(), 2);
-    QVERIFY(!m.setSkinName(QStringLiteral("Plastik")));        // no such skin: nothing changes
+    QVERIFY(!m.setSkinName(QStringLiteral("Plastik")));   // no such skin: nothing changes
     QVERIFY(!m.setSkinName(QString()));
     QCOMPARE(m.skinName(), QStringLiteral("Ahşap"));
     QCOMPARE(m.loadCount(), 2);

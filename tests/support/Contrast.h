@@ -21,8 +21,7 @@ struct Reading {
     int glyphs = 0;
     QString text() const
     {
-        return QStringLiteral("%1:1 at (%2, %3) over %4 glyphs")
-            .arg(ratio, 0, 'f', 2).arg(where.x()).arg(where.y()).arg(glyphs);
+        return QStringLiteral("%1:1 at (%2, %3) over %4 glyphs").arg(ratio, 0, 'f', 2).arg(where.x()).arg(where.y()).arg(glyphs);
     }
 };
 
@@ -31,11 +30,10 @@ inline int apart(QRgb a, QRgb b)
     return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
 }
 
-// Each glyph is a connected run (across gaps narrower than `reach`) of the text's own pixels: those where `plain` (the text drawn
-// alone, without a shadow or halo) differs from `bare` (the same place without the text).
-// It reads by its core's pixels on `grab` as they are (where the text changed the place by at
-// least half its most), by their mean luminance: a thin stroke that falls between two pixel
-// columns never reaches the text's colour. Around it, the ring of
+// Each glyph is a connected run (across gaps narrower than `reach`) of the text's own pixels: those where `plain` (the
+// text drawn alone, without a shadow or halo) differs from `bare` (the same place without the text). It reads by its
+// core's pixels on `grab` as they are (where the text changed the place by at least half its most), by their mean
+// luminance: a thin stroke that falls between two pixel columns never reaches the text's colour. Around it, the ring of
 // the pixels up to `reach` device pixels away that are not the text's: what the glyph is read
 // against on `grab` (a halo belongs to it), by its mean luminance. Specks of fewer than
 // `minPixels` pixels are antialiasing, not glyphs. Only glyphs inside `within` (the whole
@@ -159,4 +157,4 @@ inline double changeContrast(const QImage& without, const QImage& with, int thre
     return (std::max(before, after) + 0.05) / (std::min(before, after) + 0.05);
 }
 
-} // namespace contrast
+}   // namespace contrast

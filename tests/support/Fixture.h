@@ -108,8 +108,9 @@ public:
             execute(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                                    "IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END $f$")
                         .arg(table, condition, message));
-            execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%1()")
-                        .arg(table));
+            execute(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%1()")
+                    .arg(table));
         } else {
             execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 WHEN %2 "
                                    "BEGIN SELECT RAISE(ABORT, '%3'); END")

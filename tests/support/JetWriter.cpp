@@ -18,31 +18,42 @@ namespace JetWriter {
 namespace {
 
 constexpr int kPageSize = 4096;
-constexpr int kDataHeaderSize = 14;      // type, 1, free space, owner, write stamp, row count
-constexpr int kMaxRowsPerPage = 255;     // a row pointer keeps the row number in one byte
+constexpr int kDataHeaderSize = 14;    // type, 1, free space, owner, write stamp, row count
+constexpr int kMaxRowsPerPage = 255;   // a row pointer keeps the row number in one byte
 constexpr int kMaxRowSize = kPageSize - kDataHeaderSize - 2;
-constexpr int kMapRowSize = 69;          // map type, then 68 bytes of bitmap or page pointers
-constexpr int kMapPageBits = (kPageSize - 4) * 8;  // pages one usage bitmap page covers
+constexpr int kMapRowSize = 69;                     // map type, then 68 bytes of bitmap or page pointers
+constexpr int kMapPageBits = (kPageSize - 4) * 8;   // pages one usage bitmap page covers
 constexpr int kMapPagePointers = (kMapRowSize - 1) / 4;
-constexpr int kInlineLongValueLimit = 64;  // longer memos go to LVAL pages, as Access does
+constexpr int kInlineLongValueLimit = 64;   // longer memos go to LVAL pages, as Access does
 constexpr int kMemoHeaderSize = 12;
 constexpr int kMaxPasswordChars = 20;
-constexpr quint32 kStructureTag = 1625;  // repeated at the head of a definition and its columns
+constexpr quint32 kStructureTag = 1625;   // repeated at the head of a definition and its columns
 constexpr quint16 kSortGeneral = 0x409;
-constexpr quint32 kLvalOwner = 0x4C41564C;  // "LVAL" in place of a data page's owner
+constexpr quint32 kLvalOwner = 0x4C41564C;   // "LVAL" in place of a data page's owner
 
 enum PageType : quint8 { HeaderPage = 0x00, DataPage = 0x01, DefinitionPage = 0x02, BitmapPage = 0x05 };
 
 enum JetType : quint8 {
-    JetBoolean = 0x01, JetByte = 0x02, JetInteger16 = 0x03, JetLong = 0x04, JetDouble = 0x07, JetDateTime = 0x08,
-    JetBinary = 0x09, JetText = 0x0A, JetOle = 0x0B, JetMemo = 0x0C
+    JetBoolean = 0x01,
+    JetByte = 0x02,
+    JetInteger16 = 0x03,
+    JetLong = 0x04,
+    JetDouble = 0x07,
+    JetDateTime = 0x08,
+    JetBinary = 0x09,
+    JetText = 0x0A,
+    JetOle = 0x0B,
+    JetMemo = 0x0C
 };
 
 enum ColumnFlag : quint8 { FixedLength = 0x01, Updatable = 0x02, AutoLong = 0x04, Hidden = 0x10, Sid = 0x20 };
 
 enum MemoKind : quint32 { MemoInline = 0x80000000u, MemoOneRow = 0x40000000u, MemoChained = 0 };
 
-[[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
 
 void put16(QByteArray& b, int at, quint16 v)
 {
@@ -86,7 +97,10 @@ QByteArray ucs2(const QString& text)
 }
 
 // A row's address: page number in the upper three bytes, row number in the lowest.
-quint32 rowPointer(int page, int row) { return (quint32(page) << 8) | quint32(row); }
+quint32 rowPointer(int page, int row)
+{
+    return (quint32(page) << 8) | quint32(row);
+}
 
 // Days since 1899-12-30 with the time of day as the fraction, Access's Date/Time value.
 double oleDate(const QDateTime& when)
@@ -130,18 +144,24 @@ private:
 
 // ---- data pages: rows packed from the end of the page, their offsets after the header ----
 
-int get16(const QByteArray& b, int at) { return quint8(b[at]) | (quint8(b[at + 1]) << 8); }
+int get16(const QByteArray& b, int at)
+{
+    return quint8(b[at]) | (quint8(b[at + 1]) << 8);
+}
 
 void startDataPage(QByteArray& page, quint32 owner)
 {
     page.fill('\0');
     page[0] = char(DataPage);
     page[1] = 1;
-    put16(page, 2, quint16(kPageSize - kDataHeaderSize));  // free space
+    put16(page, 2, quint16(kPageSize - kDataHeaderSize));   // free space
     put32(page, 4, owner);
 }
 
-int rowCount(const QByteArray& page) { return get16(page, 12); }
+int rowCount(const QByteArray& page)
+{
+    return get16(page, 12);
+}
 
 int lowestRow(const QByteArray& page)
 {
@@ -239,12 +259,12 @@ QByteArray usageMap(PageFile& file, QVector<int> pages)
 struct ColumnLayout {
     QString name;
     JetType type = JetLong;
-    int length = 0;       // bytes in a row (fixed columns) or the declared maximum (text)
+    int length = 0;   // bytes in a row (fixed columns) or the declared maximum (text)
     quint8 flags = 0;
     bool fixed = true;
-    int fixedOffset = 0;  // within the fixed part of a row
-    int varIndex = 0;     // place among the variable-length columns
-    int varBefore = 0;    // variable-length columns defined before this one
+    int fixedOffset = 0;   // within the fixed part of a row
+    int varIndex = 0;      // place among the variable-length columns
+    int varBefore = 0;     // variable-length columns defined before this one
     bool autoNumber = false;
     bool longValue() const { return type == JetMemo || type == JetOle; }
 };
@@ -260,7 +280,7 @@ struct TableLayout {
 int fixedLength(JetType type)
 {
     switch (type) {
-    case JetBoolean: return 1;  // declared as one byte, but the value lives in the null mask
+    case JetBoolean: return 1;   // declared as one byte, but the value lives in the null mask
     case JetByte: return 1;
     case JetInteger16: return 2;
     case JetLong: return 4;
@@ -315,7 +335,7 @@ TableLayout userLayout(const Table& table)
             if (col.size < 1 || col.size > 255)
                 fail(QStringLiteral("text column %1.%2 needs a size of 1 to 255").arg(table.name, col.name));
             c.type = JetText;
-            c.length = col.size * 2;  // UCS-2
+            c.length = col.size * 2;   // UCS-2
             break;
         }
         if (col.autoNumber && col.type != Column::Long)
@@ -372,7 +392,10 @@ private:
     RowPages m_rows;
 };
 
-QString where(const TableLayout& t, const ColumnLayout& c) { return t.name + QLatin1Char('.') + c.name; }
+QString where(const TableLayout& t, const ColumnLayout& c)
+{
+    return t.name + QLatin1Char('.') + c.name;
+}
 
 qint64 wholeNumber(const TableLayout& t, const ColumnLayout& c, const QVariant& v, qint64 lo, qint64 hi)
 {
@@ -388,12 +411,11 @@ QByteArray fixedValue(const TableLayout& t, const ColumnLayout& c, const QVarian
     QByteArray out(c.length, '\0');
     switch (c.type) {
     case JetLong:
-        put32(out, 0, quint32(qint32(wholeNumber(t, c, v, std::numeric_limits<qint32>::min(),
-                                                 std::numeric_limits<qint32>::max()))));
+        put32(out, 0,
+              quint32(
+                  qint32(wholeNumber(t, c, v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()))));
         break;
-    case JetInteger16:
-        put16(out, 0, quint16(qint16(wholeNumber(t, c, v, -32768, 32767))));
-        break;
+    case JetInteger16: put16(out, 0, quint16(qint16(wholeNumber(t, c, v, -32768, 32767)))); break;
     case JetDouble: {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -409,8 +431,7 @@ QByteArray fixedValue(const TableLayout& t, const ColumnLayout& c, const QVarian
         putDouble(out, 0, oleDate(when));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return out;
 }
@@ -424,12 +445,9 @@ QByteArray varValue(const TableLayout& t, const ColumnLayout& c, const QVariant&
             fail(QStringLiteral("%1: \"%2\" is longer than %3 characters").arg(where(t, c), s).arg(c.length / 2));
         return ucs2(s);
     }
-    case JetMemo:
-        return longValues->field(ucs2(v.toString()));
-    case JetBinary:
-        return v.toByteArray();
-    default:
-        fail(QStringLiteral("%1: values of this column type cannot be written").arg(where(t, c)));
+    case JetMemo: return longValues->field(ucs2(v.toString()));
+    case JetBinary: return v.toByteArray();
+    default: fail(QStringLiteral("%1: values of this column type cannot be written").arg(where(t, c)));
     }
 }
 
@@ -467,7 +485,7 @@ QByteArray encodeRow(const TableLayout& t, const QVector<QVariant>& values, QVec
             offsets.append(quint16(row.size()));
             row += value;
         }
-        append16(row, quint16(row.size()));  // end of the variable part
+        append16(row, quint16(row.size()));   // end of the variable part
         for (int i = offsets.size() - 1; i >= 0; --i)
             append16(row, offsets[i]);
         append16(row, quint16(t.varCount));
@@ -489,17 +507,17 @@ QByteArray definitionPage(const TableLayout& t, quint32 rowCount, quint32 lastAu
     QByteArray page(kPageSize, '\0');
     page[0] = char(DefinitionPage);
     page[1] = 1;
-    QByteArray d(63 - 8, '\0');  // the fixed block, from offset 8 of the page
+    QByteArray d(63 - 8, '\0');   // the fixed block, from offset 8 of the page
     put32(d, 12 - 8, kStructureTag);
     put32(d, 16 - 8, rowCount);
     put32(d, 20 - 8, lastAutoNumber);
-    d[24 - 8] = 1;  // autonumbering on, as Access sets it on every table
+    d[24 - 8] = 1;   // autonumbering on, as Access sets it on every table
     d[40 - 8] = char(t.system ? 0x53 : 0x4E);
-    put16(d, 41 - 8, quint16(t.columns.size()));  // most columns a row has ever had
+    put16(d, 41 - 8, quint16(t.columns.size()));   // most columns a row has ever had
     put16(d, 43 - 8, quint16(t.varCount));
     put16(d, 45 - 8, quint16(t.columns.size()));
-    put32(d, 47 - 8, 0);  // logical indexes
-    put32(d, 51 - 8, 0);  // index entries
+    put32(d, 47 - 8, 0);   // logical indexes
+    put32(d, 51 - 8, 0);   // index entries
     put32(d, 55 - 8, maps.used);
     put32(d, 59 - 8, maps.free);
     for (int i = 0; i < t.columns.size(); ++i) {
@@ -507,9 +525,9 @@ QByteArray definitionPage(const TableLayout& t, quint32 rowCount, quint32 lastAu
         QByteArray e(25, '\0');
         e[0] = char(c.type);
         put32(e, 1, kStructureTag);
-        put16(e, 5, quint16(i));  // column number
+        put16(e, 5, quint16(i));   // column number
         put16(e, 7, quint16(c.fixed ? c.varBefore : c.varIndex));
-        put16(e, 9, quint16(i));  // column id
+        put16(e, 9, quint16(i));   // column id
         put16(e, 11, kSortGeneral);
         e[15] = char(c.flags);
         put16(e, 21, quint16(c.fixed ? c.fixedOffset : 0));
@@ -538,7 +556,7 @@ QByteArray definitionPage(const TableLayout& t, quint32 rowCount, quint32 lastAu
 
 // ---- the system catalog ----
 
-constexpr int kCatalogPage = 2;  // readers find MSysObjects' definition here
+constexpr int kCatalogPage = 2;   // readers find MSysObjects' definition here
 constexpr qint32 kTablesFolder = 0x0F000001;
 constexpr qint32 kRootFolder = 0x0F000000;
 constexpr qint32 kSystemObject = qint32(0x80000000u);
@@ -547,7 +565,7 @@ enum CatalogType { CatalogTable = 1, CatalogFolder = 3 };
 struct SystemColumn {
     const char* name;
     JetType type;
-    int length;  // bytes, for text and binary columns
+    int length;   // bytes, for text and binary columns
     quint8 extraFlags;
 };
 
@@ -573,27 +591,47 @@ TableLayout systemLayout(const char* name, std::initializer_list<SystemColumn> c
 TableLayout catalogLayout()
 {
     return systemLayout("MSysObjects", {
-        {"Id", JetLong, 0, 0},          {"ParentId", JetLong, 0, 0},      {"Name", JetText, 510, 0},
-        {"Type", JetInteger16, 0, 0},   {"DateCreate", JetDateTime, 0, 0}, {"DateUpdate", JetDateTime, 0, 0},
-        {"Owner", JetBinary, 510, Sid}, {"Flags", JetLong, 0, 0},         {"Database", JetMemo, 0, 0},
-        {"Connect", JetMemo, 0, 0},     {"ForeignName", JetText, 510, 0}, {"RmtInfoShort", JetBinary, 510, 0},
-        {"RmtInfoLong", JetOle, 0, 0},  {"Lv", JetOle, 0, 0},             {"LvProp", JetOle, 0, 0},
-        {"LvModule", JetOle, 0, 0},     {"LvExtra", JetOle, 0, 0},
-    });
+                                           {"Id", JetLong, 0, 0},
+                                           {"ParentId", JetLong, 0, 0},
+                                           {"Name", JetText, 510, 0},
+                                           {"Type", JetInteger16, 0, 0},
+                                           {"DateCreate", JetDateTime, 0, 0},
+                                           {"DateUpdate", JetDateTime, 0, 0},
+                                           {"Owner", JetBinary, 510, Sid},
+                                           {"Flags", JetLong, 0, 0},
+                                           {"Database", JetMemo, 0, 0},
+                                           {"Connect", JetMemo, 0, 0},
+                                           {"ForeignName", JetText, 510, 0},
+                                           {"RmtInfoShort", JetBinary, 510, 0},
+                                           {"RmtInfoLong", JetOle, 0, 0},
+                                           {"Lv", JetOle, 0, 0},
+                                           {"LvProp", JetOle, 0, 0},
+                                           {"LvModule", JetOle, 0, 0},
+                                           {"LvExtra", JetOle, 0, 0},
+                                       });
 }
 
 QVector<TableLayout> emptySystemLayouts()
 {
     return {
-        systemLayout("MSysACEs", {{"ObjectId", JetLong, 0, 0}, {"SID", JetBinary, 510, Sid},
-                                  {"ACM", JetLong, 0, 0}, {"FInheritable", JetBoolean, 0, 0}}),
-        systemLayout("MSysQueries", {{"ObjectId", JetLong, 0, 0}, {"Attribute", JetByte, 0, 0},
-                                     {"Order", JetBinary, 510, 0}, {"Name1", JetText, 510, 0},
-                                     {"Name2", JetText, 510, 0}, {"Expression", JetMemo, 0, 0},
-                                     {"Flag", JetInteger16, 0, 0}, {"LvExtra", JetLong, 0, 0}}),
-        systemLayout("MSysRelationships", {{"szRelationship", JetText, 510, 0}, {"grbit", JetLong, 0, 0},
-                                           {"ccolumn", JetLong, 0, 0}, {"icolumn", JetLong, 0, 0},
-                                           {"szObject", JetText, 510, 0}, {"szColumn", JetText, 510, 0},
+        systemLayout("MSysACEs", {{"ObjectId", JetLong, 0, 0},
+                                  {"SID", JetBinary, 510, Sid},
+                                  {"ACM", JetLong, 0, 0},
+                                  {"FInheritable", JetBoolean, 0, 0}}),
+        systemLayout("MSysQueries", {{"ObjectId", JetLong, 0, 0},
+                                     {"Attribute", JetByte, 0, 0},
+                                     {"Order", JetBinary, 510, 0},
+                                     {"Name1", JetText, 510, 0},
+                                     {"Name2", JetText, 510, 0},
+                                     {"Expression", JetMemo, 0, 0},
+                                     {"Flag", JetInteger16, 0, 0},
+                                     {"LvExtra", JetLong, 0, 0}}),
+        systemLayout("MSysRelationships", {{"szRelationship", JetText, 510, 0},
+                                           {"grbit", JetLong, 0, 0},
+                                           {"ccolumn", JetLong, 0, 0},
+                                           {"icolumn", JetLong, 0, 0},
+                                           {"szObject", JetText, 510, 0},
+                                           {"szColumn", JetText, 510, 0},
                                            {"szReferencedObject", JetText, 510, 0},
                                            {"szReferencedColumn", JetText, 510, 0}}),
     };
@@ -639,12 +677,12 @@ QByteArray headerPage(const QString& password, double created)
     page[1] = 1;
     const char engine[] = "Standard Jet DB";
     std::memcpy(page.data() + 4, engine, sizeof engine);
-    put32(page, 0x14, 1);  // format: Jet 4
+    put32(page, 0x14, 1);   // format: Jet 4
     // 0x18..0x2F as every Access 2000 file has them; their meaning is not known.
     static const quint8 asAccessWrites[24] = {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};
     std::memcpy(page.data() + 0x18, asAccessWrites, sizeof asAccessWrites);
-    put16(page, 0x3C, 1252);  // code page
-    put32(page, 0x3E, 0);     // no page encryption
+    put16(page, 0x3C, 1252);   // code page
+    put32(page, 0x3E, 0);      // no page encryption
     // The password (UCS-2, 40 bytes) is masked with the whole days of the creation date.
     QByteArray secret = ucs2(password).leftJustified(40, '\0');
     QByteArray mask(4, '\0');
@@ -678,7 +716,7 @@ struct WrittenTable {
     quint32 rowCount = 0;
     quint32 lastAutoNumber = 0;
     QVector<int> dataPages;
-    QVector<QPair<int, QVector<int>>> longValuePages;  // column number, its LVAL pages
+    QVector<QPair<int, QVector<int>>> longValuePages;   // column number, its LVAL pages
 };
 
 void writeRows(PageFile& file, WrittenTable& w, QVector<QVector<QVariant>> rows)
@@ -731,7 +769,7 @@ void finishTable(PageFile& file, RowPages& mapRows, const WrittenTable& w)
     file[w.definition] = definitionPage(w.layout, w.rowCount, w.lastAutoNumber, maps, longValueMaps);
 }
 
-}  // namespace
+}   // namespace
 
 void write(const QString& path, const QVector<Table>& tables, const QString& password)
 {
@@ -739,16 +777,17 @@ void write(const QString& path, const QVector<Table>& tables, const QString& pas
         fail(QStringLiteral("a database password has at most %1 characters").arg(kMaxPasswordChars));
     QStringList names;
     for (const Table& table : tables) {
-        if (names.contains(table.name, Qt::CaseInsensitive) || table.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+        if (names.contains(table.name, Qt::CaseInsensitive)
+            || table.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
             fail(QStringLiteral("table name %1 is taken").arg(table.name));
         names.append(table.name);
     }
 
     const QDateTime now = QDateTime::currentDateTime();
     PageFile file;
-    file.allocate(HeaderPage);      // page 0
-    const int freeMap = file.allocate(DataPage);    // page 1
-    file.allocate(DefinitionPage);  // page 2, the catalog's definition
+    file.allocate(HeaderPage);                     // page 0
+    const int freeMap = file.allocate(DataPage);   // page 1
+    file.allocate(DefinitionPage);                 // page 2, the catalog's definition
 
     WrittenTable catalog;
     catalog.layout = catalogLayout();
@@ -797,4 +836,4 @@ void write(const QString& path, const QVector<Table>& tables, const QString& pas
     file.save(path);
 }
 
-}  // namespace JetWriter
+}   // namespace JetWriter

@@ -13,9 +13,9 @@ struct Column {
     enum Type { Long, Text, Memo, Integer16, Double, DateTime, Boolean };
     QString name;
     Type type = Long;
-    int size = 0;             // characters, for Text
-    bool autoNumber = false;  // Long only: an AutoNumber column (Access's sira); a null value
-                              // in it gets the next number, as Access would give it
+    int size = 0;              // characters, for Text
+    bool autoNumber = false;   // Long only: an AutoNumber column (Access's sira); a null value
+                               // in it gets the next number, as Access would give it
 };
 
 struct Table {

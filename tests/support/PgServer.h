@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,7 +9,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -184,8 +184,8 @@ private:
             return;
         }
         if (!run(m_bin + QStringLiteral("/initdb"),
-                 {QStringLiteral("-D"), m_data, QStringLiteral("-U"), QLatin1String(superuser),
-                  QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                 {QStringLiteral("-D"), m_data, QStringLiteral("-U"), QLatin1String(superuser), QStringLiteral("-A"),
+                  QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
                   QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")})) {
             fail(QStringLiteral("initdb failed"));
             return;
@@ -229,8 +229,9 @@ private:
             fail(QStringLiteral("pg_basebackup failed"));
             return;
         }
-        appendTo(m_data + QStringLiteral("/postgresql.conf"),
-                 QStringLiteral("port = %1\nunix_socket_directories = '%2'\nhot_standby = on\n").arg(m_port).arg(m_socket));
+        appendTo(
+            m_data + QStringLiteral("/postgresql.conf"),
+            QStringLiteral("port = %1\nunix_socket_directories = '%2'\nhot_standby = on\n").arg(m_port).arg(m_socket));
         if (!start()) {
             fail(QStringLiteral("the standby did not start: ") + log());
             return;
@@ -241,7 +242,8 @@ private:
     static QString binaries()
     {
         QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+        std::sort(versions.begin(), versions.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
         for (const QString& v : versions) {
             const QString bin = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(v);
             if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl")))
@@ -253,7 +255,7 @@ private:
     static int freePort()
     {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
+        sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = 0;
@@ -271,7 +273,8 @@ private:
     {
         if (m_runAs.isEmpty())
             return QStringList{program} + args;
-        return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), m_runAs, QStringLiteral("--"), program} + args;
+        return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), m_runAs, QStringLiteral("--"), program}
+               + args;
     }
 
     bool run(const QString& program, const QStringList& args) const
@@ -290,8 +293,9 @@ private:
 
     bool pgCtl(const QStringList& args) const
     {
-        return run(m_bin + QStringLiteral("/pg_ctl"),
-                   QStringList{QStringLiteral("-D"), m_data, QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60")} + args);
+        return run(m_bin + QStringLiteral("/pg_ctl"), QStringList{QStringLiteral("-D"), m_data, QStringLiteral("-w"),
+                                                                  QStringLiteral("-t"), QStringLiteral("60")}
+                                                          + args);
     }
 
     static void appendTo(const QString& path, const QString& text)
@@ -312,9 +316,11 @@ private:
         QStringList quoted;
         for (const QString& s : stop)
             quoted << QLatin1Char('\'') + s + QLatin1Char('\'');
-        const QString script = QStringLiteral("read _; if [ -f '%1/postmaster.pid' ]; then kill -CONT \"$(head -n 1 '%1/postmaster.pid')\" "
-                                                "2>/dev/null; %2 >/dev/null 2>&1; fi; rm -rf '%3'")
-                                   .arg(m_data, quoted.join(QLatin1Char(' ')), m_dir);
+        const QString script =
+            QStringLiteral(
+                "read _; if [ -f '%1/postmaster.pid' ]; then kill -CONT \"$(head -n 1 '%1/postmaster.pid')\" "
+                "2>/dev/null; %2 >/dev/null 2>&1; fi; rm -rf '%3'")
+                .arg(m_data, quoted.join(QLatin1Char(' ')), m_dir);
         m_guard.setProgram(QStringLiteral("setsid"));
         m_guard.setArguments({QStringLiteral("sh"), QStringLiteral("-c"), script});
         m_guard.setStandardOutputFile(QProcess::nullDevice());

@@ -32,8 +32,8 @@ public:
         if (!findTools())
             return;
         m_dir.setAutoRemove(true);
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         QDir(m_dir.path()).mkpath(QStringLiteral("etc"));
         QDir(m_dir.path()).mkpath(QStringLiteral("out"));
         QDir(m_dir.path()).mkpath(QStringLiteral("log"));
@@ -122,7 +122,8 @@ private:
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 return fail(QStringLiteral("%1 is not installed").arg(QLatin1String(tool)));
         }
-        m_cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        m_cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"),
+                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
         if (m_cupsd.isEmpty())
             return fail(QStringLiteral("no cupsd"));
         if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")))
@@ -185,8 +186,8 @@ private:
         // cups-pdf reads /etc/cups/cups-pdf-NAME.conf for the queue cups-pdf:/NAME.
         m_pdfConfig = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_name);
         if (!writeFile(m_pdfConfig, QStringLiteral("Out %1\nAnonDirName %1\nSpool %2\nLabel 1\nLog %3\n")
-                                         .arg(path(QStringLiteral("out")), path(QStringLiteral("cups-pdf-spool")),
-                                              path(QStringLiteral("log"))))) {
+                                        .arg(path(QStringLiteral("out")), path(QStringLiteral("cups-pdf-spool")),
+                                             path(QStringLiteral("log"))))) {
             m_pdfConfig.clear();
             return fail(QStringLiteral("cannot write the cups-pdf configuration in /etc/cups"));
         }

@@ -36,7 +36,8 @@ class ExclusiveHolder {
 public:
     explicit ExclusiveHolder(const QString& path)
     {
-        m_held = runAndWait(m_shell, path, "PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nUPDATE il SET tel_kod=tel_kod;");
+        m_held = runAndWait(m_shell, path,
+                            "PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nUPDATE il SET tel_kod=tel_kod;");
     }
     ~ExclusiveHolder()
     {
@@ -52,4 +53,4 @@ private:
     bool m_held = false;
 };
 
-} // namespace SqliteShell
+}   // namespace SqliteShell

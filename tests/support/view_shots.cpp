@@ -183,7 +183,7 @@ void shootSkin(const SkinItem& skin, Shots& shots, bool withStart)
     shots.save(form, prefix + QStringLiteral("yazdir-sonra"));
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

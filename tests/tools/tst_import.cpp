@@ -66,10 +66,9 @@ QByteArray editJet3Row(QByteArray file, const QByteArray& text, const QByteArray
     return file;
 }
 
-
 const QString noPassword = QStringLiteral("ok-tava");
 
-} // namespace
+}   // namespace
 
 class ImportTest : public QObject {
     Q_OBJECT
@@ -127,11 +126,11 @@ void ImportTest::valuesOfEachType()
 
     QVector<QVector<QVariant>> rows = t.rows;
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[0].toString() < b[0].toString(); });
-    const QVector<QVector<QVariant>> expected = {
-        {QStringLiteral("a"), QStringLiteral("b"), 0, 0, 0, 0.0,
-         QDateTime(QDate(1981, 12, 12), QTime(0, 0), Qt::UTC), 0.0, false},
-        {QStringLiteral("abcdefg"), QStringLiteral("hijklmnop"), 2, 222, 333333333, 444.555,
-         QDateTime(QDate(1974, 9, 21), QTime(0, 0), Qt::UTC), 3.5, true}};
+    const QVector<QVector<QVariant>> expected = {{QStringLiteral("a"), QStringLiteral("b"), 0, 0, 0, 0.0,
+                                                  QDateTime(QDate(1981, 12, 12), QTime(0, 0), Qt::UTC), 0.0, false},
+                                                 {QStringLiteral("abcdefg"), QStringLiteral("hijklmnop"), 2, 222,
+                                                  333333333, 444.555,
+                                                  QDateTime(QDate(1974, 9, 21), QTime(0, 0), Qt::UTC), 3.5, true}};
     QCOMPARE(rows, expected);
     QCOMPARE(rows[1][4].typeId(), QMetaType::Int);
     QCOMPARE(rows[1][5].typeId(), QMetaType::Double);
@@ -155,7 +154,7 @@ void ImportTest::nullsStayNull()
 // Jet 3 keeps text in a code page: the one its header names, else the one the caller gives.
 void ImportTest::jet3CodePages_data()
 {
-    QTest::addColumn<int>("header");     // the code page the file's header names, 0 for none
+    QTest::addColumn<int>("header");   // the code page the file's header names, 0 for none
     QTest::addColumn<int>("given");
     QTest::addColumn<QString>("text");
     const QString turkish = QStringLiteral("çğıİöşü");
@@ -227,8 +226,8 @@ void ImportTest::passwords()
     }
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     if (fixture.contains(QLatin1String("password")))
-        QCOMPARE(t.rows, (QVector<QVector<QVariant>>{{1, QStringLiteral("One")}, {2, QStringLiteral("Two")},
-                                                     {3, QStringLiteral("Three")}}));
+        QCOMPARE(t.rows, (QVector<QVector<QVariant>>{
+                             {1, QStringLiteral("One")}, {2, QStringLiteral("Two")}, {3, QStringLiteral("Three")}}));
     else
         QVERIFY(!t.rows.isEmpty());
 }
@@ -244,11 +243,12 @@ void ImportTest::badFilesRefused_data()
         "as an Access 2000 database (.mdb).");
     QTest::newRow("ACE version") << QStringLiteral("version 2") << accdb;
     QTest::newRow("ACE name and version") << QStringLiteral("ACE 3") << accdb;
-    QTest::newRow("cut inside a page it needs") << QStringLiteral("cut in Three")
-                                                << QStringLiteral("damaged or truncated: a row of table 'Table1' is unreadable");
+    QTest::newRow("cut inside a page it needs")
+        << QStringLiteral("cut in Three")
+        << QStringLiteral("damaged or truncated: a row of table 'Table1' is unreadable");
     QTest::newRow("cut at a page") << QStringLiteral("pages 40") << QStringLiteral("damaged or truncated");
-    QTest::newRow("cut before the catalog") << QStringLiteral("pages 2")
-                                            << QStringLiteral("damaged or truncated: it ends before its catalog");
+    QTest::newRow("cut before the catalog")
+        << QStringLiteral("pages 2") << QStringLiteral("damaged or truncated: it ends before its catalog");
     QTest::newRow("data page zeroed") << QStringLiteral("zero Three") << QStringLiteral("damaged or truncated");
 }
 
@@ -292,8 +292,8 @@ void ImportTest::strayBytesAfterTheLastPage_data()
     QTest::newRow("Jet 3, a few bytes") << QStringLiteral("jet3-1997-types.mdb") << noPassword << 5;
     QTest::newRow("Jet 3, a page but one byte") << QStringLiteral("jet3-1997-types.mdb") << noPassword << 2047;
     QTest::newRow("Jet 4, one byte") << QStringLiteral("jet4-2000-no-password.mdb") << noPassword << 1;
-    QTest::newRow("Jet 4 with a password, 1000 bytes") << QStringLiteral("jet4-2000-password.mdb")
-                                                       << QStringLiteral("password") << 1000;
+    QTest::newRow("Jet 4 with a password, 1000 bytes")
+        << QStringLiteral("jet4-2000-password.mdb") << QStringLiteral("password") << 1000;
 }
 
 void ImportTest::strayBytesAfterTheLastPage()
@@ -388,10 +388,11 @@ void ImportTest::toolNamesAnAccdbFile()
     const QString target = m_files.dir() + QStringLiteral("/yeni.dat");
     const Run r = velora_db({QStringLiteral("import"), source, target});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("The file '%1' is an Access 2007 or later (ACCDB) database, which cannot be "
-                                           "read here: open it in Access and save it as an Access 2000 database (.mdb).")
-                                .arg(source)),
-             qPrintable(r.err));
+    QVERIFY2(
+        r.err.contains(QStringLiteral("The file '%1' is an Access 2007 or later (ACCDB) database, which cannot be "
+                                      "read here: open it in Access and save it as an Access 2000 database (.mdb).")
+                           .arg(source)),
+        qPrintable(r.err));
     QVERIFY(!QFile::exists(target));
 }
 
@@ -399,10 +400,14 @@ void ImportTest::toolUsage_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no source") << QStringList{QStringLiteral("import")};
-    QTest::newRow("three files") << QStringList{QStringLiteral("import"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-    QTest::newRow("code page missing") << QStringList{QStringLiteral("import"), QStringLiteral("a"), QStringLiteral("--codepage")};
-    QTest::newRow("code page not a number") << QStringList{QStringLiteral("import"), QStringLiteral("a"), QStringLiteral("--codepage"), QStringLiteral("tr")};
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("import"), QStringLiteral("a"), QStringLiteral("--force")};
+    QTest::newRow("three files") << QStringList{QStringLiteral("import"), QStringLiteral("a"), QStringLiteral("b"),
+                                                QStringLiteral("c")};
+    QTest::newRow("code page missing") << QStringList{QStringLiteral("import"), QStringLiteral("a"),
+                                                      QStringLiteral("--codepage")};
+    QTest::newRow("code page not a number") << QStringList{QStringLiteral("import"), QStringLiteral("a"),
+                                                           QStringLiteral("--codepage"), QStringLiteral("tr")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("import"), QStringLiteral("a"),
+                                                   QStringLiteral("--force")};
 }
 
 void ImportTest::toolUsage()

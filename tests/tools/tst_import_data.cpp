@@ -56,7 +56,8 @@ QVector<JetWriter::Table> sampleTables()
         const int plaka = p[0].toInt();
         QVariant description;
         if (plaka == 34)
-            description = turkishRtf(QStringLiteral("İstanbul: Boğaziçi, Üsküdar, Şişli"), 100000) + QStringLiteral("Son.");
+            description = turkishRtf(QStringLiteral("İstanbul: Boğaziçi, Üsküdar, Şişli"), 100000)
+                          + QStringLiteral("Son.");
         else if (plaka == 6)
             description = turkishRtf(QStringLiteral("Ankara, başkent"), 0);
         else if (plaka == 1)
@@ -78,7 +79,8 @@ QVector<JetWriter::Table> sampleTables()
             for (const QString& name : {QStringLiteral("Merkez"), QStringLiteral("Gölbaşı")})
                 bucak.rows.append({name + QString::number(r), r % 7, QVariant(), sira});
     }
-    JetWriter::Table settings{QStringLiteral("Ayarlar"), {{QStringLiteral("anahtar"), Column::Text, 20}}, {{QStringLiteral("x")}}};
+    JetWriter::Table settings{
+        QStringLiteral("Ayarlar"), {{QStringLiteral("anahtar"), Column::Text, 20}}, {{QStringLiteral("x")}}};
     return {il, ilce, bucak, settings};
 }
 
@@ -139,7 +141,8 @@ void compareRows(const QString& target, const JetWriter::Table& source)
     for (const Schema::Column& c : info.columns) {
         columns << c.name;
         from << int(std::find_if(source.columns.begin(), source.columns.end(),
-                                 [&](const Column& s) { return s.name == c.name; }) - source.columns.begin());
+                                 [&](const Column& s) { return s.name == c.name; })
+                    - source.columns.begin());
     }
     const auto rows = file.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(','), source.name));
     QCOMPARE(rows.size(), source.rows.size());
@@ -161,7 +164,8 @@ QStringList schemaOf(const QString& path)
 {
     Sqlite file(path);
     QStringList schema;
-    for (const auto& row : file.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")))
+    for (const auto& row : file.rows(
+             QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")))
         schema << row[0].toString() + QLatin1Char(' ') + row[1].toString() + QLatin1Char(' ') + row[2].toString();
     return schema;
 }
@@ -180,10 +184,9 @@ QStringList filesIn(const QString& dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
-
 const QString password = QStringLiteral("ok-tava");
 
-} // namespace
+}   // namespace
 
 class ImportDataTest : public QObject {
     Q_OBJECT
@@ -275,7 +278,8 @@ void ImportDataTest::rowsOfNoMasterReported()
         "warning: 2 districts (ilce) belong to no province: their plaka names no row of il; no view shows them\n"
         "  sira 5001 'Kayıp' (plaka 99)\n"
         "  sira 5002 'Plakasız' (plaka NULL)\n"
-        "warning: 2 sub-districts (ilce_bucak) belong to no district: their sira names no row of ilce; no view shows them\n"
+        "warning: 2 sub-districts (ilce_bucak) belong to no district: their sira names no row of ilce; no view shows "
+        "them\n"
         "  rowid 121 'Yetim' (sira NULL)\n"
         "  rowid 122 'Uzak' (sira 9999)\n");
     QVERIFY2(run.out.contains(QStringLiteral("ilce: 975 rows")) && run.out.endsWith(warnings), qPrintable(run.out));
@@ -295,11 +299,14 @@ void ImportDataTest::failureLeavesNothing_data()
     QTest::addColumn<QString>("message");
     for (const bool inPlace : {true, false}) {
         const char* where = inPlace ? "in place" : "into a target";
-        QTest::addRow("truncated, %s", where) << QStringLiteral("truncated") << inPlace << QStringLiteral("damaged or truncated");
-        QTest::addRow("memo page lost, %s", where) << QStringLiteral("memo") << inPlace
-                                                   << QStringLiteral("a memo of table 'il' points to a damaged page");
-        QTest::addRow("stopped, %s", where) << QStringLiteral("stopped") << inPlace << QStringLiteral("The import was stopped");
-        QTest::addRow("duplicate plate, %s", where) << QStringLiteral("duplicate") << inPlace << QStringLiteral("UNIQUE constraint failed");
+        QTest::addRow("truncated, %s", where)
+            << QStringLiteral("truncated") << inPlace << QStringLiteral("damaged or truncated");
+        QTest::addRow("memo page lost, %s", where)
+            << QStringLiteral("memo") << inPlace << QStringLiteral("a memo of table 'il' points to a damaged page");
+        QTest::addRow("stopped, %s", where)
+            << QStringLiteral("stopped") << inPlace << QStringLiteral("The import was stopped");
+        QTest::addRow("duplicate plate, %s", where)
+            << QStringLiteral("duplicate") << inPlace << QStringLiteral("UNIQUE constraint failed");
     }
 }
 
@@ -365,7 +372,8 @@ void ImportDataTest::fullDiskLeavesNothing()
     QTemporaryDir mountPoint;
     const QString room = QStringLiteral("size=%1k").arg((size + 600 * 1024) / 1024);
     if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    room, QStringLiteral("tmpfs"), mountPoint.path()}) != 0)
+                                                    room, QStringLiteral("tmpfs"), mountPoint.path()})
+        != 0)
         QSKIP("no small file system can be mounted here");
     const QString source = QDir(mountPoint.path()).filePath(QStringLiteral("data.dat"));
     QVERIFY(QFile::copy(made, source));
@@ -385,21 +393,32 @@ void ImportDataTest::schemaRefused_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("type");          // -1: the column is left out; -2: the table is
     QTest::addColumn<QString>("message");   // empty: accepted
-    QTest::newRow("no tel_kod") << "il" << "tel_kod" << -1 << "Q_il: Field 'tel_kod' not found";
-    QTest::newRow("plaka as text") << "il" << "plaka" << int(Column::Text)
+    QTest::newRow("no tel_kod") << "il"
+                                << "tel_kod" << -1 << "Q_il: Field 'tel_kod' not found";
+    QTest::newRow("plaka as text") << "il"
+                                   << "plaka" << int(Column::Text)
                                    << "Q_il: Type mismatch for field 'plaka', expecting: Integer actual: WideString";
-    QTest::newRow("il_adi as memo") << "il" << "il_adi" << int(Column::Memo)
+    QTest::newRow("il_adi as memo") << "il"
+                                    << "il_adi" << int(Column::Memo)
                                     << "Q_il: Type mismatch for field 'il_adi', expecting: String actual: WideMemo";
-    QTest::newRow("description as number") << "ilce" << "aciklama" << int(Column::Long)
-                                           << "Q_ilce: Type mismatch for field 'aciklama', expecting: Memo actual: Integer";
-    QTest::newRow("district without plaka") << "ilce" << "plaka" << -1 << "Q_ilce: Field 'plaka' not found";
-    QTest::newRow("sira as double") << "ilce_bucak" << "sira" << int(Column::Double)
+    QTest::newRow("description as number")
+        << "ilce"
+        << "aciklama" << int(Column::Long)
+        << "Q_ilce: Type mismatch for field 'aciklama', expecting: Memo actual: Integer";
+    QTest::newRow("district without plaka") << "ilce"
+                                            << "plaka" << -1 << "Q_ilce: Field 'plaka' not found";
+    QTest::newRow("sira as double") << "ilce_bucak"
+                                    << "sira" << int(Column::Double)
                                     << "Q_bucak: Type mismatch for field 'sira', expecting: Integer actual: Float";
-    QTest::newRow("sira as date") << "ilce" << "sira" << int(Column::DateTime)
+    QTest::newRow("sira as date") << "ilce"
+                                  << "sira" << int(Column::DateTime)
                                   << "Q_ilce: Type mismatch for field 'sira', expecting: AutoInc actual: DateTime";
-    QTest::newRow("no sub-districts") << "ilce_bucak" << "" << -2 << "Q_bucak: Table 'ilce_bucak' not found";
-    QTest::newRow("altitude as 16 bits") << "il" << "rakim" << int(Column::Integer16) << "";
-    QTest::newRow("rakim as yes/no") << "il" << "rakim" << int(Column::Boolean)
+    QTest::newRow("no sub-districts") << "ilce_bucak"
+                                      << "" << -2 << "Q_bucak: Table 'ilce_bucak' not found";
+    QTest::newRow("altitude as 16 bits") << "il"
+                                         << "rakim" << int(Column::Integer16) << "";
+    QTest::newRow("rakim as yes/no") << "il"
+                                     << "rakim" << int(Column::Boolean)
                                      << "Q_il: Type mismatch for field 'rakim', expecting: Integer actual: Boolean";
 }
 
@@ -414,8 +433,9 @@ void ImportDataTest::schemaRefused()
         tables.removeIf([&](const JetWriter::Table& t) { return t.name == table; });
     } else {
         JetWriter::Table& t = tableNamed(tables, table);
-        const int c = int(std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& x) { return x.name == column; })
-                          - t.columns.begin());
+        const int c = int(
+            std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& x) { return x.name == column; })
+            - t.columns.begin());
         if (type == -1) {
             t.columns.remove(c);
             for (auto& row : t.rows)
@@ -427,9 +447,9 @@ void ImportDataTest::schemaRefused()
             for (auto& row : t.rows)
                 if (!row[c].isNull())
                     row[c] = type == Column::Text || type == Column::Memo ? QVariant(row[c].toString())
-                           : type == Column::DateTime                     ? QVariant(QDateTime(QDate(2001, 1, 1), QTime(0, 0)))
-                           : type == Column::Boolean                      ? QVariant(true)
-                                                                          : QVariant(row[c].toInt() % 30000);
+                             : type == Column::DateTime ? QVariant(QDateTime(QDate(2001, 1, 1), QTime(0, 0)))
+                             : type == Column::Boolean  ? QVariant(true)
+                                                        : QVariant(row[c].toInt() % 30000);
         }
     }
     QTemporaryDir dir;
@@ -446,12 +466,18 @@ void ImportDataTest::passwords_data()
     QTest::addColumn<QString>("jetPassword");
     QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("converts");
-    QTest::newRow("right") << "ok-tava" << "ok-tava" << true;
-    QTest::newRow("other case") << "ok-tava" << "OK-TAVA" << false;
-    QTest::newRow("wrong") << "ok-tava" << "tava" << false;
-    QTest::newRow("Turkish letters") << "şifre-İı" << "şifre-İı" << true;
-    QTest::newRow("Turkish, other case") << "şifre-İı" << "şifre-ii" << false;
-    QTest::newRow("none, any setting") << "" << "gizli" << true;
+    QTest::newRow("right") << "ok-tava"
+                           << "ok-tava" << true;
+    QTest::newRow("other case") << "ok-tava"
+                                << "OK-TAVA" << false;
+    QTest::newRow("wrong") << "ok-tava"
+                           << "tava" << false;
+    QTest::newRow("Turkish letters") << "şifre-İı"
+                                     << "şifre-İı" << true;
+    QTest::newRow("Turkish, other case") << "şifre-İı"
+                                         << "şifre-ii" << false;
+    QTest::newRow("none, any setting") << ""
+                                       << "gizli" << true;
 }
 
 void ImportDataTest::passwords()

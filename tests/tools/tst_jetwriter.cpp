@@ -1,5 +1,5 @@
 // The Jet 4 writer of the test fixtures, checked by reading its files back with mdbtools.
-#include <glib.h>  // before mdbtools.h, which would include it inside extern "C"
+#include <glib.h>   // before mdbtools.h, which would include it inside extern "C"
 #include <mdbtools.h>
 
 #include "JetWriter.h"
@@ -36,16 +36,16 @@ Tool run(const QString& tool, const QStringList& args)
     QProcess p;
     p.start(tool, args);
     p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 QList<QStringList> exported(const QString& file, const QString& table)
 {
     const Tool t = run(QStringLiteral("mdb-export"),
                        {QStringLiteral("-H"), QStringLiteral("-Q"), QStringLiteral("-d"), QString(kField),
-                        QStringLiteral("-R"), QString(kRecord), QStringLiteral("-0"), kNull,
-                        QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), file, table});
+                        QStringLiteral("-R"), QString(kRecord), QStringLiteral("-0"), kNull, QStringLiteral("-T"),
+                        QStringLiteral("%Y-%m-%d %H:%M:%S"), file, table});
     if (t.code != 0)
         return {{QStringLiteral("mdb-export failed: ") + t.err}};
     QList<QStringList> rows;
@@ -92,7 +92,12 @@ QString firstDifference(const QList<QStringList>& got, const QList<QStringList>&
                 const QString g = got[r].value(c), w = want[r].value(c);
                 if (g != w)
                     return QStringLiteral("row %1 column %2: got %3 chars \"%4\", want %5 chars \"%6\"")
-                        .arg(r).arg(c).arg(g.size()).arg(g.left(80)).arg(w.size()).arg(w.left(80));
+                        .arg(r)
+                        .arg(c)
+                        .arg(g.size())
+                        .arg(g.left(80))
+                        .arg(w.size())
+                        .arg(w.left(80));
             }
         }
     }
@@ -115,30 +120,36 @@ QString rtfDescription(int bytes, const QString& seed)
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\fnil\\fcharset162 Tahoma;}}\r\n"
                                  "\\viewkind4\\uc1\\pard\\lang1055\\f0\\fs16 ");
     for (int i = 0; rtf.size() < bytes; ++i)
-        rtf += QStringLiteral("%1 %2: \\b Çağlayan, Iğdır, İzmir, Şırnak, Ödemiş, Üsküdar\\b0 \"tırnak\" {\\i eğik} \\\\ \\par\r\n")
-                   .arg(seed).arg(i);
+        rtf +=
+            QStringLiteral(
+                "%1 %2: \\b Çağlayan, Iğdır, İzmir, Şırnak, Ödemiş, Üsküdar\\b0 \"tırnak\" {\\i eğik} \\\\ \\par\r\n")
+                .arg(seed)
+                .arg(i);
     return rtf + QStringLiteral("}");
 }
 
 QVector<Column> provinceColumns()
 {
-    return {col("plaka", Column::Long),        col("il_adi", Column::Text, 15),   col("bolge", Column::Text, 30),
-            col("nufus_genel", Column::Long),  col("nufus_merkez", Column::Long), col("toplam_nufus", Column::Long),
-            col("aciklama", Column::Memo),     col("rakim", Column::Long),        col("tel_kod", Column::Long)};
+    return {col("plaka", Column::Long),       col("il_adi", Column::Text, 15),   col("bolge", Column::Text, 30),
+            col("nufus_genel", Column::Long), col("nufus_merkez", Column::Long), col("toplam_nufus", Column::Long),
+            col("aciklama", Column::Memo),    col("rakim", Column::Long),        col("tel_kod", Column::Long)};
 }
 
 QVector<Column> districtColumns()
 {
-    return {col("plaka", Column::Long),       col("ilce_nufus_merkez", Column::Long),
-            col("ilce_nufus_genel", Column::Long), col("ilce_adi", Column::Text, 25),
-            col("ile_uzaklik", Column::Long), col("aciklama", Column::Memo),
+    return {col("plaka", Column::Long),
+            col("ilce_nufus_merkez", Column::Long),
+            col("ilce_nufus_genel", Column::Long),
+            col("ilce_adi", Column::Text, 25),
+            col("ile_uzaklik", Column::Long),
+            col("aciklama", Column::Memo),
             col("sira", Column::Long, 0, true)};
 }
 
 QVector<Column> subDistrictColumns()
 {
-    return {col("bucak_adi", Column::Text, 25), col("ilceye_uzaklik", Column::Long),
-            col("ile_uzaklik", Column::Long), col("sira", Column::Long)};
+    return {col("bucak_adi", Column::Text, 25), col("ilceye_uzaklik", Column::Long), col("ile_uzaklik", Column::Long),
+            col("sira", Column::Long)};
 }
 
 // Provinces with every kind of value: Turkish text up to the column size, empty text
@@ -157,8 +168,8 @@ Table provinces()
          rtfDescription(1900, QStringLiteral("İstanbul")), 39, 212},
         {46, QStringLiteral("Kahramanmaraş"), QStringLiteral("Akdeniz"), 1177436, 443575, 1177436,
          rtfDescription(9000, QStringLiteral("Maraş")), 568, 344},
-        {76, QStringLiteral("Iğdır"), QStringLiteral("ĞÜŞİÖÇ ğüşıöç — Doğu Anadolu"), INT_MAX, INT_MIN, -1,
-         QString(), 0, -32768},
+        {76, QStringLiteral("Iğdır"), QStringLiteral("ĞÜŞİÖÇ ğüşıöç — Doğu Anadolu"), INT_MAX, INT_MIN, -1, QString(),
+         0, -32768},
         {3, QStringLiteral("Afyonkarahisarı"), QString(), null, null, null, null, null, null},
         {null, null, null, null, null, null, null, null, null},
     };
@@ -196,8 +207,7 @@ Table subDistricts(int count)
     static const char* const names[] = {"Çamlıbel", "Gölbaşı", "Işıklı", "İncesu", "Şenköy", "Ünye", "Öğrek"};
     t.rows.reserve(count);
     for (int i = 0; i < count; ++i)
-        t.rows.append({QStringLiteral("%1 %2").arg(QString::fromUtf8(names[i % 7])).arg(i), i % 97, i * 3 - 5000,
-                       i / 10});
+        t.rows.append({QStringLiteral("%1 %2").arg(QString::fromUtf8(names[i % 7])).arg(i), i % 97, i * 3 - 5000, i / 10});
     return t;
 }
 
@@ -282,7 +292,7 @@ QList<QList<bool>> nullMasks(const QString& file, const char* table)
     return rows;
 }
 
-} // namespace
+}   // namespace
 
 class JetWriterTest : public QObject {
     Q_OBJECT
@@ -342,7 +352,8 @@ void JetWriterTest::nullMaskTellsEmptyFromNull()
 {
     const QString file = m_dir.filePath(QStringLiteral("empty.mdb"));
     Table t{QStringLiteral("bos"), {col("ad", Column::Text, 10), col("not", Column::Memo), col("sayi", Column::Long)}, {}};
-    t.rows = {{QString(), QString(), 0}, {QVariant(), QVariant(), QVariant()}, {QStringLiteral("ğ"), QStringLiteral("ş"), 1}};
+    t.rows = {
+        {QString(), QString(), 0}, {QVariant(), QVariant(), QVariant()}, {QStringLiteral("ğ"), QStringLiteral("ş"), 1}};
     JetWriter::write(file, {t});
     const QList<QList<bool>> want = {{false, false, false}, {true, true, true}, {false, false, false}};
     QCOMPARE(nullMasks(file, "bos"), want);
@@ -355,23 +366,27 @@ void JetWriterTest::catalogAndSchema_data()
     const QString file = m_dir.filePath(QStringLiteral("schema.mdb"));
     QTest::newRow("mdb-ver") << QStringList{QStringLiteral("mdb-ver"), file} << QStringList{QStringLiteral("JET4")};
     QTest::newRow("mdb-tables") << QStringList{QStringLiteral("mdb-tables"), QStringLiteral("-1"), file}
-                                << QStringList{QStringLiteral("il"), QStringLiteral("ilce"), QStringLiteral("ilce_bucak"),
-                       QStringLiteral("turler")};
+                                << QStringList{QStringLiteral("il"), QStringLiteral("ilce"),
+                                               QStringLiteral("ilce_bucak"), QStringLiteral("turler")};
     QTest::newRow("mdb-tables, system tables too")
         << QStringList{QStringLiteral("mdb-tables"), QStringLiteral("-1"), QStringLiteral("-S"), file}
-        << QStringList{QStringLiteral("MSysObjects"), QStringLiteral("MSysACEs"), QStringLiteral("MSysQueries"),
-                       QStringLiteral("MSysRelationships"), QStringLiteral("il"), QStringLiteral("ilce"),
-                       QStringLiteral("ilce_bucak"), QStringLiteral("turler")};
+        << QStringList{QStringLiteral("MSysObjects"),       QStringLiteral("MSysACEs"), QStringLiteral("MSysQueries"),
+                       QStringLiteral("MSysRelationships"), QStringLiteral("il"),       QStringLiteral("ilce"),
+                       QStringLiteral("ilce_bucak"),        QStringLiteral("turler")};
     auto access = [](const char* name, const char* type) {
         return QStringLiteral("\t[%1]\t\t\t%2").arg(QLatin1String(name), QString::fromUtf8(type));
     };
-    QTest::newRow("mdb-schema il")
-        << QStringList{QStringLiteral("mdb-schema"), QStringLiteral("-T"), QStringLiteral("il"), file}
-        << QStringList{access("plaka", "Long Integer, "),  access("il_adi", "Text (15), "),
-                       access("bolge", "Text (30), "),     access("nufus_genel", "Long Integer, "),
-                       access("nufus_merkez", "Long Integer, "), access("toplam_nufus", "Long Integer, "),
-                       access("aciklama", "Memo/Hyperlink (255), "), access("rakim", "Long Integer, "),
-                       access("tel_kod", "Long Integer")};
+    QTest::newRow("mdb-schema il") << QStringList{QStringLiteral("mdb-schema"), QStringLiteral("-T"),
+                                                  QStringLiteral("il"), file}
+                                   << QStringList{access("plaka", "Long Integer, "),
+                                                  access("il_adi", "Text (15), "),
+                                                  access("bolge", "Text (30), "),
+                                                  access("nufus_genel", "Long Integer, "),
+                                                  access("nufus_merkez", "Long Integer, "),
+                                                  access("toplam_nufus", "Long Integer, "),
+                                                  access("aciklama", "Memo/Hyperlink (255), "),
+                                                  access("rakim", "Long Integer, "),
+                                                  access("tel_kod", "Long Integer")};
     QTest::newRow("mdb-schema ilce_bucak")
         << QStringList{QStringLiteral("mdb-schema"), QStringLiteral("-T"), QStringLiteral("ilce_bucak"), file}
         << QStringList{access("bucak_adi", "Text (25), "), access("ilceye_uzaklik", "Long Integer, "),
@@ -379,9 +394,12 @@ void JetWriterTest::catalogAndSchema_data()
     QTest::newRow("mdb-schema ilce for PostgreSQL: sira is an AutoNumber")
         << QStringList{QStringLiteral("mdb-schema"), QStringLiteral("-T"), QStringLiteral("ilce"), file,
                        QStringLiteral("postgres")}
-        << QStringList{QStringLiteral("\t\"plaka\"\t\t\tINTEGER, "), QStringLiteral("\t\"ilce_nufus_merkez\"\t\t\tINTEGER, "),
-                       QStringLiteral("\t\"ilce_nufus_genel\"\t\t\tINTEGER, "), QStringLiteral("\t\"ilce_adi\"\t\t\tVARCHAR (25), "),
-                       QStringLiteral("\t\"ile_uzaklik\"\t\t\tINTEGER, "), QStringLiteral("\t\"aciklama\"\t\t\tTEXT, "),
+        << QStringList{QStringLiteral("\t\"plaka\"\t\t\tINTEGER, "),
+                       QStringLiteral("\t\"ilce_nufus_merkez\"\t\t\tINTEGER, "),
+                       QStringLiteral("\t\"ilce_nufus_genel\"\t\t\tINTEGER, "),
+                       QStringLiteral("\t\"ilce_adi\"\t\t\tVARCHAR (25), "),
+                       QStringLiteral("\t\"ile_uzaklik\"\t\t\tINTEGER, "),
+                       QStringLiteral("\t\"aciklama\"\t\t\tTEXT, "),
                        QStringLiteral("\t\"sira\"\t\t\tSERIAL")};
     QTest::newRow("mdb-schema for other types")
         << QStringList{QStringLiteral("mdb-schema"), QStringLiteral("-T"), QStringLiteral("turler"), file}
@@ -434,7 +452,7 @@ void JetWriterTest::refusesWhatJetCannotHold_data()
     QTest::addColumn<QVector<Table>>("tables");
     QTest::addColumn<QString>("password");
     Table tooLong = provinces();
-    tooLong.rows[0][1] = QStringLiteral("Afyonkarahisarlı");  // 16 characters in a Text(15)
+    tooLong.rows[0][1] = QStringLiteral("Afyonkarahisarlı");   // 16 characters in a Text(15)
     QTest::newRow("text over its size") << QVector<Table>{tooLong} << QString();
     Table notNumber = provinces();
     notNumber.rows[0][0] = QStringLiteral("bir");
@@ -449,8 +467,8 @@ void JetWriterTest::refusesWhatJetCannotHold_data()
     textAutoNumber.columns[0].autoNumber = true;
     QTest::newRow("an AutoNumber text") << QVector<Table>{textAutoNumber} << QString();
     QTest::newRow("the same table twice") << QVector<Table>{districts(), districts()} << QString();
-    QTest::newRow("a password over twenty characters") << QVector<Table>{districts()}
-                                                       << QStringLiteral("abcdefghij0123456789X");
+    QTest::newRow("a password over twenty characters")
+        << QVector<Table>{districts()} << QStringLiteral("abcdefghij0123456789X");
 }
 
 void JetWriterTest::refusesWhatJetCannotHold()

@@ -60,7 +60,7 @@ Run shell(const QString& line, const QProcessEnvironment& env, const QByteArray&
 const QString aysePassword = QStringLiteral("Ayse-Parola-1");
 const QString misafirPassword = QStringLiteral("Misafir-Parola-2");
 
-} // namespace
+}   // namespace
 
 class OfficeSetupTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -201,8 +201,9 @@ void OfficeSetupTest::readerBrowsesAndIsToldOnce()
     const QString address = officeAddress(QStringLiteral("misafir"));
     const Run checked = velora_db({QStringLiteral("check"), address});
     QCOMPARE(checked.code, 0);
-    QVERIFY2(checked.out.contains(QLatin1String("81 provinces (read-only: the role 'misafir' may only read the table il")),
-             qPrintable(checked.out));
+    QVERIFY2(
+        checked.out.contains(QLatin1String("81 provinces (read-only: the role 'misafir' may only read the table il")),
+        qPrintable(checked.out));
 
     qputenv("VELORA_DATABASE", address.toUtf8());
     TForm1 form;
@@ -221,10 +222,11 @@ void OfficeSetupTest::readerBrowsesAndIsToldOnce()
     QCOMPARE(p->editor->toPlainText(), before);
     QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text,
-             QStringLiteral("The data on the server %1 is open read-only: the role 'misafir' may only read the table il "
-                            "(it has no INSERT, UPDATE and DELETE rights on it). Nothing can be changed.")
-                 .arg(address));
+    QCOMPARE(
+        boxes[0].text,
+        QStringLiteral("The data on the server %1 is open read-only: the role 'misafir' may only read the table il "
+                       "(it has no INSERT, UPDATE and DELETE rights on it). Nothing can be changed.")
+            .arg(address));
     // Said once: the edit button and more typing stay silent, and nothing reaches the server.
     QTest::mouseClick(p->editButton, Qt::LeftButton);
     typeText(p->editor, QStringLiteral("y"));

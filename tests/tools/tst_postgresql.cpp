@@ -2,11 +2,11 @@
 // against a server, copies both ways, a server restart under a browsing and an editing
 // record set, and the change announcements. Runs on its own throwaway server.
 #include "AppError.h"
+#include "ChangeWatcher.h"
 #include "Connection.h"
 #include "DataModule.h"
 #include "Failure.h"
 #include "Field.h"
-#include "ChangeWatcher.h"
 #include "PgServer.h"
 #include "RecordSet.h"
 #include "VeloraDb.h"
@@ -36,7 +36,7 @@ Run velora_db_with(const QStringList& args, const QString& pgPassword)
 const QString sampleProvinces = QStringLiteral("plaka,il_adi,bolge\n1,Adana,Akdeniz\n6,Ankara,İç Anadolu\n");
 const QString sampleDistricts = QStringLiteral("sira,plaka,ilce_adi\n7,1,Ceyhan\n9,6,Çankaya\n");
 
-} // namespace
+}   // namespace
 
 class PostgresqlTest : public QObject {
     Q_OBJECT
@@ -77,8 +77,8 @@ void PostgresqlTest::connectionFailures_data()
     const int port = m_server->port();
     QTest::newRow("no server on the port")
         << QStringLiteral("postgresql://velora@127.0.0.1:1/postgres") << QStringLiteral("Connection refused");
-    QTest::newRow("no such database")
-        << QStringLiteral("postgresql://velora@127.0.0.1:%1/yok").arg(port) << QStringLiteral("database \"yok\" does not exist");
+    QTest::newRow("no such database") << QStringLiteral("postgresql://velora@127.0.0.1:%1/yok").arg(port)
+                                      << QStringLiteral("database \"yok\" does not exist");
     QTest::newRow("TLS demanded, server has none")
         << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?sslmode=require").arg(port)
         << QStringLiteral("does not support SSL");
@@ -91,12 +91,13 @@ void PostgresqlTest::connectionFailures_data()
     // Every form a password takes is masked in the message, its name decoded as a server reads it.
     const QString server = QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres").arg(port);
     QTest::newRow("password setting's name percent-encoded")
-        << server + QStringLiteral("?pass%77ord=hush-hush") << QStringLiteral("/postgres?pass%77ord=***' carries a password");
+        << server + QStringLiteral("?pass%77ord=hush-hush")
+        << QStringLiteral("/postgres?pass%77ord=***' carries a password");
     QTest::newRow("its first letter encoded, in capitals, after another setting")
         << server + QStringLiteral("?sslmode=disable&%50ASSWORD=hush-hush")
         << QStringLiteral("?sslmode=disable&%50ASSWORD=***' carries a password");
-    QTest::newRow("spaces around the setting's name")
-        << server + QStringLiteral("?%20password%20=hush-hush") << QStringLiteral("?%20password%20=***' carries a password");
+    QTest::newRow("spaces around the setting's name") << server + QStringLiteral("?%20password%20=hush-hush")
+                                                      << QStringLiteral("?%20password%20=***' carries a password");
     QTest::newRow("its '=' percent-encoded")
         << server + QStringLiteral("?password%3Dhush-hush") << QStringLiteral("?password%3D***' carries a password");
     QTest::newRow("its value percent-encoded")
@@ -113,10 +114,10 @@ void PostgresqlTest::connectionFailures_data()
     QTest::newRow("an address with no password is shown whole")
         << QStringLiteral("postgresql://velora@127.0.0.1:%1/yok?application_name=oda:3@kat").arg(port)
         << QStringLiteral("server postgresql://velora@127.0.0.1:%1/yok?application_name=oda:3@kat: ").arg(port);
-    QTest::newRow("unknown setting")
-        << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?colour=blue").arg(port) << QStringLiteral("'colour'");
-    QTest::newRow("no database named")
-        << QStringLiteral("postgresql://velora@127.0.0.1:%1").arg(port) << QStringLiteral("names no database");
+    QTest::newRow("unknown setting") << QStringLiteral("postgresql://velora@127.0.0.1:%1/postgres?colour=blue").arg(port)
+                                     << QStringLiteral("'colour'");
+    QTest::newRow("no database named") << QStringLiteral("postgresql://velora@127.0.0.1:%1").arg(port)
+                                       << QStringLiteral("names no database");
 }
 
 void PostgresqlTest::connectionFailures()
@@ -137,7 +138,8 @@ void PostgresqlTest::passwordsComeFromLibpq()
 {
     const QString database = m_server->createDatabase();
     const QString name = database.section(QLatin1Char('/'), -1);
-    QVERIFY(m_server->exec(name, QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(QLatin1String(PgServer::passwordRole))));
+    QVERIFY(m_server->exec(
+        name, QStringLiteral("GRANT ALL ON SCHEMA public TO %1").arg(QLatin1String(PgServer::passwordRole))));
     const QString address = m_server->address(name, QLatin1String(PgServer::passwordRole));
     const QString wrong = QStringLiteral("yanlis-parola");
 
@@ -151,8 +153,10 @@ void PostgresqlTest::passwordsComeFromLibpq()
     QTemporaryDir home;
     QFile pgpass(home.filePath(QStringLiteral(".pgpass")));
     QVERIFY(pgpass.open(QIODevice::WriteOnly));
-    pgpass.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n").arg(m_server->port()).arg(QLatin1String(PgServer::passwordRole),
-                                                                               QLatin1String(PgServer::rolePassword)).toUtf8());
+    pgpass.write(QStringLiteral("127.0.0.1:%1:*:%2:%3\n")
+                     .arg(m_server->port())
+                     .arg(QLatin1String(PgServer::passwordRole), QLatin1String(PgServer::rolePassword))
+                     .toUtf8());
     pgpass.close();
     pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     qputenv("PGPASSFILE", pgpass.fileName().toUtf8());
@@ -168,25 +172,26 @@ void PostgresqlTest::passwordsComeFromLibpq()
 
 void PostgresqlTest::socketAddresses_data()
 {
-    QTest::addColumn<QString>("address");     // %1: the socket's folder, %2 percent-encoded, %3 the port
+    QTest::addColumn<QString>("address");        // %1: the socket's folder, %2 percent-encoded, %3 the port
     QTest::addColumn<QStringList>("settings");   // libpq's environment for the run, NAME=VALUE
-    QTest::addColumn<QString>("words");       // what the failure must say; empty: it opens
+    QTest::addColumn<QString>("words");          // what the failure must say; empty: it opens
     const QStringList port = {QStringLiteral("PGPORT=%3")};
     QTest::newRow("folder as the host") << QStringLiteral("postgresql://velora@%2:%3/DB") << QStringList() << QString();
-    QTest::newRow("folder as the host, port from PGPORT") << QStringLiteral("postgresql://velora@%2/DB") << port << QString();
+    QTest::newRow("folder as the host, port from PGPORT")
+        << QStringLiteral("postgresql://velora@%2/DB") << port << QString();
     QTest::newRow("host setting, user from PGUSER")
-        << QStringLiteral("postgresql:///DB?host=%1") << (port + QStringList{QStringLiteral("PGUSER=velora")}) << QString();
-    QTest::newRow("no host: PGHOST")
-        << QStringLiteral("postgresql://velora@/DB") << (port + QStringList{QStringLiteral("PGHOST=%1")}) << QString();
-    QTest::newRow("password role, PGPASSFILE")
-        << QStringLiteral("postgresql://velora_pw@%2:%3/DB") << QStringList{QStringLiteral("PGPASSFILE=PASSFILE")} << QString();
+        << QStringLiteral("postgresql:///DB?host=%1") << (port + QStringList{QStringLiteral("PGUSER=velora")})
+        << QString();
+    QTest::newRow("no host: PGHOST") << QStringLiteral("postgresql://velora@/DB")
+                                     << (port + QStringList{QStringLiteral("PGHOST=%1")}) << QString();
+    QTest::newRow("password role, PGPASSFILE") << QStringLiteral("postgresql://velora_pw@%2:%3/DB")
+                                               << QStringList{QStringLiteral("PGPASSFILE=PASSFILE")} << QString();
     QTest::newRow("password role, no password")
         << QStringLiteral("postgresql://velora_pw@%2:%3/DB") << QStringList() << QStringLiteral("no password supplied");
-    QTest::newRow("no socket in the folder")
-        << QStringLiteral("postgresql://velora@%2:%3/DB?host=/nonexistent") << QStringList()
-        << QStringLiteral("\"/nonexistent/.s.PGSQL.");
-    QTest::newRow("password beside a socket folder")
-        << QStringLiteral("postgresql://velora:hush-hush@%2:%3/DB") << QStringList() << QStringLiteral("carries a password");
+    QTest::newRow("no socket in the folder") << QStringLiteral("postgresql://velora@%2:%3/DB?host=/nonexistent")
+                                             << QStringList() << QStringLiteral("\"/nonexistent/.s.PGSQL.");
+    QTest::newRow("password beside a socket folder") << QStringLiteral("postgresql://velora:hush-hush@%2:%3/DB")
+                                                     << QStringList() << QStringLiteral("carries a password");
 }
 
 // The server's Unix socket, named as libpq names it: the folder percent-encoded in place of the
@@ -202,14 +207,17 @@ void PostgresqlTest::socketAddresses()
         const QString created = m_server->createDatabase();
         QCOMPARE(velora_db({QStringLiteral("create"), created}).code, 0);
         database = created.section(QLatin1Char('/'), -1);
-        QVERIFY(m_server->exec(database, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON il, ilce, ilce_bucak TO %1")
-                                             .arg(QLatin1String(PgServer::passwordRole))));
+        QVERIFY(m_server->exec(database,
+                               QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON il, ilce, ilce_bucak TO %1")
+                                   .arg(QLatin1String(PgServer::passwordRole))));
     }
     QTemporaryDir dir;
     const QString passfile = dir.filePath(QStringLiteral("pgpass"));
     QFile f(passfile);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("*:*:%1:%2:%3\n").arg(database, QLatin1String(PgServer::passwordRole), QLatin1String(PgServer::rolePassword)).toUtf8());
+    f.write(QStringLiteral("*:*:%1:%2:%3\n")
+                .arg(database, QLatin1String(PgServer::passwordRole), QLatin1String(PgServer::rolePassword))
+                .toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString folder = m_server->socketFolder();
@@ -251,36 +259,44 @@ void PostgresqlTest::rightsAreNamedAndGranted()
     QVERIFY(m_server->exec(name, QStringLiteral("CREATE ROLE \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\" LOGIN")));
     // Percent-encoded in the address; filled in one pass, so that no "%3B" is taken for a place.
     const QString address = QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(role)), QString::number(m_server->port()), name);
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(role)),
+                                     QString::number(m_server->port()), name);
 
-    QCOMPARE(openFailure(address),
-             QStringLiteral("Q_il: Table 'il' cannot be read by the role '%1': it lacks the SELECT right on the table il "
-                            "(velora-db grant gives it)").arg(role));
+    QCOMPARE(
+        openFailure(address),
+        QStringLiteral("Q_il: Table 'il' cannot be read by the role '%1': it lacks the SELECT right on the table il "
+                       "(velora-db grant gives it)")
+            .arg(role));
     const Run unread = velora_db({QStringLiteral("seed"), address});
     QVERIFY2(unread.code == 1 && unread.err.contains(QStringLiteral("lacks the SELECT right")), qPrintable(unread.err));
 
     struct Step {
         QStringList grant;   // velora-db's arguments after the address and role; empty: SQL of the owner's
         QString sql;
-        QString readOnly;    // the reason the data opens read-only; empty: writable
+        QString readOnly;   // the reason the data opens read-only; empty: writable
     };
     const QString onlyRead = QStringLiteral("the role '%1' may only read the table il (it has no %2 on it)").arg(role);
     const QList<Step> steps = {
         {{QStringLiteral("--read-only")}, QString(), onlyRead.arg(QStringLiteral("INSERT, UPDATE and DELETE rights"))},
         {{}, QString(), QString()},
         {{QStringLiteral("--read-only")}, QString(), onlyRead.arg(QStringLiteral("INSERT, UPDATE and DELETE rights"))},
-        {{}, QStringLiteral("GRANT INSERT, UPDATE ON il TO \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\""),
+        {{},
+         QStringLiteral("GRANT INSERT, UPDATE ON il TO \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\""),
          onlyRead.arg(QStringLiteral("DELETE right"))},
-        {{}, QStringLiteral("GRANT INSERT, UPDATE, DELETE ON il TO \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\""),
-         QStringLiteral("the role '%1' may only read the table ilce (it has no INSERT, UPDATE and DELETE rights on it)").arg(role)},
+        {{},
+         QStringLiteral("GRANT INSERT, UPDATE, DELETE ON il TO \"Ayşe \"\"O'Nil\"\"; DROP TABLE il\""),
+         QStringLiteral("the role '%1' may only read the table ilce (it has no INSERT, UPDATE and DELETE rights on it)")
+             .arg(role)},
     };
     for (const Step& step : steps) {
         if (step.sql.isEmpty()) {
             const Run r = velora_db(QStringList{QStringLiteral("grant"), owner, role} + step.grant);
             QVERIFY2(r.code == 0, qPrintable(r.err));
-            QCOMPARE(r.out.trimmed(), QStringLiteral("granted %1 %2 the tables of %3")
-                                          .arg(role, step.grant.isEmpty() ? QStringLiteral("reading and changing")
-                                                                          : QStringLiteral("reading"), owner));
+            QCOMPARE(r.out.trimmed(),
+                     QStringLiteral("granted %1 %2 the tables of %3")
+                         .arg(role,
+                              step.grant.isEmpty() ? QStringLiteral("reading and changing") : QStringLiteral("reading"),
+                              owner));
         } else {
             QVERIFY(m_server->exec(name, step.sql));
         }
@@ -304,7 +320,8 @@ void PostgresqlTest::rightsAreNamedAndGranted()
                          .arg(address, step.readOnly));
             QCOMPARE(failure([&] { d.ADOConnection1->noticeReadOnly(); }), QString());
             const Run check = velora_db({QStringLiteral("check"), address});
-            QCOMPARE(check.out.trimmed(), QStringLiteral("%1: ok, 81 provinces (read-only: %2)").arg(address, step.readOnly));
+            QCOMPARE(check.out.trimmed(),
+                     QStringLiteral("%1: ok, 81 provinces (read-only: %2)").arg(address, step.readOnly));
         }
     }
     QVERIFY(m_server->exec(name, QStringLiteral("SELECT 1 FROM il")));   // the name was never run as SQL
@@ -319,7 +336,8 @@ void PostgresqlTest::rightsAreNamedAndGranted()
     d.Q_il->edit();
     d.Q_ilil_adi->setText(QStringLiteral("Seyhan"));
     QCOMPARE(failure([&] { d.Q_il->post(); }),
-             QStringLiteral("permission denied for table il: the role '%1' lacks that right (velora-db grant gives it)").arg(role));
+             QStringLiteral("permission denied for table il: the role '%1' lacks that right (velora-db grant gives it)")
+                 .arg(role));
     QCOMPARE(d.Q_il->state(), RecordSet::State::Edit);
     QCOMPARE(d.Q_ilil_adi->asString(), QStringLiteral("Seyhan"));
 }
@@ -338,7 +356,9 @@ void PostgresqlTest::grantRefusals()
         {{QStringLiteral("grant"), empty, QStringLiteral("ayse")}, 1, QStringLiteral("holds none of Velora's tables yet")},
         {{QStringLiteral("grant"), file, QStringLiteral("ayse")}, 1, QStringLiteral("is a data file")},
         {{QStringLiteral("grant"), empty}, 2, QStringLiteral("usage: velora-db")},
-        {{QStringLiteral("grant"), empty, QStringLiteral("ayse"), QStringLiteral("--read")}, 2, QStringLiteral("usage: velora-db")},
+        {{QStringLiteral("grant"), empty, QStringLiteral("ayse"), QStringLiteral("--read")},
+         2,
+         QStringLiteral("usage: velora-db")},
     };
     for (const Case& c : cases) {
         const Run r = velora_db(c.args);
@@ -358,11 +378,13 @@ void PostgresqlTest::schemaCheckNamesTheProgramsKinds()
     const QString name = address.section(QLatin1Char('/'), -1);
     QCOMPARE(velora_db({QStringLiteral("create"), address}).code, 0);
     QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il ALTER COLUMN il_adi TYPE integer USING 0")));
-    QCOMPARE(openFailure(address), QStringLiteral("Q_il: Type mismatch for field 'il_adi', expecting: String actual: Integer"));
+    QCOMPARE(openFailure(address),
+             QStringLiteral("Q_il: Type mismatch for field 'il_adi', expecting: String actual: Integer"));
     QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il DROP COLUMN il_adi")));
     QCOMPARE(openFailure(address), QStringLiteral("Q_il: Field 'il_adi' not found"));
     QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il ADD COLUMN il_adi text")));
-    QCOMPARE(openFailure(address), QStringLiteral("Q_il: Type mismatch for field 'il_adi', expecting: String actual: WideMemo"));
+    QCOMPARE(openFailure(address),
+             QStringLiteral("Q_il: Type mismatch for field 'il_adi', expecting: String actual: WideMemo"));
     // Varying text of any size is a text column; its own key column is not among the fields.
     QVERIFY(m_server->exec(name, QStringLiteral("ALTER TABLE il ALTER COLUMN il_adi TYPE varchar(40)")));
     DataModule d;
@@ -403,7 +425,8 @@ void PostgresqlTest::createCheckSeed()
     const Schema::Table ilce = d.ADOConnection1->readTable(QStringLiteral("ilce"));
     QCOMPARE(ilce.find(QStringLiteral("sira"))->type, FieldType::AutoInc);
     QCOMPARE(ilce.find(QStringLiteral("ilce_adi"))->declaredType, QStringLiteral("character varying(25)"));
-    QCOMPARE(d.ADOConnection1->readTable(QStringLiteral("il")).find(QStringLiteral("aciklama"))->type, FieldType::WideMemo);
+    QCOMPARE(d.ADOConnection1->readTable(QStringLiteral("il")).find(QStringLiteral("aciklama"))->type,
+             FieldType::WideMemo);
     QSqlQuery indexes(d.ADOConnection1->database());
     QVERIFY(indexes.exec(QStringLiteral("SELECT string_agg(indexname, ',' ORDER BY indexname) FROM pg_indexes "
                                         "WHERE schemaname = 'public' AND indexname NOT LIKE '%pkey'")));
@@ -422,12 +445,15 @@ void PostgresqlTest::createCheckSeed()
     QVERIFY(orphans.exec(QStringLiteral("INSERT INTO ilce_bucak (bucak_adi) VALUES ('Yetim')")));
     r = velora_db({QStringLiteral("check"), address});
     QCOMPARE(r.code, 0);
-    const QRegularExpression warned(QStringLiteral(
-        "^%1: ok, 81 provinces\n"
-        "warning: 1 district \\(ilce\\) belongs to no province: its plaka names no row of il; no view shows it\n"
-        "  sira \\d+ 'Kayıp' \\(plaka 99\\)\n"
-        "warning: 1 sub-district \\(ilce_bucak\\) belongs to no district: its sira names no row of ilce; no view shows it\n"
-        "  velora_key \\d+ 'Yetim' \\(sira NULL\\)\n$").arg(QRegularExpression::escape(address)));
+    const QRegularExpression warned(
+        QStringLiteral(
+            "^%1: ok, 81 provinces\n"
+            "warning: 1 district \\(ilce\\) belongs to no province: its plaka names no row of il; no view shows it\n"
+            "  sira \\d+ 'Kayıp' \\(plaka 99\\)\n"
+            "warning: 1 sub-district \\(ilce_bucak\\) belongs to no district: its sira names no row of ilce; no view "
+            "shows it\n"
+            "  velora_key \\d+ 'Yetim' \\(sira NULL\\)\n$")
+            .arg(QRegularExpression::escape(address)));
     QVERIFY2(warned.match(r.out).hasMatch(), qPrintable(r.out));
 }
 
@@ -447,7 +473,8 @@ void PostgresqlTest::copyBothWays()
 
     // Server to a new file, with a description and a null on the way.
     const QString name = server.section(QLatin1Char('/'), -1);
-    QVERIFY(m_server->exec(name, QStringLiteral("UPDATE il SET aciklama = '{\\rtf1 Çukurova}', nufus_genel = NULL WHERE plaka = 1")));
+    QVERIFY(m_server->exec(
+        name, QStringLiteral("UPDATE il SET aciklama = '{\\rtf1 Çukurova}', nufus_genel = NULL WHERE plaka = 1")));
     QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi, sira) VALUES ('Yumurtalık', 1)")));
     const QString back = dir.filePath(QStringLiteral("geri.dat"));
     r = velora_db({QStringLiteral("copy"), server, back});
@@ -504,7 +531,8 @@ void PostgresqlTest::restartWhileBrowsing()
     d.open();
     QVERIFY(m_server->stop());
     const QString lost = failure([&] { d.Q_il->next(); });
-    QVERIFY2(lost.contains(QStringLiteral("The connection to the database server %1 was lost").arg(address)), qPrintable(lost));
+    QVERIFY2(lost.contains(QStringLiteral("The connection to the database server %1 was lost").arg(address)),
+             qPrintable(lost));
     // While it is down, each step says it cannot connect.
     const QString down = failure([&] { d.Q_il->next(); });
     QVERIFY2(down.contains(QStringLiteral("Cannot connect to the database server")), qPrintable(down));
@@ -600,7 +628,6 @@ void PostgresqlTest::changesAreAnnounced()
     QCOMPARE(changes.last().at(0).toString(), QStringLiteral("ilce_bucak"));
 }
 
-
 void PostgresqlTest::announcementsNameTheRowsHeld_data()
 {
     QTest::addColumn<QStringList>("made");   // velora-db commands that make the data
@@ -631,7 +658,8 @@ void PostgresqlTest::announcementsNameTheRowsHeld()
     d.open();
     const QString district = d.Q_ilcesira->value().toString();
     QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi, sira) VALUES ('Birinci', %1), "
-                                                "('İkinci', %1)").arg(district)));
+                                                "('İkinci', %1)")
+                                     .arg(district)));
     QTRY_VERIFY_WITH_TIMEOUT(d.Q_bucak->isStale(), 5000);
     d.catchUp();
     QCOMPARE(d.Q_bucak->recordCount(), 2);

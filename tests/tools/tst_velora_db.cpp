@@ -25,7 +25,7 @@ bool changeFile(const QString& file, const QStringList& statements)
     return done;
 }
 
-} // namespace
+}   // namespace
 
 class VeloraDbTest : public QObject {
     Q_OBJECT
@@ -100,12 +100,15 @@ void VeloraDbTest::theSampleCarriesTheOfficialPopulations()
         };
         QCOMPARE(one("SELECT sum(nufus_genel) FROM il"), 85372377);
         QCOMPARE(one("SELECT count(*) FROM il WHERE nufus_genel IS NULL OR nufus_merkez IS NULL "
-                     "OR toplam_nufus IS NOT nufus_genel OR nufus_merkez > nufus_genel"), 0);
+                     "OR toplam_nufus IS NOT nufus_genel OR nufus_merkez > nufus_genel"),
+                 0);
         QCOMPARE(one("SELECT count(*) FROM il WHERE nufus_merkez = nufus_genel"), 30);   // the metropolitan provinces
         QCOMPARE(one("SELECT count(*) FROM il WHERE nufus_genel IS NOT "
-                     "(SELECT sum(ilce_nufus_genel) FROM ilce WHERE ilce.plaka = il.plaka)"), 0);
+                     "(SELECT sum(ilce_nufus_genel) FROM ilce WHERE ilce.plaka = il.plaka)"),
+                 0);
         QCOMPARE(one("SELECT count(*) FROM ilce WHERE ilce_nufus_genel IS NULL OR ilce_nufus_merkez IS NULL "
-                     "OR ilce_nufus_merkez > ilce_nufus_genel OR ilce_nufus_merkez <= 0"), 0);
+                     "OR ilce_nufus_merkez > ilce_nufus_genel OR ilce_nufus_merkez <= 0"),
+                 0);
         QCOMPARE(one("SELECT count(*) FROM il WHERE rakim IS NOT NULL"), 0);
         QCOMPARE(one("SELECT count(*) FROM ilce WHERE ile_uzaklik IS NOT NULL"), 0);
         QCOMPARE(one("SELECT nufus_genel FROM il WHERE plaka = 34"), 15655924);
@@ -174,13 +177,14 @@ void VeloraDbTest::checkWarnsOfRowsNoViewShows()
     QCOMPARE(check.code, 0);
     QCOMPARE(check.err, QString());
     QCOMPARE(check.out.split(QLatin1Char('\n')),
-             (QStringList{QStringLiteral("%1: ok, 81 provinces").arg(file),
-                          "warning: 1 district (ilce) belongs to no province: its plaka names no row of il; no view shows it",
-                          "  sira 2000 'Ilce91' (plaka 91)",
-                          "warning: 6 sub-districts (ilce_bucak) belong to no district: their sira names no row of ilce; "
-                          "no view shows them",
-                          "  rowid 2 'YetimBucak' (sira NULL)", "  rowid 3 'Uzak' (sira 99999)", "  rowid 4 'B4' (sira NULL)",
-                          "  rowid 5 'B5' (sira NULL)", "  rowid 6 'B6' (sira NULL)", "  ... and 1 more", ""}));
+             (QStringList{
+                 QStringLiteral("%1: ok, 81 provinces").arg(file),
+                 "warning: 1 district (ilce) belongs to no province: its plaka names no row of il; no view shows it",
+                 "  sira 2000 'Ilce91' (plaka 91)",
+                 "warning: 6 sub-districts (ilce_bucak) belong to no district: their sira names no row of ilce; "
+                 "no view shows them",
+                 "  rowid 2 'YetimBucak' (sira NULL)", "  rowid 3 'Uzak' (sira 99999)", "  rowid 4 'B4' (sira NULL)",
+                 "  rowid 5 'B5' (sira NULL)", "  rowid 6 'B6' (sira NULL)", "  ... and 1 more", ""}));
 }
 
 void VeloraDbTest::usage()
@@ -188,9 +192,12 @@ void VeloraDbTest::usage()
     QCOMPARE(velora_db({}).code, 2);
     QCOMPARE(velora_db({QStringLiteral("drop"), QStringLiteral("x")}).code, 2);
     QCOMPARE(velora_db({QStringLiteral("update"), QStringLiteral("data.dat")}).code, 2);
-    QCOMPARE(velora_db({QStringLiteral("update"), QStringLiteral("data.dat"), QStringLiteral("il.csv"), QStringLiteral("--force")}).code, 2);
+    QCOMPARE(velora_db({QStringLiteral("update"), QStringLiteral("data.dat"), QStringLiteral("il.csv"),
+                        QStringLiteral("--force")})
+                 .code,
+             2);
 }
 
 QTEST_GUILESS_MAIN(VeloraDbTest)
-#include "tst_velora_db.moc"
 #include "VeloraDb.h"
+#include "tst_velora_db.moc"

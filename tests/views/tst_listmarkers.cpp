@@ -32,7 +32,8 @@ QRect inkIn(const QImage& image, const QRect& area)
     return box;
 }
 
-const QString Header = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Liberation Sans;}{\\f1\\fnil\\fcharset2 Symbol;}}");
+const QString Header = QStringLiteral(
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Liberation Sans;}{\\f1\\fnil\\fcharset2 Symbol;}}");
 const QString Filler = QStringLiteral("\\pard\\fs32 dolgu\\par ").repeated(30);
 
 // An editor on white, sized as the description editors are.
@@ -48,8 +49,8 @@ void setUp(DBRichEdit& editor)
 // Checks the pixels of the hanging space of `block`'s first line as the editor shows it:
 // they are the marker, at \li + \fi (`indent`), as wide as `marker` in the text's font and
 // placed on the line as text of that font would be.
-void checkMarker(DBRichEdit& editor, const QTextBlock& block, const QString& marker, int pixelSize,
-                 int indent, int textStart)
+void checkMarker(DBRichEdit& editor, const QTextBlock& block, const QString& marker, int pixelSize, int indent,
+                 int textStart)
 {
     QApplication::processEvents();
     const QImage shot = editor.viewport()->grab().toImage();
@@ -82,13 +83,14 @@ void checkMarker(DBRichEdit& editor, const QTextBlock& block, const QString& mar
         const double middle = baseline - metrics.xHeight() / 2;
         const double top = baseline - metrics.xHeight();
         QVERIFY2(ink.center().y() >= top - 1 && ink.center().y() <= middle + 1,
-                 qPrintable(QStringLiteral("centre %1, small letters %2 to %3").arg(ink.center().y()).arg(top).arg(baseline)));
+                 qPrintable(
+                     QStringLiteral("centre %1, small letters %2 to %3").arg(ink.center().y()).arg(top).arg(baseline)));
         QVERIFY2(ink.height() >= metrics.xHeight() / 2,
                  qPrintable(QStringLiteral("height %1, small letters %2").arg(ink.height()).arg(metrics.xHeight())));
     }
 }
 
-} // namespace
+}   // namespace
 
 class TestListMarkers : public QObject {
     Q_OBJECT
@@ -102,29 +104,31 @@ private slots:
 void TestListMarkers::drawsMarkersWhereRichEditDoes_data()
 {
     QTest::addColumn<QString>("rtf");
-    QTest::addColumn<bool>("bulletsButton"); // the paragraph made a bullet paragraph by the editor
+    QTest::addColumn<bool>("bulletsButton");   // the paragraph made a bullet paragraph by the editor
     QTest::addColumn<QString>("marker");
-    QTest::addColumn<int>("pixelSize");      // of the text
-    QTest::addColumn<int>("indent");         // \li + \fi, pixels
-    QTest::addColumn<int>("textStart");      // \li, pixels
+    QTest::addColumn<int>("pixelSize");   // of the text
+    QTest::addColumn<int>("indent");      // \li + \fi, pixels
+    QTest::addColumn<int>("textStart");   // \li, pixels
 
-    const QString bullet = QStringLiteral("{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}");
-    QTest::newRow("WordPad bullet")
-        << Header + QStringLiteral("\\pard") + bullet + QStringLiteral("\\fi-360\\li720\\f0\\fs32 Madde\\par}")
-        << false << QStringLiteral("\u2022") << 21 << 24 << 48;
-    QTest::newRow("number 10")
-        << Header + QStringLiteral("{\\listtext 10.\\tab}\\pard\\ls1\\fi-720\\li1080\\f0\\fs32 Madde\\par}")
-        << false << QStringLiteral("10.") << 21 << 24 << 72;
+    const QString bullet = QStringLiteral(
+        "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}");
+    QTest::newRow("WordPad bullet") << Header + QStringLiteral("\\pard") + bullet
+                                           + QStringLiteral("\\fi-360\\li720\\f0\\fs32 Madde\\par}")
+                                    << false << QStringLiteral("\u2022") << 21 << 24 << 48;
+    QTest::newRow("number 10") << Header
+                                      + QStringLiteral(
+                                          "{\\listtext 10.\\tab}\\pard\\ls1\\fi-720\\li1080\\f0\\fs32 Madde\\par}")
+                               << false << QStringLiteral("10.") << 21 << 24 << 72;
     QTest::newRow("lower roman from 9, wider indents")
-        << Header + QStringLiteral("\\pard{\\pntext\\f0 ix.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart9\\pnlcrm"
-                                   "{\\pntxta.}}\\fi-540\\li1260\\f0\\fs32 Madde\\par}")
+        << Header
+               + QStringLiteral("\\pard{\\pntext\\f0 ix.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart9\\pnlcrm"
+                                "{\\pntxta.}}\\fi-540\\li1260\\f0\\fs32 Madde\\par}")
         << false << QStringLiteral("ix.") << 21 << 48 << 84;
     QTest::newRow("scrolled into view")
         << Header + Filler + QStringLiteral("{\\listtext 3.\\tab}\\pard\\ls1\\fi-720\\li1080\\f0\\fs32 Madde\\par}")
         << false << QStringLiteral("3.") << 21 << 24 << 72;
     // The bullets button: a hanging offset of 10 points (13 1/3 px) in the window's font.
-    QTest::newRow("bullets button")
-        << QStringLiteral("Madde") << true << QStringLiteral("\u2022") << 11 << 0 << 13;
+    QTest::newRow("bullets button") << QStringLiteral("Madde") << true << QStringLiteral("\u2022") << 11 << 0 << 13;
 }
 
 void TestListMarkers::drawsMarkersWhereRichEditDoes()

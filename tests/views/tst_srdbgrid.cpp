@@ -1,10 +1,10 @@
 // The data grid: its rows and current row, clicks, keys, the wheel, and the painted colours.
 #include "AppError.h"
+#include "BoxRecorder.h"
 #include "DataModule.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "Field.h"
-#include "BoxRecorder.h"
 #include "Fixture.h"
 #include "RecordSet.h"
 #include "TColor.h"
@@ -133,7 +133,7 @@ public:
     }
 };
 
-} // namespace
+}   // namespace
 
 class GridTest : public QObject, protected BoxRecorder {
     Q_OBJECT
@@ -179,7 +179,6 @@ private slots:
     void aGridBuiltHiddenShowsAsOneShownAtOnce();
     void sameColourDoesNotRepaint_data();
     void sameColourDoesNotRepaint();
-
 };
 
 void GridTest::creationValues()
@@ -216,8 +215,9 @@ void GridTest::rowsAreTheRecordSetsRows()
 
     // Display texts, display formats included.
     auto districts = std::make_unique<Window>(
-        d.DS_ilce, QVector<TSrDBGrid::Column>{{QStringLiteral("ilce_adi"), QStringLiteral("Ad"), 80},
-                                              {QStringLiteral("ile_uzaklik"), QStringLiteral("Uzaklık"), 60}},
+        d.DS_ilce,
+        QVector<TSrDBGrid::Column>{{QStringLiteral("ilce_adi"), QStringLiteral("Ad"), 80},
+                                   {QStringLiteral("ile_uzaklik"), QStringLiteral("Uzaklık"), 60}},
         true);
     QCOMPARE(districts->grid->model()->data(districts->index(0, 1)).toString(), QStringLiteral("43 KM"));
     QCOMPARE(districts->grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Uzaklık"));
@@ -348,8 +348,7 @@ void GridTest::refusedMoveKeepsTheRow()
     // A control holding text the field refuses: ending the edit fails, so the row stays.
     d.Q_il->edit();
     d.Q_ilil_adi->setText(QStringLiteral("Adanam"));
-    connect(d.DS_il, &DataSource::updateData, d.DS_il,
-            [&] { d.DS_il->applyText(d.Q_ilplaka, QStringLiteral("x1")); });
+    connect(d.DS_il, &DataSource::updateData, d.DS_il, [&] { d.DS_il->applyText(d.Q_ilplaka, QStringLiteral("x1")); });
 
     QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, w->cell(2, 1).center());
     QCOMPARE(boxes.size(), 1);
@@ -498,20 +497,17 @@ void GridTest::wheel_data()
     QTest::newRow("down") << 1 << 0 << QList<int>{-120} << QList<int>{1} << QList<bool>{true} << false;
     QTest::newRow("up") << 1 << 2 << QList<int>{120} << QList<int>{1} << QList<bool>{true} << false;
     QTest::newRow("two notches at once") << 1 << 0 << QList<int>{-240} << QList<int>{2} << QList<bool>{true} << false;
-    QTest::newRow("half notches add up")
-        << 1 << 0 << QList<int>{-60, -60} << QList<int>{0, 1} << QList<bool>{false, true} << false;
-    QTest::newRow("MoveByRows 0") << 0 << 1 << QList<int>{-120, 120} << QList<int>{1, 1}
-                                  << QList<bool>{false, false} << false;
+    QTest::newRow("half notches add up") << 1 << 0 << QList<int>{-60, -60} << QList<int>{0, 1}
+                                         << QList<bool>{false, true} << false;
+    QTest::newRow("MoveByRows 0") << 0 << 1 << QList<int>{-120, 120} << QList<int>{1, 1} << QList<bool>{false, false}
+                                  << false;
     QTest::newRow("negative reverses") << -1 << 1 << QList<int>{-120, 120, 120} << QList<int>{0, 1, 2}
                                        << QList<bool>{true, true, true} << false;
-    QTest::newRow("3 with two rows left") << 3 << 0 << QList<int>{-120} << QList<int>{2} << QList<bool>{true}
-                                          << true;
-    QTest::newRow("at the end") << 1 << 2 << QList<int>{-120} << QList<int>{2} << QList<bool>{false}
-                                           << true;
+    QTest::newRow("3 with two rows left") << 3 << 0 << QList<int>{-120} << QList<int>{2} << QList<bool>{true} << true;
+    QTest::newRow("at the end") << 1 << 2 << QList<int>{-120} << QList<int>{2} << QList<bool>{false} << true;
     QTest::newRow("back from the end") << 2 << 2 << QList<int>{-120, 120} << QList<int>{2, 0}
                                        << QList<bool>{false, true} << false;
-    QTest::newRow("before the first row") << 1 << 0 << QList<int>{120} << QList<int>{0} << QList<bool>{false}
-                                          << false;
+    QTest::newRow("before the first row") << 1 << 0 << QList<int>{120} << QList<int>{0} << QList<bool>{false} << false;
 }
 
 void GridTest::wheel()
@@ -675,10 +671,16 @@ void GridTest::drawHandlerBackground()
     d.open();
     auto w = provinceList(d);
     d.Q_il->moveToRow(2);
-    struct Call { QRect rect; int column; QString field; int state; QColor background; };
+    struct Call {
+        QRect rect;
+        int column;
+        QString field;
+        int state;
+        QColor background;
+    };
     QList<Call> calls;
-    w->grid->setOnDrawColumnCell([&](TSrDBGrid* sender, const QRect& rect, int dataCol,
-                                     const TSrDBGrid::Column& column, int state, TSrDBGrid::CellCanvas& canvas) {
+    w->grid->setOnDrawColumnCell([&](TSrDBGrid* sender, const QRect& rect, int dataCol, const TSrDBGrid::Column& column,
+                                     int state, TSrDBGrid::CellCanvas& canvas) {
         QCOMPARE(sender, w->grid);
         calls << Call{rect, dataCol, column.fieldName, state, canvas.background};
         canvas.background = Qt::yellow;
@@ -708,11 +710,11 @@ void GridTest::drawHandlerBackground()
 
     // A colour of the handler's that lets light through shows the cell's base look beneath.
     const QColor seeThrough(255, 255, 0, 128);
-    w->grid->setOnDrawColumnCell([&](TSrDBGrid*, const QRect&, int, const TSrDBGrid::Column&, int,
-                                     TSrDBGrid::CellCanvas& canvas) {
-        canvas.background = seeThrough;
-        canvas.text = Qt::transparent;   // what text shows is the base look's
-    });
+    w->grid->setOnDrawColumnCell(
+        [&](TSrDBGrid*, const QRect&, int, const TSrDBGrid::Column&, int, TSrDBGrid::CellCanvas& canvas) {
+            canvas.background = seeThrough;
+            canvas.text = Qt::transparent;   // what text shows is the base look's
+        });
     QImage expected(1, 1, QImage::Format_RGB32);
     expected.fill(white);
     QPainter(&expected).fillRect(0, 0, 1, 1, seeThrough);
@@ -930,8 +932,9 @@ void GridTest::aGridBuiltHiddenShowsAsOneShownAtOnce()
     Fixture f = numberedProvinces(40);
     DataModule d;
     d.open();
-    const QVector<TSrDBGrid::Column> columns{{QStringLiteral("plaka"), QStringLiteral("Plaka"), 25},
-                                            {QStringLiteral("il_adi"), QStringLiteral("İl Adı"), TSrDBGrid::DefaultWidth}};
+    const QVector<TSrDBGrid::Column> columns{
+        {QStringLiteral("plaka"), QStringLiteral("Plaka"), 25},
+        {QStringLiteral("il_adi"), QStringLiteral("İl Adı"), TSrDBGrid::DefaultWidth}};
     Window shown(d.DS_il, columns, titles);
     Window hidden(d.DS_il, columns, titles, true);
     for (int row : rows) {

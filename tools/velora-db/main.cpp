@@ -56,11 +56,10 @@ QString resourceText(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-const char* const kUsage =
-    "usage: velora-db create [DATA] | seed [DATA] | check [DATA] | copy FROM TO\n"
-    "       velora-db grant ADDRESS ROLE [--read-only]\n"
-    "       velora-db import SOURCE [TARGET] [--codepage N]\n"
-    "       velora-db update DATA TABLE.csv [--apply]\n";
+const char* const kUsage = "usage: velora-db create [DATA] | seed [DATA] | check [DATA] | copy FROM TO\n"
+                           "       velora-db grant ADDRESS ROLE [--read-only]\n"
+                           "       velora-db import SOURCE [TARGET] [--codepage N]\n"
+                           "       velora-db update DATA TABLE.csv [--apply]\n";
 
 int usage()
 {
@@ -72,54 +71,55 @@ int help()
 {
     // The text is UTF-8 (the institute's name); a plain char string would go out as Latin-1.
     out() << kUsage
-          << QString::fromUtf8("\n"
-             "Makes, fills, checks and copies Velora's data (tables il, ilce, ilce_bucak): an SQLite 3\n"
-             "file, or a PostgreSQL database named postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=...].\n"
-             "DATA is a file path or such an address; without it, VELORA_DATABASE (default data.dat).\n"
-             "\n"
-             "  create [DATA]  a new file with the tables, indexes and password verifier (an existing\n"
-             "                 file is refused), or on a server the tables, indexes and the triggers\n"
-             "                 that announce changes (a database that has the tables is refused)\n"
-             "  seed [DATA]    loads the sample provinces and districts, with the populations of\n"
-             "                 31 December 2023 (TÜİK, the Turkish Statistical Institute)\n"
-             "  check [DATA]   opens DATA as the program does and reports what it would refuse,\n"
-             "                 then runs SQLite's integrity check on a file; warns of districts of\n"
-             "                 no province and sub-districts of no district (no view shows them)\n"
-             "  copy FROM TO   copies every row from FROM into TO in one transaction (file to server,\n"
-             "                 server to file, ...); TO must hold no rows; a missing file or missing\n"
-             "                 tables are made\n"
-             "  grant ADDRESS ROLE [--read-only]\n"
-             "                 on a server: lets ROLE connect, read the three tables and change\n"
-             "                 them (their sequences too); --read-only lets it read them only and\n"
-             "                 takes any right to change them away. Run it as the tables' owner.\n"
-             "  import SOURCE [TARGET] [--codepage N]\n"
-             "                brings an old Access (Jet) file's tables over into TARGET (which\n"
-             "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
-             "                N is the code page of Jet 3 files that name none (default 1254);\n"
-             "                rows of no province or district come over and are warned of as check does\n"
-             "  update DATA TABLE.csv [--apply]\n"
-             "                brings a year's figures in: TABLE.csv (UTF-8, comma-separated, a header\n"
-             "                row; il.csv, ilce.csv or ilce_bucak.csv) names each row by its key\n"
-             "                columns (il: plaka; ilce: plaka, ilce_adi; ilce_bucak: plaka, ilce_adi,\n"
-             "                bucak_adi; names match ignoring Turkish case and surrounding spaces);\n"
-             "                every other column names a field, and an empty cell leaves it as it is.\n"
-             "                Prints each change (line, row, field, old -> new), the rows no key\n"
-             "                matches and how many rows stay unchanged; writes nothing without\n"
-             "                --apply, and with it writes the changes in one transaction. A value\n"
-             "                that does not fit its field, an unknown column or a key naming two\n"
-             "                rows refuses the whole file (its line and column are named). Rows are\n"
-             "                never added or removed.\n"
-             "\n"
-             "Settings (environment variables):\n"
-             "  VELORA_DATABASE      the data when DATA is omitted (default data.dat)\n"
-             "  VELORA_DB_PASSWORD   a data file's password (default ok-tava); never printed\n"
-             "  A server's password comes only from libpq: PGPASSWORD, ~/.pgpass or a service\n"
-             "  file; an address that carries one is refused. A Unix socket's folder may stand\n"
-             "  for the host: postgresql://USER@%2Fvar%2Frun%2Fpostgresql/DBNAME or\n"
-             "  postgresql:///DBNAME?host=/var/run/postgresql.\n"
-             "\n"
-             "Exit codes: 0 done; 1 the file was refused or the work failed (the reason is\n"
-             "printed); 2 wrong usage.\n");
+          << QString::fromUtf8(
+                 "\n"
+                 "Makes, fills, checks and copies Velora's data (tables il, ilce, ilce_bucak): an SQLite 3\n"
+                 "file, or a PostgreSQL database named postgresql://USER@HOST[:PORT]/DBNAME[?sslmode=...].\n"
+                 "DATA is a file path or such an address; without it, VELORA_DATABASE (default data.dat).\n"
+                 "\n"
+                 "  create [DATA]  a new file with the tables, indexes and password verifier (an existing\n"
+                 "                 file is refused), or on a server the tables, indexes and the triggers\n"
+                 "                 that announce changes (a database that has the tables is refused)\n"
+                 "  seed [DATA]    loads the sample provinces and districts, with the populations of\n"
+                 "                 31 December 2023 (TÜİK, the Turkish Statistical Institute)\n"
+                 "  check [DATA]   opens DATA as the program does and reports what it would refuse,\n"
+                 "                 then runs SQLite's integrity check on a file; warns of districts of\n"
+                 "                 no province and sub-districts of no district (no view shows them)\n"
+                 "  copy FROM TO   copies every row from FROM into TO in one transaction (file to server,\n"
+                 "                 server to file, ...); TO must hold no rows; a missing file or missing\n"
+                 "                 tables are made\n"
+                 "  grant ADDRESS ROLE [--read-only]\n"
+                 "                 on a server: lets ROLE connect, read the three tables and change\n"
+                 "                 them (their sequences too); --read-only lets it read them only and\n"
+                 "                 takes any right to change them away. Run it as the tables' owner.\n"
+                 "  import SOURCE [TARGET] [--codepage N]\n"
+                 "                brings an old Access (Jet) file's tables over into TARGET (which\n"
+                 "                must not exist), or in place: SOURCE is kept as data.mdb beside it;\n"
+                 "                N is the code page of Jet 3 files that name none (default 1254);\n"
+                 "                rows of no province or district come over and are warned of as check does\n"
+                 "  update DATA TABLE.csv [--apply]\n"
+                 "                brings a year's figures in: TABLE.csv (UTF-8, comma-separated, a header\n"
+                 "                row; il.csv, ilce.csv or ilce_bucak.csv) names each row by its key\n"
+                 "                columns (il: plaka; ilce: plaka, ilce_adi; ilce_bucak: plaka, ilce_adi,\n"
+                 "                bucak_adi; names match ignoring Turkish case and surrounding spaces);\n"
+                 "                every other column names a field, and an empty cell leaves it as it is.\n"
+                 "                Prints each change (line, row, field, old -> new), the rows no key\n"
+                 "                matches and how many rows stay unchanged; writes nothing without\n"
+                 "                --apply, and with it writes the changes in one transaction. A value\n"
+                 "                that does not fit its field, an unknown column or a key naming two\n"
+                 "                rows refuses the whole file (its line and column are named). Rows are\n"
+                 "                never added or removed.\n"
+                 "\n"
+                 "Settings (environment variables):\n"
+                 "  VELORA_DATABASE      the data when DATA is omitted (default data.dat)\n"
+                 "  VELORA_DB_PASSWORD   a data file's password (default ok-tava); never printed\n"
+                 "  A server's password comes only from libpq: PGPASSWORD, ~/.pgpass or a service\n"
+                 "  file; an address that carries one is refused. A Unix socket's folder may stand\n"
+                 "  for the host: postgresql://USER@%2Fvar%2Frun%2Fpostgresql/DBNAME or\n"
+                 "  postgresql:///DBNAME?host=/var/run/postgresql.\n"
+                 "\n"
+                 "Exit codes: 0 done; 1 the file was refused or the work failed (the reason is\n"
+                 "printed); 2 wrong usage.\n");
     out().flush();
     return 0;
 }
@@ -182,7 +182,7 @@ int import(const QStringList& args)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -243,8 +243,10 @@ int main(int argc, char** argv)
             DataFile::create(file, Settings::databasePassword());
             out() << "created " << shown << "\n";
         } else if (command == QLatin1String("seed")) {
-            const int provinces = DataFile::loadCsv(file, QStringLiteral("il"), resourceText(QStringLiteral(":/sample/il.csv")));
-            const int districts = DataFile::loadCsv(file, QStringLiteral("ilce"), resourceText(QStringLiteral(":/sample/ilce.csv")));
+            const int provinces = DataFile::loadCsv(file, QStringLiteral("il"),
+                                                    resourceText(QStringLiteral(":/sample/il.csv")));
+            const int districts = DataFile::loadCsv(file, QStringLiteral("ilce"),
+                                                    resourceText(QStringLiteral(":/sample/ilce.csv")));
             out() << "seeded " << shown << ": " << provinces << " provinces, " << districts << " districts\n";
         } else if (command == QLatin1String("check")) {
             DataModule data;

@@ -19,8 +19,8 @@
 #include "PageList.h"
 #include "PagePainter.h"
 #include "RecordSet.h"
-#include "Settings.h"
 #include "Reports.h"
+#include "Settings.h"
 #include "Translations.h"
 
 #include <QFileInfo>
@@ -50,27 +50,26 @@ int usage()
 
 int help()
 {
-    QTextStream(stdout)
-        << kUsage
-        << "\n"
-           "Writes one of Velora's reports from its data (data.dat in the working directory, or what\n"
-           "VELORA_DATABASE names: a file or a postgresql:// server address) to a PDF with\n"
-           "searchable text, or prints it, laid out as the preview and the printer lay it out.\n"
-           "\n"
-           "  REPORT            Rp_il (all provinces), Rp_il_ilce (provinces with their\n"
-           "                    districts) or Rp_ilce (one province with its districts)\n"
-           "  --plaka N         the province of Rp_ilce by plate number (default: the first)\n"
-           "  --print           print instead of writing a file\n"
-           "  --printer NAME    the printer (default: the default printer)\n"
-           "  --pages LIST      page numbers and ranges such as 1,3,5-12\n"
-           "  --copies N        1 to 999 copies, collated\n"
-           "\n"
-           "Settings (environment variables):\n"
-           "  VELORA_DATABASE      the data file or server address (default data.dat)\n"
-           "  VELORA_DB_PASSWORD   the data file's password (default ok-tava)\n"
-           "\n"
-           "Exit codes: 0 written or taken by the printing system; 1 no data file, an unknown\n"
-           "province, or the printing system refused the job; 2 a wrong report name or usage.\n";
+    QTextStream(stdout) << kUsage
+                        << "\n"
+                           "Writes one of Velora's reports from its data (data.dat in the working directory, or what\n"
+                           "VELORA_DATABASE names: a file or a postgresql:// server address) to a PDF with\n"
+                           "searchable text, or prints it, laid out as the preview and the printer lay it out.\n"
+                           "\n"
+                           "  REPORT            Rp_il (all provinces), Rp_il_ilce (provinces with their\n"
+                           "                    districts) or Rp_ilce (one province with its districts)\n"
+                           "  --plaka N         the province of Rp_ilce by plate number (default: the first)\n"
+                           "  --print           print instead of writing a file\n"
+                           "  --printer NAME    the printer (default: the default printer)\n"
+                           "  --pages LIST      page numbers and ranges such as 1,3,5-12\n"
+                           "  --copies N        1 to 999 copies, collated\n"
+                           "\n"
+                           "Settings (environment variables):\n"
+                           "  VELORA_DATABASE      the data file or server address (default data.dat)\n"
+                           "  VELORA_DB_PASSWORD   the data file's password (default ok-tava)\n"
+                           "\n"
+                           "Exit codes: 0 written or taken by the printing system; 1 no data file, an unknown\n"
+                           "province, or the printing system refused the job; 2 a wrong report name or usage.\n";
     return 0;
 }
 
@@ -88,8 +87,8 @@ bool takeOption(QStringList& args, const QString& name, QString* value)
 }
 
 struct PrintRequest {
-    QString printer;    // empty: the default printer
-    QString pages;      // empty: all pages
+    QString printer;   // empty: the default printer
+    QString pages;     // empty: all pages
     QString copies;
 };
 
@@ -146,7 +145,7 @@ bool selectProvince(DataModule& data, qint64 plaka)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -161,10 +160,10 @@ int main(int argc, char** argv)
 
     QString plakaText;
     PrintRequest request;
-    if (!takeOption(args, QStringLiteral("--plaka"), &plakaText) ||
-        !takeOption(args, QStringLiteral("--printer"), &request.printer) ||
-        !takeOption(args, QStringLiteral("--pages"), &request.pages) ||
-        !takeOption(args, QStringLiteral("--copies"), &request.copies))
+    if (!takeOption(args, QStringLiteral("--plaka"), &plakaText)
+        || !takeOption(args, QStringLiteral("--printer"), &request.printer)
+        || !takeOption(args, QStringLiteral("--pages"), &request.pages)
+        || !takeOption(args, QStringLiteral("--copies"), &request.copies))
         return usage();
     const bool print = args.removeAll(QStringLiteral("--print")) > 0;
     const bool printOptions = !request.printer.isNull() || !request.pages.isNull() || !request.copies.isNull();
@@ -172,8 +171,8 @@ int main(int argc, char** argv)
         return usage();
     const QString reportName = args[0];
     const QString out = print ? QString() : args[1];
-    if (reportName != QLatin1String("Rp_il") && reportName != QLatin1String("Rp_il_ilce") &&
-        reportName != QLatin1String("Rp_ilce")) {
+    if (reportName != QLatin1String("Rp_il") && reportName != QLatin1String("Rp_il_ilce")
+        && reportName != QLatin1String("Rp_ilce")) {
         err() << "velora-report: unknown report '" << reportName << "' (Rp_il, Rp_il_ilce or Rp_ilce)\n";
         return 2;
     }
@@ -184,7 +183,8 @@ int main(int argc, char** argv)
     }
     const QString database = Settings::database();
     if (!Engine::isServerAddress(database) && !QFileInfo::exists(database)) {
-        err() << "velora-report: no data file " << database << " in " << QFileInfo(QStringLiteral(".")).absoluteFilePath() << "\n";
+        err() << "velora-report: no data file " << database << " in "
+              << QFileInfo(QStringLiteral(".")).absoluteFilePath() << "\n";
         return 1;
     }
 

@@ -21,7 +21,7 @@ std::optional<QPalette>& look()
     return p;
 }
 
-} // namespace
+}   // namespace
 
 void Dialogs::setLook(const QPalette& palette)
 {
@@ -103,9 +103,13 @@ void Dialogs::showError(const QString& message, QWidget* parent)
 
 bool Dialogs::confirmDelete(QWidget* parent, const QString& alsoDeleted)
 {
-    return show({QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Delete record?"),
-                 {QStringLiteral("OK"), QStringLiteral("Cancel")}, alsoDeleted},
-                parent) == 0;
+    return show({QMessageBox::Question,
+                 QStringLiteral("Confirm"),
+                 QStringLiteral("Delete record?"),
+                 {QStringLiteral("OK"), QStringLiteral("Cancel")},
+                 alsoDeleted},
+                parent)
+           == 0;
 }
 
 namespace {
@@ -115,7 +119,7 @@ struct TableWords {
     const char* table;
     const char* attachedTo;   // "attached to this record"
     const char* noun;
-    const char* too;          // the particle "too", in the noun's vowel harmony
+    const char* too;   // the particle "too", in the noun's vowel harmony
 };
 constexpr TableWords tableWords[] = {
     {"il", "Bu ile bağlı", "il", "de"},
@@ -150,7 +154,7 @@ QString alsoDeleted(const RecordSet& recordSet)
         .arg(QString::fromUtf8(of->attachedTo), parts.join(QStringLiteral(" ve ")), QString::fromUtf8(last->too));
 }
 
-} // namespace
+}   // namespace
 
 bool Dialogs::confirmDelete(const RecordSet& recordSet, QWidget* parent)
 {

@@ -19,7 +19,7 @@ struct Box {
     // Texts, in order. "OK" unless told; a box that belongs to a window of Qt's that speaks
     // Turkish (the print dialog's) says it in Turkish.
     QStringList buttons = {QStringLiteral("OK")};
-    QString detail = {};    // a further line under the text (what an answer brings with it)
+    QString detail = {};   // a further line under the text (what an answer brings with it)
 };
 
 // The colours of every box and dialog of the program (the skin's: the window sets them with
@@ -57,4 +57,4 @@ bool confirmDelete(const RecordSet& recordSet, QWidget* parent);
 // The box that ends a failed start-up.
 void showApplicationError(const QString& className, const QString& message, quintptr address);
 
-} // namespace Dialogs
+}   // namespace Dialogs

@@ -92,12 +92,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return displayText(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return int(defaultAlignment(index.column()) | Qt::AlignVCenter);
-    default:
-        return QVariant();
+    case Qt::DisplayRole: return displayText(index.row(), index.column());
+    case Qt::TextAlignmentRole: return int(defaultAlignment(index.column()) | Qt::AlignVCenter);
+    default: return QVariant();
     }
 }
 

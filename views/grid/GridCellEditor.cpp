@@ -102,17 +102,14 @@ void GridCellEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        m_grid->editorKey(event);
-        return;
+    case Qt::Key_PageDown: m_grid->editorKey(event); return;
     case Qt::Key_Delete:
         if (event->modifiers() & Qt::ControlModifier) {
             m_grid->editorKey(event);
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QLineEdit::keyPressEvent(event);
     // A key the line does not use stops here: passed on to the grid it would act on the

@@ -23,7 +23,7 @@ public:
     // Writes typed text into the field. False when the field refuses it; the editor then
     // stays open with the text so the user can correct it. Throws AppError.
     void commit();
-    void revert();            // back to the field's edit text, nothing typed
+    void revert();   // back to the field's edit text, nothing typed
     void close();
     void reposition();
 

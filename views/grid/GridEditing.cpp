@@ -34,7 +34,7 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 bool GridEditing::commitEditor()
 {
@@ -88,12 +88,14 @@ bool GridEditing::handleEditingKey(QKeyEvent* event)
         return false;
     case Qt::Key_Insert:
         if (mods == Qt::NoModifier) {
-            guarded([rs] {
-                if (rs->canModify())
-                    rs->insert();
-                else
-                    rs->connection()->noticeReadOnly();
-            }, m_grid);
+            guarded(
+                [rs] {
+                    if (rs->canModify())
+                        rs->insert();
+                    else
+                        rs->connection()->noticeReadOnly();
+                },
+                m_grid);
             return true;
         }
         return false;
@@ -109,8 +111,7 @@ bool GridEditing::handleEditingKey(QKeyEvent* event)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

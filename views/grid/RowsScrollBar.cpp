@@ -18,7 +18,7 @@ bool coversWhole(const QImage& drawing)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void RowsScrollBar::sliderChange(SliderChange change)
 {
@@ -29,11 +29,14 @@ void RowsScrollBar::sliderChange(SliderChange change)
     if (m_checkPosted)
         return;
     m_checkPosted = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_checkPosted = false;
-        if (m_shown.isEmpty() || look() != m_shown)
-            update();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_checkPosted = false;
+            if (m_shown.isEmpty() || look() != m_shown)
+                update();
+        },
+        Qt::QueuedConnection);
 }
 
 void RowsScrollBar::paintEvent(QPaintEvent* event)
@@ -93,6 +96,6 @@ QByteArray RowsScrollBar::look() const
     const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
     return KeptLooks<QPixmap>::keyOf({width(), height(), qint64(devicePixelRatio() * 100), qint64(opt.state),
                                       qint64(opt.direction), opt.upsideDown, opt.minimum == opt.maximum,
-                                      opt.sliderPosition == opt.minimum, opt.sliderPosition == opt.maximum,
-                                      slider.x(), slider.y(), slider.width(), slider.height()});
+                                      opt.sliderPosition == opt.minimum, opt.sliderPosition == opt.maximum, slider.x(),
+                                      slider.y(), slider.width(), slider.height()});
 }

@@ -18,8 +18,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWheelEvent>
@@ -44,8 +44,7 @@ struct FittedText {
     int width = -1;   // of `shown`; measured only where the placing needs it
 };
 
-void fitText(const QFontMetrics& fm, const QString& text, Qt::Alignment alignment, int cellWidth,
-             FittedText* fitted)
+void fitText(const QFontMetrics& fm, const QString& text, Qt::Alignment alignment, int cellWidth, FittedText* fitted)
 {
     const bool leftAligned = !(alignment & (Qt::AlignRight | Qt::AlignHCenter));
     // The room up to the edge where the text would start to be cut.
@@ -87,7 +86,7 @@ void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Align
     p->restore();
 }
 
-} // namespace
+}   // namespace
 
 // Paints each data cell through the grid, which owns the colours.
 class GridCellDelegate : public QStyledItemDelegate {
@@ -103,14 +102,9 @@ private:
 };
 
 TSrDBGrid::TSrDBGrid(QWidget* parent)
-    : QTableView(parent),
-      m_model(new DataSetModel(this)),
-      m_color(tcolor(16244694)),
-      m_fixedColor(palette().color(QPalette::Button)),
-      m_colorAlternative(tcolor(16378595)),
-      m_colorSelect(tcolor(16777215)),
-      m_colorSelectText(tcolor(255)),
-      m_editor(new GridCellEditor(this)),
+    : QTableView(parent), m_model(new DataSetModel(this)), m_color(tcolor(16244694)),
+      m_fixedColor(palette().color(QPalette::Button)), m_colorAlternative(tcolor(16378595)),
+      m_colorSelect(tcolor(16777215)), m_colorSelectText(tcolor(255)), m_editor(new GridCellEditor(this)),
       m_editing(std::make_unique<GridEditing>(this, m_editor))
 {
     setHorizontalHeader(new GridTitleRow(this));
@@ -147,16 +141,19 @@ TSrDBGrid::TSrDBGrid(QWidget* parent)
         // window's repaint request, which waits at low priority.
         if (!m_layoutPosted) {
             m_layoutPosted = true;
-            QMetaObject::invokeMethod(this, [this] {
-                m_layoutPosted = false;
-                if (!isVisible())
-                    return;   // a hidden list lays out when shown, as Qt does
-                // The row headers catch up first: asking their length lays them out, which
-                // tells the view its row count changed and would post its layout once more.
-                verticalHeader()->length();
-                horizontalHeader()->length();
-                executeDelayedItemsLayout();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_layoutPosted = false;
+                    if (!isVisible())
+                        return;   // a hidden list lays out when shown, as Qt does
+                    // The row headers catch up first: asking their length lays them out, which
+                    // tells the view its row count changed and would post its layout once more.
+                    verticalHeader()->length();
+                    horizontalHeader()->length();
+                    executeDelayedItemsLayout();
+                },
+                Qt::QueuedConnection);
         }
     });
     setVerticalScrollBar(new RowsScrollBar(Qt::Vertical));
@@ -283,10 +280,22 @@ void TSrDBGrid::setColor(const QColor& color)
     viewport()->update();
 }
 
-void TSrDBGrid::setFixedColor(const QColor& color) { setGridColor(m_fixedColor, color); }
-void TSrDBGrid::setColorAlternative(const QColor& color) { setGridColor(m_colorAlternative, color); }
-void TSrDBGrid::setColorSelect(const QColor& color) { setGridColor(m_colorSelect, color); }
-void TSrDBGrid::setColorSelectText(const QColor& color) { setGridColor(m_colorSelectText, color); }
+void TSrDBGrid::setFixedColor(const QColor& color)
+{
+    setGridColor(m_fixedColor, color);
+}
+void TSrDBGrid::setColorAlternative(const QColor& color)
+{
+    setGridColor(m_colorAlternative, color);
+}
+void TSrDBGrid::setColorSelect(const QColor& color)
+{
+    setGridColor(m_colorSelect, color);
+}
+void TSrDBGrid::setColorSelectText(const QColor& color)
+{
+    setGridColor(m_colorSelectText, color);
+}
 
 void TSrDBGrid::setCellFont(const QFont& font)
 {
@@ -538,10 +547,12 @@ void TSrDBGrid::deleteCurrentRow()
     RecordSet* rs = recordSet();
     if (!rs || !rs->isActive() || rs->isEmpty() || !rs->canModify())
         return;
-    guarded([this, rs] {
-        if (Dialogs::confirmDelete(*rs, this))
-            rs->remove();
-    }, this);
+    guarded(
+        [this, rs] {
+            if (Dialogs::confirmDelete(*rs, this))
+                rs->remove();
+        },
+        this);
 }
 
 void TSrDBGrid::keyPressEvent(QKeyEvent* event)
@@ -645,17 +656,19 @@ bool TSrDBGrid::wheelStep(bool down, Qt::KeyboardModifiers shift, const QPoint& 
 {
     bool handled = false;
     const WheelHandler& handler = down ? m_onMouseWheelDown : m_onMouseWheelUp;
-    const bool ok = guarded([&] {
-        if (handler)
-            handler(this, shift, mousePos, handled);
-        if (handled)
-            return;
-        RecordSet* rs = recordSet();
-        if (!rs || !rs->isActive())
-            return;
-        const int rows = down ? m_moveByRows : (m_moveByRows == INT_MIN ? INT_MAX : -m_moveByRows);
-        handled = rs->moveBy(rows) != 0;
-    }, this);
+    const bool ok = guarded(
+        [&] {
+            if (handler)
+                handler(this, shift, mousePos, handled);
+            if (handled)
+                return;
+            RecordSet* rs = recordSet();
+            if (!rs || !rs->isActive())
+                return;
+            const int rows = down ? m_moveByRows : (m_moveByRows == INT_MIN ? INT_MAX : -m_moveByRows);
+            handled = rs->moveBy(rows) != 0;
+        },
+        this);
     *failed = !ok;
     return handled;
 }

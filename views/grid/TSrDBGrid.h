@@ -34,11 +34,11 @@ public:
     struct Column {
         QString fieldName;
         QString title;
-        int width = 64;                   // of the cell, without its grid line; or DefaultWidth
-        Qt::Alignment alignment = {};     // {}: numbers right, text left
+        int width = 64;                 // of the cell, without its grid line; or DefaultWidth
+        Qt::Alignment alignment = {};   // {}: numbers right, text left
     };
     enum DrawStateFlag { Selected = 1, Focused = 2, Fixed = 4 };
-    struct CellCanvas {                   // what a draw handler may change
+    struct CellCanvas {   // what a draw handler may change
         QColor background;
         QColor text;
         QFont font;
@@ -46,8 +46,8 @@ public:
     using DrawColumnCellHandler = std::function<void(TSrDBGrid* sender, const QRect& rect, int dataCol,
                                                      const Column& column, int state, CellCanvas& canvas)>;
     // mousePos is in screen coordinates.
-    using WheelHandler = std::function<void(TSrDBGrid* sender, Qt::KeyboardModifiers shift,
-                                            const QPoint& mousePos, bool& handled)>;
+    using WheelHandler =
+        std::function<void(TSrDBGrid* sender, Qt::KeyboardModifiers shift, const QPoint& mousePos, bool& handled)>;
 
     explicit TSrDBGrid(QWidget* parent = nullptr);
     ~TSrDBGrid() override;
@@ -59,7 +59,7 @@ public:
     void setColumns(const QVector<Column>& columns);
     const QVector<Column>& columns() const { return m_columns; }
     void setTitlesVisible(bool visible);
-    void setRowSelect(bool wholeRow);            // the whole current row selected, or the current cell
+    void setRowSelect(bool wholeRow);   // the whole current row selected, or the current cell
     // In-place editing: typing into a cell edits its field (the record set enters edit
     // state first), Insert inserts, moving down from the last row appends, Esc undoes the
     // cell's typing and then the row's changes, leaving the grid drops an unchanged new row.
@@ -107,7 +107,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool event(QEvent* event) override;               // draws the focus frame
+    bool event(QEvent* event) override;   // draws the focus frame
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
@@ -155,15 +155,15 @@ private:
     GridCellEditor* m_editor;
     std::unique_ptr<GridEditing> m_editing;
     int m_wheelAccumulator = 0;
-    int m_column = 0;              // current column, kept across re-reads
-    bool m_following = false;      // the grid is moving its current row after the record set
-    bool m_followPending = false;  // hidden while its record set moved: selects when shown
-    int m_followedRow = -1;        // the record set's row the grid last followed
+    int m_column = 0;               // current column, kept across re-reads
+    bool m_following = false;       // the grid is moving its current row after the record set
+    bool m_followPending = false;   // hidden while its record set moved: selects when shown
+    int m_followedRow = -1;         // the record set's row the grid last followed
     // The place in the list before its rows were replaced: the top row shown and, while the
     // current row was in view, how many rows below the top it stood.
     int m_placeTop = -1;
     int m_placeCurrent = -1;
     mutable bool m_errorPending = false;
-    bool m_layoutPosted = false;   // a re-read's layout waits in the event queue
-    bool m_layoutPending = false;  // hidden while its parts' layout changed: lays out when shown
+    bool m_layoutPosted = false;    // a re-read's layout waits in the event queue
+    bool m_layoutPending = false;   // hidden while its parts' layout changed: lays out when shown
 };
