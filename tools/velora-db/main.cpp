@@ -35,7 +35,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextDocument>
 #include <QTextStream>
 
 namespace {
@@ -157,16 +156,6 @@ int update(const QStringList& args)
     return 0;
 }
 
-// A description's plain text: the RTF read as the description editor reads it.
-QString plainDescription(const QString& stored)
-{
-    if (!Rtf::looksLikeRtf(stored))
-        return stored;
-    QTextDocument document;
-    Rtf::read(stored, &document, QFont());
-    return document.toPlainText().trimmed();
-}
-
 // export DATA OUT [--table il|ilce|ilce_bucak]
 int exportTables(const QStringList& args)
 {
@@ -186,7 +175,7 @@ int exportTables(const QStringList& args)
     const QString suffix = QFileInfo(rest[1]).suffix().toLower();
     if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("ods") && suffix != QLatin1String("csv"))
         return usage();
-    const QVector<ExportSheet> sheets = DataFile::exportTables(rest[0], rest[1], table, plainDescription);
+    const QVector<ExportSheet> sheets = DataFile::exportTables(rest[0], rest[1], table, Rtf::plainText);
     out() << "exported " << PostgresEngine::withoutPassword(rest[0]) << " into " << rest[1] << "\n";
     for (const ExportSheet& sheet : sheets)
         if (suffix != QLatin1String("csv") || sheet.table == table)
