@@ -59,8 +59,9 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
     ChkYazdir->setChecked(true);
     QWidget::setTabOrder(BtnYazdir1, BtnYazdir2);
     QWidget::setTabOrder(BtnYazdir2, BtnYazdir3);
-    QWidget::setTabOrder(BtnYazdir3, BtnAktar);
-    QWidget::setTabOrder(BtnAktar, ChkYazdir);
+    QWidget::setTabOrder(BtnYazdir3, ChkYazdir);
+    // The export comes after the print buttons and the check box that belongs to them.
+    QWidget::setTabOrder(ChkYazdir, BtnAktar);
 
     connect(BtnYazdir1, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir1Click);
     connect(BtnYazdir2, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir2Click);

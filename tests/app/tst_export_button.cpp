@@ -90,7 +90,8 @@ void ExportButtonTest::buttonBesideThePrintButtons()
     QCOMPARE(v->BtnAktar->geometry(), QRect(219, 208, 225, 25));
     QCOMPARE(v->BtnAktar->size(), v->BtnYazdir3->size());
     QCOMPARE(v->BtnAktar->styleSheet(), v->BtnYazdir3->styleSheet());
-    QCOMPARE(v->BtnAktar->nextInFocusChain(), static_cast<QWidget*>(v->ChkYazdir));
+    QCOMPARE(v->BtnYazdir3->nextInFocusChain(), static_cast<QWidget*>(v->ChkYazdir));
+    QCOMPARE(v->ChkYazdir->nextInFocusChain(), static_cast<QWidget*>(v->BtnAktar));
     // Inside the view, clear of the others.
     QVERIFY(v->Panel_yazdir->rect().contains(v->BtnAktar->geometry()));
     QVERIFY(!v->BtnAktar->geometry().intersects(v->BtnYazdir3->geometry()));
