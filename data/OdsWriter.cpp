@@ -79,7 +79,8 @@ void writeCell(QXmlStreamWriter& x, const QVariant& cell)
     x.writeStartElement(kTable, QStringLiteral("table-cell"));
     if (!cell.isNull()) {
         const bool number = cell.typeId() == QMetaType::LongLong;
-        x.writeAttribute(kOffice, QStringLiteral("value-type"), number ? QStringLiteral("float") : QStringLiteral("string"));
+        x.writeAttribute(kOffice, QStringLiteral("value-type"),
+                         number ? QStringLiteral("float") : QStringLiteral("string"));
         if (number)
             x.writeAttribute(kOffice, QStringLiteral("value"), cell.toString());
         // A paragraph per line, as LibreOffice keeps line breaks inside a cell.
@@ -122,14 +123,13 @@ QByteArray content(const QVector<ExportSheet>& sheets)
 
 const char kMimeType[] = "application/vnd.oasis.opendocument.spreadsheet";
 
-const char kManifest[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-    "manifest:version=\"1.2\">\n"
-    " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
-    "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
-    " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
-    "</manifest:manifest>\n";
+const char kManifest[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+                         "manifest:version=\"1.2\">\n"
+                         " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+                         "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
+                         " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
+                         "</manifest:manifest>\n";
 
 }   // namespace
 

@@ -52,7 +52,7 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
     // A button of the same look as the print buttons, on the next row of their column; no
     // printer glyph, since it prints nothing.
     BtnAktar = printButton(panel, QStringLiteral("BtnAktar"), QStringLiteral("Tabloya Aktar…"), 208, nullptr);
-    // Made after the buttons: it comes last in the tab order.
+    // Made after the buttons: it comes after the print buttons in the tab order.
     ChkYazdir = new QCheckBox(QStringLiteral("Önizleme Penceresi Görünsün"), panel);
     ChkYazdir->setObjectName(QStringLiteral("ChkYazdir"));
     ChkYazdir->setGeometry(246, 80, 167, 19);

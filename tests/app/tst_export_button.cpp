@@ -105,16 +105,21 @@ void ExportButtonTest::exportsTheTables_data()
         QStringLiteral("Plaka|İl Adı|Tel. Kodu|Bulunduğu Bölge|Rakım|Merkez Nüfusu|Genel Nüfus|Toplam Nüfus|Açıklama"),
         QStringLiteral("1|Adana|322|Akdeniz|23||2237940||Çukurova, \"ova\""),
         QStringLiteral("6|Ankara|312|İç Anadolu|938||5747325||"), QStringLiteral("16|Bursa|224|Marmara|100||||")};
-    const QStringList rest{
-        QStringLiteral("# İlçeler"), QStringLiteral("Plaka|İl Adı|İlçe Adı|İle Uzaklığı|Merkez Nüfusu|Genel Nüfusu|Açıklama"),
-        QStringLiteral("1|Adana|Ceyhan|43|||"), QStringLiteral("1|Adana|Kozan|72|||"),
-        QStringLiteral("6|Ankara|Çankaya|0|||"), QStringLiteral("# Bucaklar"),
-        QStringLiteral("Plaka|İl Adı|İlçe Adı|Bucak Adı|İlçeye Uzaklığı|İle Uzaklığı"),
-        QStringLiteral("1|Adana|Ceyhan|Sarımazı|15|"), QStringLiteral("1|Adana|Ceyhan|Yumurtalık|20|"),
-        QStringLiteral("1|Adana|Kozan|Feke|30|")};
-    QTest::newRow("xlsx") << QStringLiteral("tablolar.xlsx") << (QStringList{QStringLiteral("# İller")} + provinces + rest);
+    const QStringList rest{QStringLiteral("# İlçeler"),
+                           QStringLiteral("Plaka|İl Adı|İlçe Adı|İle Uzaklığı|Merkez Nüfusu|Genel Nüfusu|Açıklama"),
+                           QStringLiteral("1|Adana|Ceyhan|43|||"),
+                           QStringLiteral("1|Adana|Kozan|72|||"),
+                           QStringLiteral("6|Ankara|Çankaya|0|||"),
+                           QStringLiteral("# Bucaklar"),
+                           QStringLiteral("Plaka|İl Adı|İlçe Adı|Bucak Adı|İlçeye Uzaklığı|İle Uzaklığı"),
+                           QStringLiteral("1|Adana|Ceyhan|Sarımazı|15|"),
+                           QStringLiteral("1|Adana|Ceyhan|Yumurtalık|20|"),
+                           QStringLiteral("1|Adana|Kozan|Feke|30|")};
+    QTest::newRow("xlsx") << QStringLiteral("tablolar.xlsx")
+                          << (QStringList{QStringLiteral("# İller")} + provinces + rest);
     QTest::newRow("ods") << QStringLiteral("tablolar.ods") << (QStringList{QStringLiteral("# İller")} + provinces + rest);
-    QTest::newRow("csv: the provinces") << QStringLiteral("iller.csv") << (QStringList{QStringLiteral("# csv")} + provinces);
+    QTest::newRow("csv: the provinces") << QStringLiteral("iller.csv")
+                                        << (QStringList{QStringLiteral("# csv")} + provinces);
 }
 
 void ExportButtonTest::exportsTheTables()
@@ -122,8 +127,9 @@ void ExportButtonTest::exportsTheTables()
     QFETCH(QString, name);
     QFETCH(QStringList, expected);
     Fixture f = smallFixture();
-    SqliteShell::run(f.path(), QStringLiteral("UPDATE il SET aciklama = '{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0 Arial;}}"
-                                              "\\f0 \\u199?ukurova, \\b \"ova\"\\b0\\par}' WHERE plaka = 1"));
+    SqliteShell::run(f.path(),
+                     QStringLiteral("UPDATE il SET aciklama = '{\\rtf1\\ansi\\ansicpg1254{\\fonttbl{\\f0 Arial;}}"
+                                    "\\f0 \\u199?ukurova, \\b \"ova\"\\b0\\par}' WHERE plaka = 1"));
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
