@@ -25,6 +25,7 @@
 #include "ReadOnlyNotice.h"
 #include "RecordActions.h"
 #include "RecordSet.h"
+#include "RtfCodec.h"
 #include "ServerWaitNotice.h"
 #include "Settings.h"
 #include "SkinManager.h"
@@ -393,11 +394,14 @@ void TForm1::buildMaintenanceView()
 void TForm1::buildPrintView()
 {
     // The selected province's report prints what the province view's boxes show.
-    m_printView = new PrintOptionsView(Panel_yazdir, m_data, ImageList1, [this] {
-        const ProvinceView* v = m_provinceView;
-        return QStringList{v->DBEdit1->text(), v->DBEdit3->text(), v->DBEdit10->text(), v->DBEdit4->text(),
-                           v->DBEdit5->text(), v->DBEdit6->text(), v->DBEdit7->text()};
-    });
+    m_printView = new PrintOptionsView(
+        Panel_yazdir, m_data, ImageList1,
+        [this] {
+            const ProvinceView* v = m_provinceView;
+            return QStringList{v->DBEdit1->text(), v->DBEdit3->text(), v->DBEdit10->text(), v->DBEdit4->text(),
+                               v->DBEdit5->text(), v->DBEdit6->text(), v->DBEdit7->text()};
+        },
+        Rtf::plainText);
     finishView(Panel_yazdir, {}, {});
 }
 

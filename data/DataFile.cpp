@@ -8,6 +8,7 @@
 #include "PasswordVerifier.h"
 #include "PostgresEngine.h"
 #include "Schema.h"
+#include "TableExport.h"
 #include "TableUpdate.h"
 #include "UpdateFile.h"
 
@@ -326,6 +327,15 @@ QStringList DataFile::update(const QString& path, const QString& fileName, const
         c.rollback();
         throw;
     }
+}
+
+QVector<ExportSheet> DataFile::exportTables(const QString& path, const QString& out, const QString& csvTable,
+                                            const TableExport::PlainText& plainText)
+{
+    ScratchConnection c(path, false);
+    const QVector<ExportSheet> sheets = TableExport::read(c.db(), plainText);
+    TableExport::save(out, sheets, csvTable);
+    return sheets;
 }
 
 void DataFile::grant(const QString& address, const QString& role, bool readOnly)

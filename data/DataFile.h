@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -46,5 +48,10 @@ CopyResult copy(const QString& from, const QString& to, const QString& password)
 // Gives the server role `role` the rights it needs to work on the tables at `address`, or with
 // `readOnly` to browse them only (see PostgresEngine::grant). A data file has no roles: refused.
 void grant(const QString& address, const QString& role, bool readOnly);
+
+// Writes the three tables at `path` to the spreadsheet `out` (.xlsx, .ods, or .csv of the table
+// `csvTable`), descriptions through `plainText`; see TableExport. Returns the sheets written.
+QVector<ExportSheet> exportTables(const QString& path, const QString& out, const QString& csvTable,
+                                  const TableExport::PlainText& plainText);
 
 }   // namespace DataFile

@@ -1,8 +1,12 @@
 #include "PrintOptionsView.h"
 
+#include "Connection.h"
+#include "DataModule.h"
+#include "Dialogs.h"
 #include "EffectLabel.h"
 #include "Guard.h"
 #include "ImageList.h"
+#include "TableExport.h"
 #include "WindowFont.h"
 
 #include <QCheckBox>
@@ -25,8 +29,10 @@ QPushButton* printButton(QFrame* panel, const QString& name, const QString& text
 }   // namespace
 
 PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* images,
-                                   std::function<QStringList()> provinceTexts)
-    : QObject(panel), Panel_yazdir(panel), m_reports(data), m_provinceTexts(std::move(provinceTexts))
+                                   std::function<QStringList()> provinceTexts,
+                                   std::function<QString(const QString&)> plainText)
+    : QObject(panel), Panel_yazdir(panel), m_reports(data), m_provinceTexts(std::move(provinceTexts)),
+      m_plainText(std::move(plainText)), m_data(data)
 {
     setObjectName(QStringLiteral("PrintOptionsView"));
 
@@ -43,7 +49,10 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
                              images);
     BtnYazdir3 = printButton(panel, QStringLiteral("BtnYazdir3"), QStringLiteral("Seçili İl - İlçe Detaylarını Yazdır"),
                              176, images);
-    // Made after the buttons: it comes last in the tab order.
+    // A button of the same look as the print buttons, on the next row of their column; no
+    // printer glyph, since it prints nothing.
+    BtnAktar = printButton(panel, QStringLiteral("BtnAktar"), QStringLiteral("Tabloya Aktar…"), 208, nullptr);
+    // Made after the buttons: it comes after the print buttons in the tab order.
     ChkYazdir = new QCheckBox(QStringLiteral("Önizleme Penceresi Görünsün"), panel);
     ChkYazdir->setObjectName(QStringLiteral("ChkYazdir"));
     ChkYazdir->setGeometry(246, 80, 167, 19);
@@ -51,10 +60,13 @@ PrintOptionsView::PrintOptionsView(QFrame* panel, DataModule* data, ImageList* i
     QWidget::setTabOrder(BtnYazdir1, BtnYazdir2);
     QWidget::setTabOrder(BtnYazdir2, BtnYazdir3);
     QWidget::setTabOrder(BtnYazdir3, ChkYazdir);
+    // The export comes after the print buttons and the check box that belongs to them.
+    QWidget::setTabOrder(ChkYazdir, BtnAktar);
 
     connect(BtnYazdir1, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir1Click);
     connect(BtnYazdir2, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir2Click);
     connect(BtnYazdir3, &QPushButton::clicked, this, &PrintOptionsView::BtnYazdir3Click);
+    connect(BtnAktar, &QPushButton::clicked, this, &PrintOptionsView::BtnAktarClick);
 }
 
 void PrintOptionsView::run(Report& report)
@@ -86,6 +98,21 @@ void PrintOptionsView::BtnYazdir3Click()
         [this] {
             m_reports.copyProvinceValues(m_provinceTexts ? m_provinceTexts() : QStringList());
             run(m_reports.Rp_ilce);
+        },
+        Panel_yazdir);
+}
+
+void PrintOptionsView::BtnAktarClick()
+{
+    guarded(
+        [this] {
+            const std::optional<QString> path = Dialogs::chooseSaveFile(
+                QStringLiteral("Tabloya Aktar"),
+                QStringLiteral("Excel (*.xlsx);;LibreOffice Calc (*.ods);;CSV, iller (*.csv)"), Panel_yazdir->window());
+            if (!path)
+                return;
+            const auto plain = m_plainText ? m_plainText : [](const QString& text) { return text; };
+            TableExport::save(*path, TableExport::read(m_data->ADOConnection1->database(), plain));
         },
         Panel_yazdir);
 }

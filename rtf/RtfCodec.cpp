@@ -50,3 +50,12 @@ QString write(const QTextDocument* document)
 }
 
 }   // namespace Rtf
+
+QString Rtf::plainText(const QString& stored)
+{
+    if (!looksLikeRtf(stored))
+        return stored;
+    QTextDocument document;
+    read(stored, &document, QFont());
+    return document.toPlainText().trimmed();
+}

@@ -18,6 +18,10 @@ bool looksLikeRtf(const QString& text);
 // bound on hostile input.
 bool read(const QString& text, QTextDocument* document, const QFont& defaultFont);
 
+// The text a reader sees of a stored description: RTF read as above, lines joined by '\n',
+// surrounding white space dropped; text that is not RTF comes back as it is.
+QString plainText(const QString& stored);
+
 // The whole document as RTF (ASCII only; non-ASCII as \'xx in the declared code page where
 // possible, else \uN?). Throws std::bad_alloc when memory runs out: no RTF at all, rather than
 // an empty one that would be stored in place of the description.

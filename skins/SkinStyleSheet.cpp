@@ -373,7 +373,7 @@ const QVector<SkinnedControl>& skinnedControls()
             "PANEL", ControlKind::Panel);
         add({"sToolBar2"}, "TOOLBAR", ControlKind::Panel);
         add({"sButton1", "sButton2", "sButton3", "sButton4", "BtnYazdir", "BtnHarita", "BtnYazdir1", "BtnYazdir2",
-             "BtnYazdir3"},
+             "BtnYazdir3", "BtnAktar"},
             "BUTTON", ControlKind::Button);
         add({"sSpeedButton1"}, "SPEEDBUTTON", ControlKind::SpeedButton);
         add({"cbSkinList"}, "COMBOBOX", ControlKind::ComboBox, true);

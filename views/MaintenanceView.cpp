@@ -3,6 +3,7 @@
 #include "DBNavigator.h"
 #include "DataModule.h"
 #include "GridStyle.h"
+#include "GridTitles.h"
 #include "TSrDBGrid.h"
 #include "WindowFont.h"
 
@@ -35,6 +36,15 @@ TSrDBGrid* editableGrid(QFrame* panel, const char* name, DataSource* source, con
     return grid;
 }
 
+// The grid's columns: the shared titles, each with its width here.
+QVector<TSrDBGrid::Column> titled(const QVector<GridTitle>& titles, const QVector<int>& widths)
+{
+    QVector<TSrDBGrid::Column> columns;
+    for (int i = 0; i < titles.size(); ++i)
+        columns.append({titles[i].fieldName, titles[i].title, widths.value(i)});
+    return columns;
+}
+
 QCheckBox* checkBox(QFrame* panel, const char* name, const QString& caption, int left, int width)
 {
     auto* box = new QCheckBox(caption, panel);
@@ -52,27 +62,15 @@ MaintenanceView::MaintenanceView(QFrame* panel, DataModule* data) : QObject(pane
     constexpr int automatic = TSrDBGrid::DefaultWidth;
     DBNavigator1 = navigator(panel, "DBNavigator1", data->DS_il, 8, 30);
     SrDBGrid3 = editableGrid(panel, "SrDBGrid3", data->DS_il, QRect(8, 56, 657, 297),
-                             {{QStringLiteral("plaka"), QStringLiteral("Plaka"), 32},
-                              {QStringLiteral("il_adi"), QStringLiteral("İl Adı"), 100},
-                              {QStringLiteral("tel_kod"), QStringLiteral("Tel. Kodu"), 50},
-                              {QStringLiteral("bolge"), QStringLiteral("Bulunduğu Bölge"), 152},
-                              {QStringLiteral("rakim"), QStringLiteral("Rakım"), automatic},
-                              {QStringLiteral("nufus_merkez"), QStringLiteral("Merkez Nüfusu"), automatic},
-                              {QStringLiteral("nufus_genel"), QStringLiteral("Genel Nüfus"), 76},
-                              {QStringLiteral("toplam_nufus"), QStringLiteral("Toplam Nüfus"), 76}});
+                             titled(GridTitles::provinces(), {32, 100, 50, 152, automatic, automatic, 76, 76}));
     SrDBGrid3->setAccessibleName(QStringLiteral("İller"));
     SrDBGrid4 = editableGrid(panel, "SrDBGrid4", data->DS_ilce, QRect(8, 224, 409, 129),
-                             {{QStringLiteral("ilce_adi"), QStringLiteral("İlçe Adı"), 172},
-                              {QStringLiteral("ile_uzaklik"), QStringLiteral("İle Uzaklığı"), automatic},
-                              {QStringLiteral("ilce_nufus_merkez"), QStringLiteral("Merkez Nüfusu"), automatic},
-                              {QStringLiteral("ilce_nufus_genel"), QStringLiteral("Genel Nüfusu"), automatic}});
+                             titled(GridTitles::districts(), {172, automatic, automatic, automatic}));
     SrDBGrid4->setAccessibleName(QStringLiteral("İlçeler"));
     DBNavigator2 = navigator(panel, "DBNavigator2", data->DS_ilce, 8, 198);
     DBNavigator4 = navigator(panel, "DBNavigator4", data->DS_bucak, 424, 198);
     SrDBGrid7 = editableGrid(panel, "SrDBGrid7", data->DS_bucak, QRect(424, 224, 241, 129),
-                             {{QStringLiteral("bucak_adi"), QStringLiteral(" Bucak Adı"), 90},
-                              {QStringLiteral("ilceye_uzaklik"), QStringLiteral("İlçeye Uzaklığı"), 74},
-                              {QStringLiteral("ile_uzaklik"), QStringLiteral("İle Uzaklığı"), 70}});
+                             titled(GridTitles::subDistricts(), {90, 74, 70}));
     SrDBGrid7->setAccessibleName(QStringLiteral("Bucaklar"));
     for (QWidget* hidden : std::initializer_list<QWidget*>{SrDBGrid4, DBNavigator2, DBNavigator4, SrDBGrid7})
         hidden->hide();

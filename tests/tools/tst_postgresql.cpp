@@ -54,6 +54,7 @@ private slots:
     void createCheckSeed();
     void copyBothWays();
     void copyRefusesRowsInTheTarget();
+    void exportFromAServerAsFromAFile();
     void restartWhileBrowsing();
     void restartWhileEditing();
     void changesAreAnnounced();
@@ -487,6 +488,40 @@ void PostgresqlTest::copyBothWays()
     QCOMPARE(d.Q_ilaciklama->value().toString(), QStringLiteral("{\\rtf1 Çukurova}"));
     QVERIFY(d.Q_ilnufus_genel->value().isNull());
     QCOMPARE(d.Q_bucakbucak_adi->displayText(), QStringLiteral("Yumurtalık"));
+}
+
+// A server's tables go out to the same spreadsheets as the file copied from it (what a
+// file's export holds is read back independently by export_readback).
+void PostgresqlTest::exportFromAServerAsFromAFile()
+{
+    QTemporaryDir dir;
+    const QString server = m_server->createDatabase();
+    QCOMPARE(velora_db({QStringLiteral("create"), server}).code, 0);
+    QCOMPARE(velora_db({QStringLiteral("seed"), server}).code, 0);
+    const QString name = server.section(QLatin1Char('/'), -1);
+    QVERIFY(m_server->exec(
+        name, QStringLiteral("UPDATE il SET aciklama = '{\\rtf1 \\b Çukurova\\b0, ova\\par}', nufus_genel = NULL "
+                             "WHERE plaka = 1")));
+    QVERIFY(m_server->exec(name, QStringLiteral("INSERT INTO ilce_bucak (bucak_adi, ilceye_uzaklik, sira) "
+                                                "SELECT 'Yumurtalık', 20, sira FROM ilce WHERE ilce_adi = 'Ceyhan'")));
+    const QString file = dir.filePath(QStringLiteral("kopya.dat"));
+    QCOMPARE(velora_db({QStringLiteral("copy"), server, file}).code, 0);
+
+    const auto exported = [&](const QString& data, const QString& out, const QStringList& more = {}) {
+        const Run r = velora_db(QStringList{QStringLiteral("export"), data, dir.filePath(out)} + more);
+        QFile f(dir.filePath(out));
+        return r.code == 0 && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("failed: ") + r.err.toUtf8();
+    };
+    for (const QString& table : {QStringLiteral("il"), QStringLiteral("ilce"), QStringLiteral("ilce_bucak")}) {
+        const QByteArray fromServer = exported(server, QStringLiteral("s.csv"), {QStringLiteral("--table"), table});
+        QCOMPARE(fromServer, exported(file, QStringLiteral("f.csv"), {QStringLiteral("--table"), table}));
+        if (table == QLatin1String("il"))
+            QVERIFY2(fromServer.contains("\r\n1,Adana,322,Akdeniz,,2270298,,2270298,\"Çukurova, ova\"\r\n"),
+                     fromServer.left(300).constData());
+        if (table == QLatin1String("ilce_bucak"))
+            QVERIFY2(fromServer.endsWith("\r\n1,Adana,Ceyhan,Yumurtalık,20,\r\n"), fromServer.constData());
+    }
+    QCOMPARE(exported(server, QStringLiteral("s.ods")), exported(file, QStringLiteral("f.ods")));
 }
 
 void PostgresqlTest::copyRefusesRowsInTheTarget()

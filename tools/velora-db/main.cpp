@@ -15,6 +15,8 @@
 //   velora-db update DATA TABLE.csv [--apply]
 //                           the figures of a CSV file compared with a table's rows; --apply
 //                           writes the differences
+//   velora-db export DATA OUT.xlsx|OUT.ods|OUT.csv [--table il|ilce|ilce_bucak]
+//                           the three tables as a workbook, or one table as a CSV file
 //
 // The password is VELORA_DB_PASSWORD, default "ok-tava"; it is never printed.
 
@@ -26,6 +28,7 @@
 #include "OrphanRows.h"
 #include "PostgresEngine.h"
 #include "RecordSet.h"
+#include "RtfCodec.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -59,7 +62,8 @@ QString resourceText(const QString& name)
 const char* const kUsage = "usage: velora-db create [DATA] | seed [DATA] | check [DATA] | copy FROM TO\n"
                            "       velora-db grant ADDRESS ROLE [--read-only]\n"
                            "       velora-db import SOURCE [TARGET] [--codepage N]\n"
-                           "       velora-db update DATA TABLE.csv [--apply]\n";
+                           "       velora-db update DATA TABLE.csv [--apply]\n"
+                           "       velora-db export DATA OUT.xlsx|OUT.ods|OUT.csv [--table il|ilce|ilce_bucak]\n";
 
 int usage()
 {
@@ -109,6 +113,12 @@ int help()
                  "                that does not fit its field, an unknown column or a key naming two\n"
                  "                rows refuses the whole file (its line and column are named). Rows are\n"
                  "                never added or removed.\n"
+                 "  export DATA OUT.xlsx|OUT.ods|OUT.csv [--table il|ilce|ilce_bucak]\n"
+                 "                writes the tables to a spreadsheet: a workbook (.xlsx, .ods) holds a\n"
+                 "                sheet per table (\"İller\", \"İlçeler\", \"Bucaklar\") under the grids'\n"
+                 "                column titles, numbers as numbers, descriptions as plain text, each\n"
+                 "                district with its province's plate and name; a .csv holds one table\n"
+                 "                (il unless --table names another), UTF-8 with a byte order mark.\n"
                  "\n"
                  "Settings (environment variables):\n"
                  "  VELORA_DATABASE      the data when DATA is omitted (default data.dat)\n"
@@ -143,6 +153,33 @@ int update(const QStringList& args)
     const QStringList report = DataFile::update(rest[0], rest[1], csv.readAll(), apply);
     out() << PostgresEngine::withoutPassword(rest[0]) << ", " << QFileInfo(rest[1]).fileName() << ":\n";
     printLines(report);
+    return 0;
+}
+
+// export DATA OUT [--table il|ilce|ilce_bucak]
+int exportTables(const QStringList& args)
+{
+    QStringList rest = args;
+    QString table = QStringLiteral("il");
+    const int at = rest.indexOf(QStringLiteral("--table"));
+    if (at >= 0) {
+        if (at + 1 >= rest.size())
+            return usage();
+        table = rest[at + 1];
+        rest.remove(at, 2);
+        if (table != QLatin1String("il") && table != QLatin1String("ilce") && table != QLatin1String("ilce_bucak"))
+            return usage();
+    }
+    if (rest.size() != 2 || rest[0].startsWith(QLatin1String("--")) || rest[1].startsWith(QLatin1String("--")))
+        return usage();
+    const QString suffix = QFileInfo(rest[1]).suffix().toLower();
+    if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("ods") && suffix != QLatin1String("csv"))
+        return usage();
+    const QVector<ExportSheet> sheets = DataFile::exportTables(rest[0], rest[1], table, Rtf::plainText);
+    out() << "exported " << PostgresEngine::withoutPassword(rest[0]) << " into " << rest[1] << "\n";
+    for (const ExportSheet& sheet : sheets)
+        if (suffix != QLatin1String("csv") || sheet.table == table)
+            out() << "  " << sheet.name << ": " << sheet.rows.size() << " rows\n";
     return 0;
 }
 
@@ -190,9 +227,13 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")})
         return help();
-    if (!args.isEmpty() && (args[0] == QLatin1String("import") || args[0] == QLatin1String("update"))) {
+    if (!args.isEmpty()
+        && (args[0] == QLatin1String("import") || args[0] == QLatin1String("update")
+            || args[0] == QLatin1String("export"))) {
         try {
-            const int code = args[0] == QLatin1String("import") ? import(args.mid(1)) : update(args.mid(1));
+            const int code = args[0] == QLatin1String("import")   ? import(args.mid(1))
+                             : args[0] == QLatin1String("update") ? update(args.mid(1))
+                                                                  : exportTables(args.mid(1));
             out().flush();
             return code;
         } catch (const AppError& e) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -59,6 +60,36 @@ std::optional<QColor> Dialogs::chooseColour(const QColor& initial, QWidget* pare
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedColor();
+}
+
+static Dialogs::SaveFileResponder& saveFileResponder()
+{
+    static Dialogs::SaveFileResponder r;
+    return r;
+}
+
+void Dialogs::setSaveFileResponder(SaveFileResponder r)
+{
+    saveFileResponder() = std::move(r);
+}
+
+std::optional<QString> Dialogs::chooseSaveFile(const QString& caption, const QString& filters, QWidget* parent)
+{
+    if (saveFileResponder())
+        return saveFileResponder()(caption, filters);
+    QFileDialog dialog(parent, caption);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters.split(QStringLiteral(";;")));
+    dress(&dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    QString path = dialog.selectedFiles().constFirst();
+    // "Calc (*.ods)" gives "ods": the suffix of the chosen kind when the name has none.
+    const QString filter = dialog.selectedNameFilter();
+    const int star = filter.indexOf(QStringLiteral("*."));
+    if (QFileInfo(path).suffix().isEmpty() && star >= 0)
+        path += filter.mid(star + 1, filter.indexOf(QLatin1Char(')'), star) - star - 1);
+    return path;
 }
 
 void Dialogs::setResponder(Responder r)

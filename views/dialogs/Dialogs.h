@@ -47,6 +47,13 @@ std::optional<QColor> chooseColour(const QColor& initial, QWidget* parent = null
 using ColourResponder = std::function<std::optional<QColor>(const QColor& initial)>;
 void setColourResponder(ColourResponder responder);
 
+// The save dialog for a file of one of `filters` (Qt's "Name (*.ext);;..." form): the chosen
+// path, with the chosen filter's suffix when the user typed none; nothing when cancelled.
+// Tests answer it with setSaveFileResponder.
+std::optional<QString> chooseSaveFile(const QString& caption, const QString& filters, QWidget* parent = nullptr);
+using SaveFileResponder = std::function<std::optional<QString>(const QString& caption, const QString& filters)>;
+void setSaveFileResponder(SaveFileResponder responder);
+
 // "Delete record?" (caption "Confirm", question icon, OK and Cancel): true on OK.
 // `alsoDeleted`, when given, says under the question what goes with the record.
 bool confirmDelete(QWidget* parent = nullptr, const QString& alsoDeleted = QString());
