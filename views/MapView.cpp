@@ -11,7 +11,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QComboBox>
 #include <QLocale>
 #include <QFile>
 #include <QHelpEvent>
@@ -188,6 +187,8 @@ QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
     return {metrics.horizontalAdvance(text) + 2, metrics.height()};
 }
 
+// Relative luminance and contrast as the accessibility guidelines measure them (the skins keep
+// the same measure, out of the views' reach).
 double luminance(const QColor& c)
 {
     const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
