@@ -337,6 +337,7 @@ void TForm1::buildMap()
     m_mapView->setGeometry(Panel_harita->contentsRect());
     m_mapView->setColourSource(SrDBGrid2);
     setTabOrder(BtnHarita, m_mapView);   // the map takes the focus after the view buttons
+    setTabOrder(m_mapView, m_mapView->colouringChooser());
     connect(m_mapView, &MapView::detailsRequested, this, [this] { guarded([this] { sButton1Click(); }, this); });
     finishView(Panel_harita, {}, {});
 }

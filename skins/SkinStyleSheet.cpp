@@ -376,7 +376,7 @@ const QVector<SkinnedControl>& skinnedControls()
              "BtnYazdir3", "BtnAktar"},
             "BUTTON", ControlKind::Button);
         add({"sSpeedButton1"}, "SPEEDBUTTON", ControlKind::SpeedButton);
-        add({"cbSkinList"}, "COMBOBOX", ControlKind::ComboBox, true);
+        add({"cbSkinList", "MapColouring"}, "COMBOBOX", ControlKind::ComboBox, true);
         add({"CB1", "CB2", "CB3", "ChkYazdir"}, "CHECKBOX", ControlKind::CheckBox);
         return list;
     }();

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLocale>
 #include <QFile>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -186,10 +187,30 @@ QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
     return {metrics.horizontalAdvance(text) + 2, metrics.height()};
 }
 
+// Relative luminance and contrast as the accessibility guidelines measure them (the skins keep
+// the same measure, out of the views' reach).
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 // Dark or light text, whichever reads better on the fill.
 QColor textOn(const QColor& fill)
 {
-    return qGray(fill.rgb()) > 140 ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white);
+    const QColor dark(0x1A, 0x1A, 0x1A), light(Qt::white);
+    return contrast(dark, fill) >= contrast(light, fill) ? dark : light;
+}
+
+QString turkishNumber(qint64 n)
+{
+    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(n);
 }
 
 }   // namespace
@@ -236,6 +257,17 @@ MapView::MapView(QWidget* parent, DataModule* data) : QWidget(parent), m_data(da
         update();
     });
     connect(m_data->DS_il, &DataSource::currentMoved, this, &MapView::followCurrent);
+    if (parent) {
+        m_chooser = new QComboBox(parent);
+        m_chooser->setObjectName(QStringLiteral("MapColouring"));
+        m_chooser->setAccessibleName(QStringLiteral("Harita renkleri"));
+        m_chooser->addItems({QStringLiteral("Bölge"), QStringLiteral("Nüfus")});
+        m_chooser->setFocusPolicy(Qt::StrongFocus);
+        connect(m_chooser, &QComboBox::currentIndexChanged, this, [this](int index) {
+            m_colouring = index == 1 ? Colouring::ByPopulation : Colouring::ByRegion;
+            update();
+        });
+    }
     connect(m_data->DS_ilce, &DataSource::rowsReplaced, this, [this] { m_countsStale = true; });
     readProvinces();
     followCurrent();
@@ -288,6 +320,12 @@ void MapView::readProvinces()
                 continue;   // a new row not yet given its plate
             Province p{row, q->valueAt(row, m_data->Q_ilil_adi).toString().trimmed(),
                        q->valueAt(row, m_data->Q_ilbolge).toString().trimmed()};
+            // The province's own figure, else the total the data keeps beside it.
+            for (const Field* f : {m_data->Q_ilnufus_genel, m_data->Q_iltoplam_nufus}) {
+                const QVariant v = q->valueAt(row, f);
+                if (!v.isNull() && p.population < 0)
+                    p.population = v.toLongLong();
+            }
             if (!p.region.isEmpty() && !seen.contains(p.region))
                 seen.append(p.region);
             m_provinces.insert(plate.toInt(), p);
@@ -441,6 +479,54 @@ QColor MapView::regionColour(const QString& region) const
     return QColor(QColor::fromHsv((base + hueOffset(region)) % 360, saturation, std::min(value, 255)).rgb());
 }
 
+// Rounded steps that grow about twofold, as the figures do from Bayburt's to İstanbul's:
+// a changed figure moves only its own province to another class.
+QVector<qint64> MapView::populationBreaks()
+{
+    return {0, 250000, 500000, 1000000, 2000000, 5000000};
+}
+
+// One hue (away from the water's blue), light to dark, each step plainly apart from the next.
+QVector<QColor> MapView::populationColours()
+{
+    return {QColor(0xFE, 0xEB, 0xD6), QColor(0xFD, 0xCB, 0x97), QColor(0xFD, 0xA6, 0x5E),
+            QColor(0xF2, 0x7B, 0x2C), QColor(0xA5, 0x3C, 0x08), QColor(0x6E, 0x25, 0x03)};
+}
+
+QStringList MapView::populationClassNames()
+{
+    const QVector<qint64> b = populationBreaks();
+    QStringList names{QStringLiteral("%1 altı").arg(turkishNumber(b[1]))};
+    for (qsizetype i = 1; i + 1 < b.size(); ++i)
+        names.append(QStringLiteral("%1 – %2").arg(turkishNumber(b[i]), turkishNumber(b[i + 1])));
+    names.append(QStringLiteral("%1 ve üzeri").arg(turkishNumber(b.last())));
+    return names;
+}
+
+int MapView::populationClass(qint64 population)
+{
+    const QVector<qint64> b = populationBreaks();
+    int c = 0;
+    while (c + 1 < b.size() && population >= b[c + 1])
+        ++c;
+    return c;
+}
+
+QColor MapView::classFill(const Province& p) const
+{
+    if (m_colouring == Colouring::ByRegion)
+        return regionColour(p.region);
+    return p.population < 0 ? missingColour() : populationColours().at(populationClass(p.population));
+}
+
+QString MapView::populationTextOf(int plate) const
+{
+    const auto it = m_provinces.constFind(plate);
+    if (it == m_provinces.constEnd() || it->population < 0)
+        return {};
+    return QStringLiteral("Nüfus: %1").arg(turkishNumber(it->population));
+}
+
 QColor MapView::fillOf(int plate) const
 {
     const auto it = m_provinces.constFind(plate);
@@ -448,7 +534,7 @@ QColor MapView::fillOf(int plate) const
         return missingColour();
     if (plate == m_current && m_selection)
         return m_selection->colorSelect();
-    return regionColour(it->region);
+    return classFill(*it);
 }
 
 QString MapView::accessibleNameOf(int plate) const
@@ -475,10 +561,12 @@ QString MapView::toolTipFor(int plate)
         m_districtCounts = districtCountsByPlate(*m_data->ADOConnection1);
         m_countsStale = false;
     }
+    const QString population = populationTextOf(plate);
     return QStringLiteral("%1 %2\nBölge: %3\nİlçe sayısı: %4")
-        .arg(plate)
-        .arg(it->name, it->region.isEmpty() ? QStringLiteral("–") : it->region)
-        .arg(m_districtCounts.value(plate));
+               .arg(plate)
+               .arg(it->name, it->region.isEmpty() ? QStringLiteral("–") : it->region)
+               .arg(m_districtCounts.value(plate))
+           + (population.isEmpty() ? QString() : QStringLiteral("\n") + population);
 }
 
 bool MapView::choose(int plate)
@@ -672,7 +760,26 @@ void MapView::focusOutEvent(QFocusEvent* event)
 void MapView::resizeEvent(QResizeEvent* event)
 {
     keepMapInView();
+    placeChooser();
     QWidget::resizeEvent(event);
+}
+
+void MapView::moveEvent(QMoveEvent* event)
+{
+    placeChooser();
+    QWidget::moveEvent(event);
+}
+
+// At the legend strip's right end, over the map.
+void MapView::placeChooser()
+{
+    if (!m_chooser)
+        return;
+    const QSize size = m_chooser->sizeHint();
+    const int strip = legendHeight() - 4;
+    const QPoint at(width() - 12 - size.width(), height() - 6 - strip + (strip - size.height()) / 2);
+    m_chooser->setGeometry(QRect(geometry().topLeft() + at, size));
+    m_chooser->raise();
 }
 
 void MapView::showEvent(QShowEvent* event)
@@ -703,7 +810,7 @@ void MapView::paintEvent(QPaintEvent*)
         if (isCurrent)
             current = &s;
         // The current province's selection colour stays within its border.
-        const QColor fill = isCurrent ? regionColour(m_provinces.value(s.plate).region) : fillOf(s.plate);
+        const QColor fill = isCurrent ? classFill(m_provinces.value(s.plate)) : fillOf(s.plate);
         painter.setPen(QPen(fill, 1.5));
         painter.setBrush(fill);
         painter.drawPath(s.outline);
@@ -762,25 +869,34 @@ void MapView::paintFocus(QPainter& painter, const QPainterPath& outline) const
 
 void MapView::paintLegend(QPainter& painter) const
 {
-    if (m_regions.isEmpty())
-        return;
+    QStringList names;
+    QVector<QColor> colours;
+    if (m_colouring == Colouring::ByPopulation) {
+        names = populationClassNames() << QStringLiteral("Veri yok");
+        colours = populationColours() << missingColour();
+    } else {
+        names = m_regions;
+        for (const QString& r : m_regions)
+            colours.append(regionColour(r));
+    }
     const QFontMetrics metrics = fontMetrics();
     const int line = metrics.height() + 4;
     const int swatch = metrics.height() - 2;
-    const int perRow = (int(m_regions.size()) + 1) / 2;
+    const int perRow = std::max(1, (int(names.size()) + 1) / 2);
     const QRect box(6, height() - 6 - legendHeight() + 4, width() - 12, legendHeight() - 4);
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.setBrush(QColor(255, 255, 255, 215));
     painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    const int column = (box.width() - 8) / perRow;
-    for (int i = 0; i < m_regions.size(); ++i) {
+    const int chooser = m_chooser ? m_chooser->sizeHint().width() + 6 : 0;
+    const int column = (box.width() - 8 - chooser) / perRow;
+    for (int i = 0; i < names.size(); ++i) {
         const int x = box.left() + 6 + (i % perRow) * column;
         const int y = box.top() + 4 + (i / perRow) * line;
         painter.setPen(QColor(0x50, 0x50, 0x50));
-        painter.setBrush(regionColour(m_regions[i]));
+        painter.setBrush(colours[i]);
         painter.drawRect(x, y + (line - swatch) / 2 - 1, swatch, swatch);
         painter.setPen(Qt::black);
         painter.drawText(QRect(x + swatch + 4, y, column - swatch - 6, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(m_regions[i], Qt::ElideRight, column - swatch - 6));
+                         metrics.elidedText(names[i], Qt::ElideRight, column - swatch - 6));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QHash>
 #include <QPainterPath>
 #include <QPointer>
@@ -29,7 +30,8 @@ QVector<ProvinceShape> readProvinceShapes(const QString& fileName, QRectF* viewB
 // it current, a double click or Enter asks for its details (detailsRequested). The arrow keys
 // step through the provinces in the list's order, Home and End go to the first and the last;
 // the wheel and +/- zoom, a drag or Ctrl with the arrows pans. Provinces the data lacks are
-// grey and cannot be chosen.
+// grey and cannot be chosen. A chooser beside the legend colours the provinces by their
+// population instead, in classes of a light-to-dark scale that the legend lists.
 class MapView : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,12 @@ public:
     // The grid whose selection colours mark the current province; the region colours are
     // drawn from its fixed colour, which each skin gives its own.
     void setColourSource(TSrDBGrid* grid);
+
+    enum class Colouring { ByRegion, ByPopulation };
+    Colouring colouring() const { return m_colouring; }
+    // "Bölge" / "Nüfus": placed on the legend strip, a sibling of the map so that the map's
+    // accessible children stay its provinces.
+    QComboBox* colouringChooser() const { return m_chooser; }
 
     // The outlines, read from the resource when first needed: the map is seldom the first view.
     const QVector<ProvinceShape>& shapes() const;
@@ -49,6 +57,13 @@ public:
     QColor fillOf(int plate) const;   // the colour the province is filled with now
     QColor regionColour(const QString& region) const;
     QStringList regions() const;   // in the legend's order
+    // The population classes, lightest first: each class holds the figures from its lower
+    // bound up to the next class's.
+    static QVector<qint64> populationBreaks();
+    static QVector<QColor> populationColours();
+    static QStringList populationClassNames();   // "1.000.000 – 2.000.000", as the legend lists them
+    static int populationClass(qint64 population);
+    QString populationTextOf(int plate) const;   // "Nüfus: 5.803.482", empty without a figure
     QString toolTipFor(int plate);
     QString accessibleNameOf(int plate) const;   // "PLATE NAME"
     QString labelOf(int plate) const;            // the name or plate drawn on it now, empty where none fits
@@ -76,13 +91,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct Province {
         int row = -1;   // in Q_il
         QString name;
         QString region;
+        qint64 population = -1;   // none given
     };
+    void placeChooser();
+    QColor classFill(const Province& p) const;
     void readProvinces();
     void followCurrent();
     void stepTo(int row);
@@ -100,6 +119,8 @@ private:
     QColor tint() const;
 
     QPointer<TSrDBGrid> m_selection;
+    QPointer<QComboBox> m_chooser;
+    Colouring m_colouring = Colouring::ByRegion;
     mutable QVector<ProvinceShape> m_shapes;
     mutable QRectF m_viewBox;
     mutable bool m_shapesRead = false;

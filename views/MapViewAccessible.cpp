@@ -28,9 +28,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (!m_map || t != QAccessible::Name)
+        if (!m_map)
             return {};
-        return m_map->accessibleNameOf(m_plate);
+        if (t == QAccessible::Description)
+            return m_map->populationTextOf(m_plate);
+        return t == QAccessible::Name ? m_map->accessibleNameOf(m_plate) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
 

@@ -3,12 +3,15 @@
 #include "DataModule.h"
 #include "Field.h"
 #include "Fixture.h"
+#include "IdlePass.h"
 #include "MapView.h"
 #include "RecordSet.h"
+#include "SkinColour.h"
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -38,6 +41,24 @@ Fixture regionsFixture()
                                   "5,25,Oltu\n"
                                   "6,25,Pasinler\n"
                                   "7,35,Bornova\n"));
+}
+
+// Test figures, one province or more in each population class; İzmir has none, İstanbul
+// (34) is missing from the data.
+Fixture populationFixture()
+{
+    return Fixture(QStringLiteral("plaka,il_adi,bolge,nufus_genel\n"
+                                  "1,Adana,Akdeniz,2270298\n"
+                                  "6,Ankara,İç Anadolu,5803482\n"
+                                  "16,Bursa,Marmara,3214571\n"
+                                  "25,Erzurum,Doğu Anadolu,749754\n"
+                                  "27,Gaziantep,Güneydoğu Anadolu,2164134\n"
+                                  "35,İzmir,Ege,\n"
+                                  "36,Kars,Doğu Anadolu,274829\n"
+                                  "42,Konya,İç Anadolu,2320241\n"
+                                  "55,Samsun,Karadeniz,1371274\n"
+                                  "58,Sivas,İç Anadolu,634924\n"
+                                  "69,Bayburt,Karadeniz,85264\n"));
 }
 
 int currentPlate(TForm1& form)
@@ -135,6 +156,12 @@ private slots:
     void namesWhereTheyFit();
     void zoomAndPan();
     void theProvincesAreAccessibleChildren();
+    void populationColours_data();
+    void populationColours();
+    void populationToolTips_data();
+    void populationToolTips();
+    void aChangedFigureRecolours_data();
+    void aChangedFigureRecolours();
 };
 
 void MapTest::buttonAfterYazdir()
@@ -629,6 +656,202 @@ void MapTest::theProvincesAreAccessibleChildren()
     QAccessibleInterface* bursa = byName.value(QStringLiteral("16 Bursa"));
     QCOMPARE(iface->focusChild(), bursa);
     QVERIFY(bursa->state().focused && bursa->state().selected);
+}
+
+// The map's chooser set to "Nüfus" as the user does it: by mouse on its list, or by Tab from
+// the map and an arrow key.
+void chooseByPopulation(TForm1& form, MapView* map, bool byKeyboard)
+{
+    QComboBox* chooser = map->colouringChooser();
+    QVERIFY(chooser && chooser->isVisible());
+    QCOMPARE(chooser->currentText(), QStringLiteral("Bölge"));
+    if (byKeyboard) {
+        tabIntoMap(form);
+        QVERIFY(map->hasFocus());
+        QTest::keyClick(map, Qt::Key_Tab);
+        QVERIFY(chooser->hasFocus());
+        QTest::keyClick(chooser, Qt::Key_Down);
+    } else {
+        QTest::mouseClick(chooser, Qt::LeftButton);
+        QAbstractItemView* list = chooser->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);   // the popup lets the opening click's release go
+        const QRect item = list->visualRect(list->model()->index(1, 0)) & list->viewport()->rect();
+        // As the pointer moving onto the item and clicking it: the list's window gets them.
+        QWidget* viewport = list->viewport();
+        const QPointF at = item.center();
+        const QPointF global = viewport->mapToGlobal(at);
+        QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!list->isVisible());
+    }
+    QCOMPARE(chooser->currentText(), QStringLiteral("Nüfus"));
+    QCOMPARE(map->colouring(), MapView::Colouring::ByPopulation);
+}
+
+// The strongest contrast against `fill` of any pixel in `box` that is not the fill itself.
+double strongestAgainst(const QImage& image, const QRect& box, const QColor& fill)
+{
+    double best = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (image.valid(x, y) && image.pixel(x, y) != fill.rgb())
+                best = std::max(best, contrastRatio(QColor(image.pixel(x, y)), fill));
+    return best;
+}
+
+void MapTest::populationColours_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<int>("skin");
+    for (int skin : {0, 1, 2}) {
+        QTest::addRow("mouse, skin %d", skin) << false << skin;
+        QTest::addRow("keyboard, skin %d", skin) << true << skin;
+    }
+}
+
+// Each province in its class's colour from the legend, İzmir (no figure) and İstanbul (not in
+// the data) as without data; the names readable on every class, and the legend in Turkish
+// figures.
+void MapTest::populationColours()
+{
+    QFETCH(bool, byKeyboard);
+    QFETCH(int, skin);
+    Fixture fixture = populationFixture();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    chooseSkin(form, skin);
+    showMap(form);
+    MapView* map = form.mapView();
+    QVERIFY(map && map->isVisible());
+    // Gaziantep current, so the others show their own colours.
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->centreOf(27).toPoint());
+    QCOMPARE(pixelAt(map, 6), map->regionColour(QStringLiteral("İç Anadolu")));
+    chooseByPopulation(form, map, byKeyboard);
+
+    const QStringList classes = MapView::populationClassNames();
+    QCOMPARE(classes.size(), MapView::populationColours().size());
+    QVERIFY(classes.contains(QStringLiteral("1.000.000 – 2.000.000")));
+    QCOMPARE(classes.first(), QStringLiteral("250.000 altı"));
+    QCOMPARE(classes.last(), QStringLiteral("5.000.000 ve üzeri"));
+    const QVector<QColor> colours = MapView::populationColours();
+    const QList<QPair<int, int>> classOf{{69, 0}, {36, 1}, {25, 2}, {58, 2}, {55, 3},
+                                         {1, 4},  {16, 4}, {42, 4}, {6, 5}};
+    const QImage image = map->grab().toImage();
+    QSet<int> readChecked;
+    for (const auto& [plate, cls] : classOf) {
+        QCOMPARE(pixelAt(map, plate), colours[cls]);
+        if (!map->labelOf(plate).isEmpty()) {
+            // The name just above or below the inner point, in a colour that reads on the class.
+            const QPoint c = map->centreOf(plate).toPoint();
+            const int w = QFontMetrics(map->font()).horizontalAdvance(map->labelOf(plate)) / 2;
+            const int h = QFontMetrics(map->font()).height();
+            const QRect around(c.x() - w + 1, c.y() - h, 2 * w - 2, 2 * h);
+            const double read = strongestAgainst(image, around & map->outlineOf(plate).boundingRect().toRect(), colours[cls]);
+            QVERIFY2(read >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(map->labelOf(plate)).arg(read)));
+            readChecked.insert(cls);
+        }
+    }
+    QVERIFY(readChecked.size() >= 4);
+    QCOMPARE(pixelAt(map, 35), MapView::missingColour());
+    QCOMPARE(pixelAt(map, 34), MapView::missingColour());
+    QCOMPARE(pixelAt(map, 27), form.SrDBGrid2->colorSelect());
+    // The focus outline's dark band or its light dashes stand out on every class.
+    for (const QColor& c : colours)
+        QVERIFY(std::max(contrastRatio(QColor(0x10, 0x10, 0x10), c), contrastRatio(Qt::white, c)) >= 3);
+    for (qsizetype i = 1; i < colours.size(); ++i)
+        QVERIFY(luminance(colours[i]) < luminance(colours[i - 1]));   // light to dark
+
+    // Back to the regions.
+    QComboBox* chooser = map->colouringChooser();
+    chooser->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chooser, Qt::Key_Up);
+    QCOMPARE(pixelAt(map, 6), map->regionColour(QStringLiteral("İç Anadolu")));
+}
+
+void MapTest::populationToolTips_data()
+{
+    QTest::addColumn<bool>("byPopulation");
+    QTest::addColumn<int>("plate");
+    QTest::addColumn<QString>("text");
+    for (bool byPopulation : {false, true}) {
+        const char* mode = byPopulation ? "Nüfus" : "Bölge";
+        QTest::addRow("%s, Ankara", mode) << byPopulation << 6
+                                          << "6 Ankara\nBölge: İç Anadolu\nİlçe sayısı: 0\nNüfus: 5.803.482";
+        QTest::addRow("%s, Bayburt", mode) << byPopulation << 69
+                                           << "69 Bayburt\nBölge: Karadeniz\nİlçe sayısı: 0\nNüfus: 85.264";
+        QTest::addRow("%s, İzmir without a figure", mode) << byPopulation << 35
+                                                          << "35 İzmir\nBölge: Ege\nİlçe sayısı: 0";
+    }
+}
+
+void MapTest::populationToolTips()
+{
+    QFETCH(bool, byPopulation);
+    QFETCH(int, plate);
+    QFETCH(QString, text);
+    Fixture fixture = populationFixture();
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    showMap(form);
+    MapView* map = form.mapView();
+    if (byPopulation)
+        chooseByPopulation(form, map, true);
+    pointAt(map, map->centreOf(plate).toPoint());
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), text);
+    // A screen reader hears the figure as the province's description; its name stays.
+    QAccessibleInterface* mapInterface = QAccessible::queryAccessibleInterface(map);
+    for (int i = 0; i < mapInterface->childCount(); ++i) {
+        QAccessibleInterface* province = mapInterface->child(i);
+        if (province->text(QAccessible::Name) == map->accessibleNameOf(plate))
+            QCOMPARE(province->text(QAccessible::Description), text.section(QLatin1Char('\n'), 3));
+    }
+}
+
+void MapTest::aChangedFigureRecolours_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("typed into the current row") << false;
+    QTest::newRow("by another program") << true;
+}
+
+// Bayburt grows past 2.000.000, İzmir gets a figure: both take their new class at once or at
+// the next catch-up.
+void MapTest::aChangedFigureRecolours()
+{
+    QFETCH(bool, elsewhere);
+    Fixture fixture = populationFixture();
+    TForm1 form;
+    form.show();
+    form.activateWindow();   // the window catches up with other programs while it is active
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    showMap(form);
+    MapView* map = form.mapView();
+    chooseByPopulation(form, map, false);
+    const QVector<QColor> colours = MapView::populationColours();
+    QCOMPARE(pixelAt(map, 69), colours[0]);
+    QCOMPARE(pixelAt(map, 35), MapView::missingColour());
+    if (elsewhere) {
+        fixture.changeElsewhere(QStringLiteral("UPDATE il SET nufus_genel = 2500000 WHERE plaka = 69; "
+                                               "UPDATE il SET nufus_genel = 4479525 WHERE plaka = 35"));
+    } else {
+        RecordSet* q = form.data()->Q_il;
+        for (const auto& [plate, figure] : {std::pair{69, 2500000}, std::pair{35, 4479525}}) {
+            QVERIFY(map->choose(plate));
+            q->edit();
+            form.data()->Q_ilnufus_genel->setValue(figure);
+            q->post();
+        }
+    }
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->centreOf(6).toPoint());
+    // The window's idle pass, as it runs when the user pauses, takes in the other program's change.
+    QTRY_VERIFY_WITH_TIMEOUT((form.idlePass()->run(), form.data()->Q_il->isActive() && pixelAt(map, 69) == colours[4]),
+                             10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pixelAt(map, 35), colours[4], 10000);
 }
 
 QTEST_MAIN(MapTest)
