@@ -11,9 +11,9 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QLocale>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>

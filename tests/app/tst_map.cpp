@@ -10,8 +10,8 @@
 #include "TForm1.h"
 #include "TSrDBGrid.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -737,8 +737,7 @@ void MapTest::populationColours()
     QCOMPARE(classes.first(), QStringLiteral("250.000 altı"));
     QCOMPARE(classes.last(), QStringLiteral("5.000.000 ve üzeri"));
     const QVector<QColor> colours = MapView::populationColours();
-    const QList<QPair<int, int>> classOf{{69, 0}, {36, 1}, {25, 2}, {58, 2}, {55, 3},
-                                         {1, 4},  {16, 4}, {42, 4}, {6, 5}};
+    const QList<QPair<int, int>> classOf{{69, 0}, {36, 1}, {25, 2}, {58, 2}, {55, 3}, {1, 4}, {16, 4}, {42, 4}, {6, 5}};
     const QImage image = map->grab().toImage();
     QSet<int> readChecked;
     for (const auto& [plate, cls] : classOf) {
@@ -749,7 +748,8 @@ void MapTest::populationColours()
             const int w = QFontMetrics(map->font()).horizontalAdvance(map->labelOf(plate)) / 2;
             const int h = QFontMetrics(map->font()).height();
             const QRect around(c.x() - w + 1, c.y() - h, 2 * w - 2, 2 * h);
-            const double read = strongestAgainst(image, around & map->outlineOf(plate).boundingRect().toRect(), colours[cls]);
+            const double read = strongestAgainst(image, around & map->outlineOf(plate).boundingRect().toRect(),
+                                                 colours[cls]);
             QVERIFY2(read >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(map->labelOf(plate)).arg(read)));
             readChecked.insert(cls);
         }
@@ -778,12 +778,11 @@ void MapTest::populationToolTips_data()
     QTest::addColumn<QString>("text");
     for (bool byPopulation : {false, true}) {
         const char* mode = byPopulation ? "Nüfus" : "Bölge";
-        QTest::addRow("%s, Ankara", mode) << byPopulation << 6
-                                          << "6 Ankara\nBölge: İç Anadolu\nİlçe sayısı: 0\nNüfus: 5.803.482";
-        QTest::addRow("%s, Bayburt", mode) << byPopulation << 69
-                                           << "69 Bayburt\nBölge: Karadeniz\nİlçe sayısı: 0\nNüfus: 85.264";
-        QTest::addRow("%s, İzmir without a figure", mode) << byPopulation << 35
-                                                          << "35 İzmir\nBölge: Ege\nİlçe sayısı: 0";
+        QTest::addRow("%s, Ankara", mode)
+            << byPopulation << 6 << "6 Ankara\nBölge: İç Anadolu\nİlçe sayısı: 0\nNüfus: 5.803.482";
+        QTest::addRow("%s, Bayburt", mode)
+            << byPopulation << 69 << "69 Bayburt\nBölge: Karadeniz\nİlçe sayısı: 0\nNüfus: 85.264";
+        QTest::addRow("%s, İzmir without a figure", mode) << byPopulation << 35 << "35 İzmir\nBölge: Ege\nİlçe sayısı: 0";
     }
 }
 
