@@ -1,5 +1,6 @@
 #include "MapView.h"
 
+#include "ColourContrast.h"
 #include "DataModule.h"
 #include "DataSource.h"
 #include "DistrictCounts.h"
@@ -187,25 +188,11 @@ QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
     return {metrics.horizontalAdvance(text) + 2, metrics.height()};
 }
 
-// Relative luminance and contrast as the accessibility guidelines measure them (the skins keep
-// the same measure, out of the views' reach).
-double luminance(const QColor& c)
-{
-    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Dark or light text, whichever reads better on the fill.
 QColor textOn(const QColor& fill)
 {
     const QColor dark(0x1A, 0x1A, 0x1A), light(Qt::white);
-    return contrast(dark, fill) >= contrast(light, fill) ? dark : light;
+    return contrastRatio(dark, fill) >= contrastRatio(light, fill) ? dark : light;
 }
 
 QString turkishNumber(qint64 n)

@@ -1,5 +1,7 @@
 #include "EffectLabel.h"
 
+#include "ColourContrast.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -47,11 +49,9 @@ QRectF SoftShadow::boundingRectFor(const QRectF& rect) const
 
 QColor SoftShadow::haloColourFor(const QColor& text)
 {
-    // The text's relative luminance (sRGB): at about 0.18 black and white stand out from it
-    // alike, and then black, the shadow's own, is taken.
-    const auto linear = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    const qreal y = 0.2126 * linear(text.redF()) + 0.7152 * linear(text.greenF()) + 0.0722 * linear(text.blueF());
-    return y >= 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    // At a relative luminance of about 0.18 black and white stand out from the text alike, and
+    // then black, the shadow's own, is taken.
+    return luminance(text) >= 0.18 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 bool SoftShadow::Look::operator==(const Look& o) const
