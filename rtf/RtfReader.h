@@ -161,7 +161,7 @@ private:
     std::vector<Group> m_stack;
     int m_overflowDepth = 0;
     std::vector<SavedState> m_saved;
-    Group m_scratch;   // takes the changes of groups past both limits, which are not kept
+    Group m_scratch;       // takes the changes of groups past both limits, which are not kept
     int m_skipChars = 0;   // fallback characters after \u still to skip
     int m_leadByte = -1;   // the first byte of a double-byte character, waiting for its second
     int m_leadCodePage = 0;

@@ -672,17 +672,18 @@ void TestRtf::keepsEveryVisibleCharacter_data()
     QTest::newRow("Unicode with double-byte fallbacks")
         << QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\uc2 \\u27979\\'b2\\'e2\\u35797\\'ca\\'d4 x}")
         << QStringLiteral("测试 x") << QStringList{} << QStringList{"\\u27979?\\u-29739? x"};
-    QTest::newRow("lone lead bytes")
-        << QStringLiteral("{\\rtf1\\ansi\\ansicpg936 a\\'b2\\par b\\'b2 c\\'b2}") << QStringLiteral("a\uFFFD\nb\uFFFD c\uFFFD")
-        << QStringList{} << QStringList{"a\\u-3?\\par"};
+    QTest::newRow("lone lead bytes") << QStringLiteral("{\\rtf1\\ansi\\ansicpg936 a\\'b2\\par b\\'b2 c\\'b2}")
+                                     << QStringLiteral("a\uFFFD\nb\uFFFD c\uFFFD") << QStringList{}
+                                     << QStringList{"a\\u-3?\\par"};
     // Mac Roman, by the document and by a font's charset.
-    QTest::newRow("Mac Roman")
-        << QStringLiteral("{\\rtf1\\mac\\ansicpg10000{\\fonttbl{\\f0 Geneva;}{\\f1\\fcharset0 Arial;}}\\f0 \\'80 \\'81 "
-                          "\\'82 \\'a5\\f1  \\'80}")
-        << QStringLiteral("Ä Å Ç • €") << QStringList{} << QStringList{"\\'c4 \\'c5 \\'c7 \\'95\\f2  \\'80"};
-    QTest::newRow("Mac Roman font")
-        << QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Geneva;}}\\f0 \\'80\\'81\\'82}")
-        << QStringLiteral("ÄÅÇ") << QStringList{} << QStringList{};
+    QTest::newRow("Mac Roman") << QStringLiteral(
+        "{\\rtf1\\mac\\ansicpg10000{\\fonttbl{\\f0 Geneva;}{\\f1\\fcharset0 Arial;}}\\f0 \\'80 \\'81 "
+        "\\'82 \\'a5\\f1  \\'80}")
+                               << QStringLiteral("Ä Å Ç • €") << QStringList{}
+                               << QStringList{"\\'c4 \\'c5 \\'c7 \\'95\\f2  \\'80"};
+    QTest::newRow("Mac Roman font") << QStringLiteral(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Geneva;}}\\f0 \\'80\\'81\\'82}")
+                                    << QStringLiteral("ÄÅÇ") << QStringList{} << QStringList{};
 
     // Footnotes follow the text, each in paragraphs of its own, numbered where the file numbers
     // them (\\chftn).
@@ -691,20 +692,22 @@ void TestRtf::keepsEveryVisibleCharacter_data()
                           "Second{\\super\\chftn}{\\*\\footnote{\\super\\chftn} Two a\\par\\qc Two b\\par} end\\par}")
         << QStringLiteral("Text1 more.\nSecond2 end\n1 Note one.\n2 Two a\nTwo b")
         << QStringList{"Text=plain", " more.=plain", "Note one.=plain", "Two b=plain"}
-        << QStringList{"Text\\super 1\\nosupersub  more.\\par", "\\pard\\super 2\\nosupersub  Two a\\par\r\n\\pard\\qc Two b\\par"};
+        << QStringList{"Text\\super 1\\nosupersub  more.\\par",
+                       "\\pard\\super 2\\nosupersub  Two a\\par\r\n\\pard\\qc Two b\\par"};
     QTest::newRow("footnote with its own mark, text without a last mark")
         << QStringLiteral("{\\rtf1 a*{\\footnote * {\\b b}} c{\\footnote}d}") << QStringLiteral("a* cd\n* b")
         << QStringList{"b=bold", "cd=plain"} << QStringList{"a* cd\\par\r\n\\pard * \\b b\\par"};
 
     // A nested table's cells are read as the outer table's: a tab after each cell, a row per
     // paragraph; the text for readers without nested tables is left out.
-    QTest::newRow("nested table")
-        << QStringLiteral("{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl A1\\cell\\pard\\intbl\\itap2 N1\\nestcell "
-                          "N2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}N3\\nestcell N4\\nestcell"
-                          "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables N1 N2\\par N3 N4\\par}"
-                          "\\pard\\intbl\\itap1 after\\cell\\row}")
-        << QStringLiteral("A1\tN1\tN2\t\nN3\tN4\t\nafter\t") << QStringList{}
-        << QStringList{"A1\\tab N1\\tab N2\\tab\\par", "N3\\tab N4\\tab\\par", "after\\tab\\par"};
+    QTest::newRow("nested table") << QStringLiteral(
+        "{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl A1\\cell\\pard\\intbl\\itap2 N1\\nestcell "
+        "N2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}N3\\nestcell N4\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables N1 N2\\par N3 N4\\par}"
+        "\\pard\\intbl\\itap1 after\\cell\\row}")
+                                  << QStringLiteral("A1\tN1\tN2\t\nN3\tN4\t\nafter\t") << QStringList{}
+                                  << QStringList{"A1\\tab N1\\tab N2\\tab\\par", "N3\\tab N4\\tab\\par",
+                                                 "after\\tab\\par"};
 }
 
 void TestRtf::keepsEveryVisibleCharacter()
@@ -996,8 +999,8 @@ void TestRtf::survivesHostileInput_data()
                + QString(100000, QLatin1Char('}')) + QStringLiteral("y}")
         << "xy" << 2;
     QTest::newRow("a footnote in every group, 100000 deep")
-        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\footnote a").repeated(100000) + QString(100000, QLatin1Char('}'))
-               + QStringLiteral("b}")
+        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\footnote a").repeated(100000)
+               + QString(100000, QLatin1Char('}')) + QStringLiteral("b}")
         << "b\na" << 100002;
 
     // Found by the fuzzer: text in a font named like the bullet font kept its Turkish letters
