@@ -701,10 +701,15 @@ void Reader::plainChar(char16_t ch)
     }
     // Characters of the input are bytes of the current code page; characters beyond a byte
     // (text that was never a file) stand for themselves.
-    if (ch <= 0xFF && (ch >= 0x80 || m_leadByte >= 0))
-        codePageByte((unsigned char)ch);
-    else
+    if (ch > 0xFF) {
+        if (m_leadByte >= 0)
+            dropLeadByte();
         character(ch);
+    } else if (ch >= 0x80 || m_leadByte >= 0) {
+        codePageByte((unsigned char)ch);
+    } else {
+        character(ch);
+    }
 }
 
 void Reader::byteChar(unsigned char byte)
