@@ -672,7 +672,8 @@ void TestRtf::keepsEveryVisibleCharacter_data()
     QTest::newRow("Unicode with double-byte fallbacks")
         << QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\uc2 \\u27979\\'b2\\'e2\\u35797\\'ca\\'d4 x}")
         << QStringLiteral("测试 x") << QStringList{} << QStringList{"\\u27979?\\u-29739? x"};
-    QTest::newRow("lone lead bytes") << QStringLiteral("{\\rtf1\\ansi\\ansicpg936 a\\'b2\\par b\\'b2 c\\'b2\u6D4B\\'b2}")
+    QTest::newRow("lone lead bytes") << QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg936 a\\'b2\\par b\\'b2 c\\'b2\u6D4B\\'b2}")
                                      << QStringLiteral("a\uFFFD\nb\uFFFD c\uFFFD\u6D4B\uFFFD") << QStringList{}
                                      << QStringList{"a\\u-3?\\par"};
     // Mac Roman, by the document and by a font's charset.
