@@ -65,8 +65,46 @@ bool isOtherSingleByte(int codePage)
     case 1256:
     case 1257:
     case 1258: return true;
+    // DOS, as \pc, \pca and \cpg name them
+    case 437:
+    case 850:
+    case 852:
+    case 855:
+    case 857:
+    case 860:
+    case 861:
+    case 862:
+    case 863:
+    case 864:
+    case 865:
+    case 866:
+    case 869:
+    // Mac: Roman, Greek, Cyrillic, Central European, Turkish
+    case 10000:
+    case 10006:
+    case 10007:
+    case 10029:
+    case 10081: return true;
     default: return false;
     }
+}
+
+// Shift-JIS, GBK, Korean (Unified Hangul) and Big5, as Windows has them.
+bool isDoubleByte(int codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
+QStringDecoder decoderOf(int codePage)
+{
+    const QByteArray name = QByteArray("windows-") + QByteArray::number(codePage);
+    return QStringDecoder(name.constData());
+}
+
+// A converter's substitutes for bytes it cannot map.
+bool isSubstitute(QChar c)
+{
+    return c == QChar(0x1A) || c == QChar::ReplacementCharacter;
 }
 
 }   // namespace
@@ -76,7 +114,11 @@ int CodePage::fromCharset(int charset)
     switch (charset) {
     case 0: return 1252;     // ANSI
     case 2: return 1252;     // Symbol: its bytes are read as Western
-    case 77: return 1252;    // Mac Roman, not supported: read as Western
+    case 77: return 10000;   // Mac Roman
+    case 128: return 932;    // Japanese (Shift-JIS)
+    case 129: return 949;    // Korean
+    case 134: return 936;    // Simplified Chinese (GBK)
+    case 136: return 950;    // Traditional Chinese (Big5)
     case 161: return 1253;   // Greek
     case 162: return 1254;   // Turkish
     case 163: return 1258;   // Vietnamese
@@ -97,19 +139,22 @@ const CodePage::Table& CodePage::table(int codePage)
     const Table* t = nullptr;
     if (codePage == Turkish) {
         t = &builtInTurkish();
-    } else if (!isOtherSingleByte(codePage)) {
+    } else if (!isOtherSingleByte(codePage) && !isDoubleByte(codePage)) {
         t = &builtInWestern();
     } else {
         auto it = m_tables.find(codePage);
         if (it == m_tables.end()) {
             Table built = builtInWestern();
-            const QByteArray name = QByteArray("windows-") + QByteArray::number(codePage);
-            QStringDecoder decoder(name.constData());
+            QStringDecoder decoder = decoderOf(codePage);
             if (decoder.isValid()) {
+                const bool doubleByte = isDoubleByte(codePage);
                 for (int b = 0x80; b < 256; ++b) {
                     const char byte = char(b);
                     const QString s = decoder.decode(QByteArrayView(&byte, 1));
-                    built[b] = s.size() == 1 ? s.at(0).unicode() : Undefined;
+                    if (s.isEmpty() && doubleByte)
+                        built[b] = LeadByte;   // the converter waits for the second byte
+                    else
+                        built[b] = s.size() == 1 && !isSubstitute(s.at(0)) ? s.at(0).unicode() : Undefined;
                     decoder.resetState();
                 }
             }
@@ -125,6 +170,22 @@ const CodePage::Table& CodePage::table(int codePage)
 char16_t CodePage::decode(int codePage, unsigned char byte)
 {
     return table(codePage)[byte];
+}
+
+char16_t CodePage::decode(int codePage, unsigned char lead, unsigned char trail)
+{
+    auto it = m_doubleBytes.find(codePage);
+    if (it == m_doubleBytes.end())
+        it = m_doubleBytes.emplace(codePage, DoubleByte{decoderOf(codePage), std::vector<char16_t>(65536, 0)}).first;
+    DoubleByte& d = it->second;
+    char16_t& known = d.characters[size_t(lead) * 256 + trail];
+    if (known == 0) {
+        const char bytes[2] = {char(lead), char(trail)};
+        d.decoder.resetState();
+        const QString s = d.decoder.isValid() ? d.decoder.decode(QByteArrayView(bytes, 2)) : QString();
+        known = s.size() == 1 && !isSubstitute(s.at(0)) && !s.at(0).isSurrogate() ? s.at(0).unicode() : LeadByte;
+    }
+    return known == LeadByte ? 0 : known;
 }
 
 int CodePage::encodeTurkish(char16_t ch)

@@ -42,6 +42,9 @@ public:
     // character format of the paragraph mark, kept for an empty paragraph.
     void endParagraph(const QTextBlockFormat& format, const ListItem& item, const QTextCharFormat& markFormat);
 
+    // True when the current paragraph has content and no mark yet.
+    bool hasOpenParagraph() const { return !m_blockPending && m_blockHasContent; }
+
     // Ends the input: a last paragraph without a mark keeps its text.
     void finish(const QTextBlockFormat& format, const ListItem& item, const QTextCharFormat& markFormat);
 

@@ -24,6 +24,8 @@ enum Keyword {
     // destinations
     FontTbl, ColorTbl, Pict, PnText, ListTextDest, Pn, FldInst, FldRslt, ObjectDest, Result,
     ShpPict, NonShpPict, SkippedDestination,
+    // footnotes and nested tables
+    Footnote, Chftn, NestTableProps, NestRow,
     // font and colour tables
     F, FCharset, Cpg, Red, Green, Blue,
     // characters
@@ -52,11 +54,15 @@ int keyword(std::string_view word)
         {"fonttbl", FontTbl}, {"colortbl", ColorTbl}, {"pict", Pict}, {"pntext", PnText},
         {"listtext", ListTextDest}, {"pn", Pn}, {"fldinst", FldInst}, {"fldrslt", FldRslt},
         {"object", ObjectDest}, {"result", Result}, {"shppict", ShpPict}, {"nonshppict", NonShpPict},
+        // footnotes (kept after the text) and nested tables (their cells' text is read, so the
+        // text meant for readers without them is not)
+        {"footnote", Footnote}, {"chftn", Chftn}, {"nesttableprops", NestTableProps}, {"nestrow", NestRow},
+        {"nonesttables", SkippedDestination},
         // destinations whose content is not part of the visible text
         {"info", SkippedDestination}, {"stylesheet", SkippedDestination},
         {"header", SkippedDestination}, {"headerl", SkippedDestination}, {"headerr", SkippedDestination},
         {"headerf", SkippedDestination}, {"footer", SkippedDestination}, {"footerl", SkippedDestination},
-        {"footerr", SkippedDestination}, {"footerf", SkippedDestination}, {"footnote", SkippedDestination},
+        {"footerr", SkippedDestination}, {"footerf", SkippedDestination},
         {"annotation", SkippedDestination}, {"xmlnsstbl", SkippedDestination},
         {"generator", SkippedDestination}, {"rsidtbl", SkippedDestination},
         {"themedata", SkippedDestination}, {"colorschememapping", SkippedDestination},
@@ -178,6 +184,8 @@ void Reader::parse(QStringView input)
     Lexer lexer(withoutLeadingSpace(input));
     m_stack.clear();
     m_stack.push_back(Group());
+    m_overflowDepth = 0;
+    m_saved.clear();
 
     for (;;) {
         const Token token = lexer.next();
@@ -196,6 +204,9 @@ void Reader::parse(QStringView input)
             m_skipChars = 0;
         }
 
+        if (m_leadByte >= 0 && token.kind != Token::Byte && token.kind != Token::Char
+            && token.kind != Token::ControlSymbol)
+            dropLeadByte();
         const bool starred = m_starred;
         m_starred = false;
         switch (token.kind) {
@@ -222,34 +233,103 @@ void Reader::parse(QStringView input)
 
 void Reader::finish()
 {
+    if (m_leadByte >= 0)
+        dropLeadByte();
     m_picture = Picture();
     flushRun();
+    if (top().note)
+        endNoteParagraph(top().para);   // the input ended inside a footnote
     const ListItem item = listItemOfParagraph();
+    if (!m_notes.empty()) {
+        if (m_builder.hasOpenParagraph())
+            m_builder.endParagraph(blockFormat(top().para, item.style), item, charFormat(top().chars));
+        addNotes();
+    }
     m_builder.finish(blockFormat(top().para, item.style), item, charFormat(top().chars));
+}
+
+// Ends a footnote's paragraph, unless nothing of the footnote has come since the last one.
+void Reader::endNoteParagraph(const ParaState& para)
+{
+    if (m_notes.empty() || m_notes.back().paragraphEnd)
+        return;
+    NotePiece end;
+    end.paragraphEnd = true;
+    end.block = blockFormat(para, 0);
+    end.format = m_notes.back().format;
+    m_notes.push_back(std::move(end));
+}
+
+// The footnotes, each in paragraphs of its own after the text: they start with their number
+// as the file gives it (\chftn, commonly superscript), which is also where the text refers
+// to them.
+void Reader::addNotes()
+{
+    for (const NotePiece& piece : m_notes) {
+        if (piece.paragraphEnd)
+            m_builder.endParagraph(piece.block, ListItem(), piece.format);
+        else if (piece.format.isImageFormat())
+            m_builder.addImage(piece.format.toImageFormat());
+        else
+            m_builder.addText(piece.text, piece.format);
+    }
+    m_notes.clear();
 }
 
 void Reader::openGroup()
 {
     if (int(m_stack.size()) > MaxDepth) {
-        // Deeper groups are flattened into the deepest one kept.
+        // Deeper groups are counted, and share the deepest kept group's state until they
+        // change it (writableTop).
         ++m_overflowDepth;
         return;
     }
     m_stack.push_back(m_stack.back());
 }
 
+// The current group's state, about to change. A group past MaxDepth saves the state it found
+// first, once; past MaxSavedStates as well, its changes go nowhere and its text takes the
+// state around it.
+Reader::Group& Reader::writableTop()
+{
+    if (m_overflowDepth == 0 || (!m_saved.empty() && m_saved.back().depth == m_overflowDepth))
+        return m_stack.back();
+    if (m_saved.size() < size_t(MaxSavedStates)) {
+        m_saved.push_back(SavedState{m_overflowDepth, m_stack.back()});
+        return m_stack.back();
+    }
+    m_scratch = m_stack.back();
+    return m_scratch;
+}
+
 void Reader::closeGroup()
 {
     if (m_overflowDepth > 0) {
-        --m_overflowDepth;
+        if (!m_saved.empty() && m_saved.back().depth == m_overflowDepth) {
+            const Group closed = std::move(m_stack.back());
+            m_stack.back() = std::move(m_saved.back().group);
+            m_saved.pop_back();
+            --m_overflowDepth;
+            endGroup(closed);
+        } else {
+            // A group that changed nothing: its parent's state is its own.
+            --m_overflowDepth;
+            const Group closed = m_stack.back();
+            endGroup(closed);
+        }
         return;
     }
     if (m_stack.size() <= 1)
         return;   // a stray brace before any group
     const Group closed = m_stack.back();
     m_stack.pop_back();
-    Group& parent = m_stack.back();
+    endGroup(closed);
+}
 
+// What the end of a group's destination completes, in the group around it (now the top).
+void Reader::endGroup(const Group& closed)
+{
+    const Group& parent = top();
     switch (closed.destination) {
     case Destination::FontTable:
         m_fonts.commitEntry();
@@ -271,8 +351,9 @@ void Reader::closeGroup()
                 style = QTextListFormat::ListDisc;
             else if (d.numbered)
                 style = d.numberStyle ? d.numberStyle : int(QTextListFormat::ListDecimal);
-            parent.para.listStyle = style;
-            parent.para.listStart = d.start;
+            ParaState& para = writableTop().para;
+            para.listStyle = style;
+            para.listStart = d.start;
         }
         break;
     case Destination::ListTable:
@@ -280,6 +361,11 @@ void Reader::closeGroup()
             m_lists.commit();
         break;
     default: break;
+    }
+    if (closed.note && !parent.note) {
+        // The footnote ends its paragraph, so that each one stands apart.
+        flushRun();
+        endNoteParagraph(closed.para);
     }
 }
 
@@ -308,20 +394,27 @@ bool Reader::destinationWord(int kw, Group& group)
     case FldRslt:
     case ShpPict: return true;   // their content is ordinary text
     case ObjectDest: group.destination = Destination::Object; return true;
+    case Footnote:
+        if (!group.note) {
+            group.note = true;
+            ++m_noteCount;
+        }
+        return true;
+    case NestTableProps: group.destination = Destination::NestedTableRow; return true;
     default: return false;
     }
 }
 
 void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
 {
-    Group& g = top();
     const int kw = keyword(t.word);
 
-    if (g.destination == Destination::Skip) {
+    if (top().destination == Destination::Skip) {
         if (kw == Bin)
             lexer.takeBinary(param(t, 0));
         return;
     }
+    Group& g = writableTop();
     if (g.destination == Destination::Object) {
         // Of an embedded object only its last rendering, \result, is visible.
         if (kw == Result)
@@ -371,6 +464,10 @@ void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
     case Destination::Picture: pictureWord(kw, t); return;
     case Destination::ListDefinition: listDefinitionWord(kw, t); return;
     case Destination::ListTable: listTableWord(kw, t); return;
+    case Destination::NestedTableRow:
+        if (kw == NestRow)
+            endParagraph();
+        return;
     case Destination::Normal: documentWord(kw, t); return;
     default: return;
     }
@@ -451,14 +548,14 @@ void Reader::listTableWord(int kw, const Token& t)
 
 void Reader::documentWord(int kw, const Token& t)
 {
-    Group& g = top();
+    Group& g = writableTop();
     CharState& c = g.chars;
     ParaState& p = g.para;
     switch (kw) {
-    case Ansi:
-    case Mac:
-    case Pc:
-    case Pca: m_documentCodePage = CodePage::Western; break;
+    case Ansi: m_documentCodePage = CodePage::Western; break;
+    case Mac: m_documentCodePage = CodePage::MacRoman; break;
+    case Pc: m_documentCodePage = 437; break;
+    case Pca: m_documentCodePage = 850; break;
     case AnsiCpg:
         if (t.hasParam && t.param > 0)
             m_documentCodePage = t.param;
@@ -523,6 +620,11 @@ void Reader::documentWord(int kw, const Token& t)
     case Line: text(QChar::LineSeparator); break;
     case Tab:
     case Cell: text('\t'); break;
+    case Chftn:
+        // A footnote's number: in the text, of the footnote that follows; in one, its own.
+        for (const QChar digit : QString::number(g.note ? m_noteCount : m_noteCount + 1))
+            text(digit.unicode());
+        break;
 
     case Emdash: text(0x2014); break;
     case Endash: text(0x2013); break;
@@ -540,6 +642,15 @@ void Reader::documentWord(int kw, const Token& t)
 
 void Reader::controlSymbol(char16_t symbol)
 {
+    const bool escapedByte = symbol == '\\' || symbol == '{' || symbol == '}';
+    if (m_leadByte >= 0) {
+        // An escaped brace or backslash can be the second byte of a double-byte character.
+        if (escapedByte) {
+            codePageByte((unsigned char)symbol);
+            return;
+        }
+        dropLeadByte();
+    }
     switch (symbol) {
     case '*': m_starred = true; break;
     case '\\':
@@ -590,16 +701,52 @@ void Reader::plainChar(char16_t ch)
     }
     // Characters of the input are bytes of the current code page; characters beyond a byte
     // (text that was never a file) stand for themselves.
-    if (ch >= 0x80 && ch <= 0xFF)
-        ch = m_codePages.decode(currentCodePage(), (unsigned char)ch);
-    character(ch);
+    if (ch > 0xFF) {
+        if (m_leadByte >= 0)
+            dropLeadByte();
+        character(ch);
+    } else if (ch >= 0x80 || m_leadByte >= 0) {
+        codePageByte((unsigned char)ch);
+    } else {
+        character(ch);
+    }
 }
 
 void Reader::byteChar(unsigned char byte)
 {
     if (top().destination == Destination::Picture)
         return;
-    character(m_codePages.decode(currentCodePage(), byte));
+    codePageByte(byte);
+}
+
+// A byte of text in the current code page; in a double-byte one, a lead byte waits for the
+// byte after it.
+void Reader::codePageByte(unsigned char byte)
+{
+    if (m_leadByte >= 0) {
+        const char16_t pair = m_codePages.decode(m_leadCodePage, (unsigned char)m_leadByte, byte);
+        m_leadByte = -1;
+        if (pair) {
+            character(pair);
+            return;
+        }
+        character(QChar::ReplacementCharacter);   // the lead byte alone; its follower stands alone
+    }
+    const int codePage = currentCodePage();
+    const char16_t ch = m_codePages.decode(codePage, byte);
+    if (ch == CodePage::LeadByte) {
+        m_leadByte = byte;
+        m_leadCodePage = codePage;
+        return;
+    }
+    character(ch);
+}
+
+// A lead byte followed by no second one is no character: a mark shows where it was.
+void Reader::dropLeadByte()
+{
+    m_leadByte = -1;
+    character(QChar::ReplacementCharacter);
 }
 
 void Reader::character(char16_t ch)
@@ -623,9 +770,10 @@ void Reader::text(char16_t ch)
     ch = sanitize(ch);
     if (!ch)
         return;
-    if (!m_run.isEmpty() && !(m_runState == g.chars))
+    if (!m_run.isEmpty() && (!(m_runState == g.chars) || m_runInNote != g.note))
         flushRun();
     m_runState = g.chars;
+    m_runInNote = g.note;
     m_run.append(QChar(ch));
 }
 
@@ -634,7 +782,14 @@ void Reader::flushRun()
     if (m_run.isEmpty())
         return;
     replaceLoneSurrogates(m_run);
-    m_builder.addText(m_run, charFormat(m_runState));
+    if (m_runInNote) {
+        NotePiece piece;
+        piece.text = m_run;
+        piece.format = charFormat(m_runState);
+        m_notes.push_back(std::move(piece));
+    } else {
+        m_builder.addText(m_run, charFormat(m_runState));
+    }
     m_run.clear();
 }
 
@@ -684,6 +839,10 @@ int Reader::listStyleOfText(QStringView number) const
 void Reader::endParagraph()
 {
     flushRun();
+    if (top().note) {
+        endNoteParagraph(top().para);   // the paragraph around the footnote goes on
+        return;
+    }
     const ListItem item = listItemOfParagraph();
     m_builder.endParagraph(blockFormat(top().para, item.style), item, charFormat(top().chars));
     m_paragraphHasListText = false;
@@ -717,7 +876,13 @@ void Reader::finishPicture()
         format.setWidth(width);
     if (height > 0)
         format.setHeight(height);
-    m_builder.addImage(format);
+    if (g.note) {
+        NotePiece piece;
+        piece.format = format;
+        m_notes.push_back(std::move(piece));
+    } else {
+        m_builder.addImage(format);
+    }
 }
 
 QTextCharFormat Reader::charFormat(const CharState& s)

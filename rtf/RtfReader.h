@@ -29,6 +29,9 @@ struct Token;
 class Reader {
 public:
     static constexpr int MaxDepth = 200;
+    // Groups deeper than MaxDepth share the deepest group's state; one that changes it saves
+    // the state it found, up to this many at a time, so that its closing brace restores it.
+    static constexpr int MaxSavedStates = 8192;
     static constexpr int MaxTabs = 64;
 
     // `defaultFont` is the document's default font: text in its size is left at the default.
@@ -45,7 +48,8 @@ private:
         ListText,
         ListDefinition,
         ListTable,
-        Object
+        Object,
+        NestedTableRow   // a nested table's row properties: only the row's end counts
     };
 
     struct CharState {
@@ -80,6 +84,7 @@ private:
         ParaState para;
         Destination destination = Destination::Normal;
         int unicodeSkip = 1;   // \uc
+        bool note = false;     // in a footnote: its text goes to the end of the document
     };
 
     struct Picture {
@@ -100,10 +105,27 @@ private:
 
     static constexpr int MaxListText = 32;
 
+    // A piece of the footnotes, which follow the document's text: a run of text, a picture
+    // (an image format) or a paragraph's end.
+    struct NotePiece {
+        QString text;
+        QTextCharFormat format;
+        bool paragraphEnd = false;
+        QTextBlockFormat block;
+    };
+
+    // A group past MaxDepth, and the state to restore when it closes.
+    struct SavedState {
+        int depth;   // its depth past MaxDepth
+        Group group;
+    };
+
     Group& top() { return m_stack.back(); }
+    Group& writableTop();
 
     void openGroup();
     void closeGroup();
+    void endGroup(const Group& closed);
     void finish();
     void controlWord(const Token& token, bool starred, Lexer& lexer);
     bool destinationWord(int keyword, Group& group);
@@ -115,10 +137,14 @@ private:
     void controlSymbol(char16_t symbol);
     void plainChar(char16_t ch);
     void byteChar(unsigned char byte);
+    void codePageByte(unsigned char byte);
+    void dropLeadByte();
     void character(char16_t ch);   // a decoded character for the current destination
     void text(char16_t ch);
     void flushRun();
     void endParagraph();
+    void endNoteParagraph(const ParaState& para);
+    void addNotes();
     void finishPicture();
     int currentCodePage();
     ListItem listItemOfParagraph() const;
@@ -134,7 +160,11 @@ private:
     ListTable m_lists;
     std::vector<Group> m_stack;
     int m_overflowDepth = 0;
+    std::vector<SavedState> m_saved;
+    Group m_scratch;       // takes the changes of groups past both limits, which are not kept
     int m_skipChars = 0;   // fallback characters after \u still to skip
+    int m_leadByte = -1;   // the first byte of a double-byte character, waiting for its second
+    int m_leadCodePage = 0;
     bool m_starred = false;
     int m_documentCodePage = CodePage::Western;
     int m_defaultFont = 0;
@@ -142,6 +172,9 @@ private:
 
     QString m_run;
     CharState m_runState;
+    bool m_runInNote = false;
+    std::vector<NotePiece> m_notes;
+    int m_noteCount = 0;
     // The formats of the latest character states (text switches among a few, bold and plain
     // and back), made again only when the font or colour table changes.
     static constexpr std::size_t MaxCachedFormats = 16;

@@ -1,14 +1,15 @@
 #!/bin/sh
 # Builds the RTF codec with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # it for a number of seconds (default 120):  tests/fuzz/run_rtf_fuzz.sh [seconds] [jobs]
-# Build and corpus go to /tmp/velora-rtf-fuzz; crashes are written there as crash-*.
+# Build and corpus go to /tmp/velora-rtf-fuzz (or $RTF_FUZZ_WORK); crashes are written there
+# as crash-*.
 set -eu
 
 seconds=${1:-120}
 jobs=${2:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-work=/tmp/velora-rtf-fuzz
+work=${RTF_FUZZ_WORK:-/tmp/velora-rtf-fuzz}
 cxx=$(command -v clang++-14 || command -v clang++)
 
 mkdir -p "$work/corpus"
@@ -50,6 +51,24 @@ cat > "$work/corpus/wordlists" <<'RTF'
 {\rtf1{\*\listtable{\list\listtemplateid1{\listlevel\levelnfc4\levelstartat3{\leveltext\'02\'00.;}}{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}}\listid9}}
 {\*\listoverridetable{\listoverride\listid9\listoverridecount0\ls1}}
 {\listtext c.\tab}\pard\ls1\fi-360\li720 a\par\ilvl1 b\par{\pntext\f0 (ix)\tab}{\*\pn\pnlvlbody\pnstart9\pnlcrm{\pntxtb (}{\pntxta )}}c\par}
+RTF
+
+# Seeds for text that is easily lost: groups past the depth limit (with ignorable destinations
+# and formatting inside), double-byte and Mac code pages, footnotes, nested tables.
+deep=$(printf '{%.0s' $(seq 210))
+undeep=$(printf '}%.0s' $(seq 210))
+printf '{\\rtf1 A %sB {\\*\\htmltag x} C {\\b D{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}} {\\uc0\\u305 E}%s Z}' \
+    "$deep" "$undeep" > "$work/corpus/deep"
+cat > "$work/corpus/codepages" <<'RTF'
+{\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fcharset128 MS Mincho;}{\f2\fcharset129 Gulim;}{\f3\fcharset136 MingLiU;}{\f4\fcharset77 Geneva;}}
+\f0 \'b2\'e2\'ca\'d4 {\f1 \'83\'65\'83X\'83g \'83\\\'83\{ \'b1}{\f2 \'c7\'d1\'81\'41}{\f3 \'b4\'fa\'b8\'d5}{\f4 \'80\'81\'82}\uc2 \u27979\'b2\'e2 a\'b2\par\mac\ansicpg10000 \'80\'b2}
+RTF
+cat > "$work/corpus/footnotes" <<'RTF'
+{\rtf1 Text{\super\chftn}{\footnote\pard\plain{\super\chftn} Note {\b one}.{\pict\pngblip 89504e47}} more.\par
+Second{\super\chftn}{\*\footnote{\super\chftn} Two a\par\qc Two b\par} end{\footnote\ftnalt * c}
+RTF
+cat > "$work/corpus/nested" <<'RTF'
+{\rtf1\trowd\cellx4000\cellx8000\pard\intbl A1\cell\pard\intbl\itap2 N1\nestcell N2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow}{\nonesttables N1 N2\par}\pard\intbl\itap1 after\cell\row}
 RTF
 
 cd "$work"

@@ -176,6 +176,35 @@ QTextCursor blockCursor(QTextDocument& doc, int block)
     return QTextCursor(doc.findBlockByNumber(block));
 }
 
+// In the form of Outlook's HTML mail as RTF (\\fromhtml1): each HTML element a {\\*\\htmltag}
+// group and an RTF group opened after it that closes with the element, so that a long mail
+// nests thousands deep. `plain` gets the text a reader sees.
+QString nestedLikeOutlook(int depth, QString& plain)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\fromhtml1 \\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                                 "{\\*\\htmltag1 <html>}\\uc1\\pard\\plain\\f0 ");
+    for (int i = 0; i < depth; ++i) {
+        rtf += QStringLiteral("{\\*\\htmltag64 <div>}\\htmlrtf {\\htmlrtf0 ");
+        if (i % 500 == 0) {
+            rtf += QStringLiteral("L%1 {\\*\\htmltag84 &nbsp;}").arg(i);
+            plain += QStringLiteral("L%1 ").arg(i);
+        }
+    }
+    rtf += QStringLiteral("{\\*\\htmltag84 <b>}{\\b\\htmlrtf0 Chinese Patent Application No. 999999999999.9}"
+                          "{\\*\\htmltag92 </b>}");
+    plain += QStringLiteral("Chinese Patent Application No. 999999999999.9");
+    for (int i = depth - 1; i >= 0; --i) {
+        rtf += QStringLiteral("{\\*\\htmltag72 </div>}\\htmlrtf }\\htmlrtf0 ");
+        if (i % 500 == 0) {
+            rtf += QStringLiteral("E%1").arg(i);
+            plain += QStringLiteral("E%1").arg(i);
+        }
+    }
+    rtf += QStringLiteral("{\\*\\htmltag0 </html>} Z}");
+    plain += QStringLiteral(" Z");
+    return rtf;
+}
+
 QString pngHex(const QImage& image)
 {
     QByteArray bytes;
@@ -202,6 +231,8 @@ private slots:
     void writesNumbersInRichEditForm();
     void readsPictures();
     void notRtfIsPlainText();
+    void keepsEveryVisibleCharacter_data();
+    void keepsEveryVisibleCharacter();
     void writesAsciiInTurkishCodePage();
     void writesBulletsInRichEditForm();
     void roundTripsWhatTheEditorMakes();
@@ -587,6 +618,114 @@ void TestRtf::notRtfIsPlainText()
     QVERIFY(!Rtf::read(QStringLiteral("x"), nullptr, font));
 }
 
+// Text that readers often lose: in groups nested past the depth the reader keeps, in code
+// pages of other scripts, in footnotes and in nested tables. Each input is read as any other
+// (readsRealWorldInput: the text, the looks, the round trip), and its write holds the
+// control words given.
+void TestRtf::keepsEveryVisibleCharacter_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QStringList>("checks");    // as in readsRealWorldInput
+    QTest::addColumn<QStringList>("written");   // parts of the RTF that write() makes of it
+
+    const QString open199(199, QLatin1Char('{'));
+    const QString close199(199, QLatin1Char('}'));
+    QTest::newRow("ignorable destination past the depth limit")
+        << QStringLiteral("{\\rtf1 A ") + open199 + QStringLiteral("B {\\*\\htmltag x} C {\\b D} E") + close199
+               + QStringLiteral(" Z}")
+        << QStringLiteral("A B  C D E Z") << QStringList{"A B  C=plain", "D=bold", "E Z=plain"}
+        << QStringList{"A B  C \\b D\\b0  E Z\\par"};
+    QTest::newRow("formatting scopes past the depth limit")
+        << QStringLiteral("{\\rtf1 ") + QString(210, QLatin1Char('{')) + QStringLiteral("a{\\b b{\\i c}{\\uc0\\ul d}")
+               + QStringLiteral("\\u305?}e") + QString(210, QLatin1Char('}')) + QStringLiteral("f}")
+        << QStringLiteral("abcd\u0131ef")
+        << QStringList{"a=plain", "b=bold", "c=bold", "c=italic", "d=bold", "d=underline", "ı=bold", "ef=plain"}
+        << QStringList{"a\\b b\\i c\\i0\\ul d\\ulnone\\'fd\\b0 ef\\par"};
+    QString plain;
+    const QString outlook = nestedLikeOutlook(2700, plain);
+    QTest::newRow("Outlook's HTML mail, 2700 deep")
+        << outlook << plain
+        << QStringList{"L0 L500=plain", "Chinese Patent Application No. 999999999999.9=bold", "E0 Z=plain",
+                       "L2500=font=Arial"}
+        << QStringList{"L0 L500 L1000 L1500 L2000 L2500 \\b Chinese Patent Application No. 999999999999.9\\b0 "
+                       "E2500E2000E1500E1000E500E0 Z\\par"};
+
+    // Double-byte code pages: a character's two bytes, escaped or not, are one character.
+    QTest::newRow("Simplified Chinese document (GBK)")
+        << QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+                          "\\f0 \\'b2\\'e2\\'ca\\'d4 ")
+               + QChar(0xB2) + QChar(0xE2) + QChar(0xCA) + QChar(0xD4) + QStringLiteral("}")
+        << QStringLiteral("测试 测试") << QStringList{"测试=font=宋体"}
+        << QStringList{"\\u27979?\\u-29739? \\u27979?\\u-29739?", "\\u23435?\\u20307?;}"};
+    QTest::newRow("Japanese font in a Western document (Shift-JIS)")
+        << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 MS Mincho;}}"
+                          "\\f0 caf\\'e9 {\\f1 \\'83\\'65\\'83X\\'83g \\'83\\\\\\'83\\{ \\'b1} \\'e9}")
+        << QStringLiteral("café テスト ソボ ｱ é") << QStringList{"テスト=font=MS Mincho", "é=font=Arial"}
+        << QStringList{"\\u12486?\\u12473?\\u12488? \\u12477?\\u12508? \\u-143?"};
+    QTest::newRow("Korean (Unified Hangul)")
+        << QStringLiteral("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db \\'81\\'41}") << QStringLiteral("한글 갂")
+        << QStringList{} << QStringList{"\\u-10916?\\u-20992? \\u-21502?"};
+    QTest::newRow("Traditional Chinese font (Big5)")
+        << QStringLiteral("{\\rtf1{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'b4\\'fa\\'b8\\'d5}")
+        << QStringLiteral("測試") << QStringList{} << QStringList{"\\u28204?\\u-30106?"};
+    QTest::newRow("Unicode with double-byte fallbacks")
+        << QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\uc2 \\u27979\\'b2\\'e2\\u35797\\'ca\\'d4 x}")
+        << QStringLiteral("测试 x") << QStringList{} << QStringList{"\\u27979?\\u-29739? x"};
+    QTest::newRow("lone lead bytes") << QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg936 a\\'b2\\par b\\'b2 c\\'b2\u6D4B\\'b2}")
+                                     << QStringLiteral("a\uFFFD\nb\uFFFD c\uFFFD\u6D4B\uFFFD") << QStringList{}
+                                     << QStringList{"a\\u-3?\\par"};
+    // Mac Roman, by the document and by a font's charset.
+    QTest::newRow("Mac Roman") << QStringLiteral(
+        "{\\rtf1\\mac\\ansicpg10000{\\fonttbl{\\f0 Geneva;}{\\f1\\fcharset0 Arial;}}\\f0 \\'80 \\'81 "
+        "\\'82 \\'a5\\f1  \\'80}")
+                               << QStringLiteral("Ä Å Ç • €") << QStringList{}
+                               << QStringList{"\\'c4 \\'c5 \\'c7 \\'95\\f2  \\'80"};
+    QTest::newRow("Mac Roman font") << QStringLiteral(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Geneva;}}\\f0 \\'80\\'81\\'82}")
+                                    << QStringLiteral("ÄÅÇ") << QStringList{} << QStringList{};
+
+    // Footnotes follow the text, each in paragraphs of its own, numbered where the file numbers
+    // them (\\chftn).
+    QTest::newRow("footnotes as Word writes them")
+        << QStringLiteral("{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note one.} more.\\par "
+                          "Second{\\super\\chftn}{\\*\\footnote{\\super\\chftn} Two a\\par\\qc Two b\\par} end\\par}")
+        << QStringLiteral("Text1 more.\nSecond2 end\n1 Note one.\n2 Two a\nTwo b")
+        << QStringList{"Text=plain", " more.=plain", "Note one.=plain", "Two b=plain"}
+        << QStringList{"Text\\super 1\\nosupersub  more.\\par",
+                       "\\pard\\super 2\\nosupersub  Two a\\par\r\n\\pard\\qc Two b\\par"};
+    QTest::newRow("footnote with its own mark, text without a last mark")
+        << QStringLiteral("{\\rtf1 a*{\\footnote * {\\b b}} c{\\footnote}d}") << QStringLiteral("a* cd\n* b")
+        << QStringList{"b=bold", "cd=plain"} << QStringList{"a* cd\\par\r\n\\pard * \\b b\\par"};
+
+    // A nested table's cells are read as the outer table's: a tab after each cell, a row per
+    // paragraph; the text for readers without nested tables is left out.
+    QTest::newRow("nested table") << QStringLiteral(
+        "{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl A1\\cell\\pard\\intbl\\itap2 N1\\nestcell "
+        "N2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}N3\\nestcell N4\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables N1 N2\\par N3 N4\\par}"
+        "\\pard\\intbl\\itap1 after\\cell\\row}")
+                                  << QStringLiteral("A1\tN1\tN2\t\nN3\tN4\t\nafter\t") << QStringList{}
+                                  << QStringList{"A1\\tab N1\\tab N2\\tab\\par", "N3\\tab N4\\tab\\par",
+                                                 "after\\tab\\par"};
+}
+
+void TestRtf::keepsEveryVisibleCharacter()
+{
+    readsRealWorldInput();
+    if (QTest::currentTestFailed())
+        return;
+    QFETCH(QString, rtf);
+    QFETCH(QStringList, written);
+    const auto doc = readRtf(rtf);
+    const QString out = Rtf::write(doc.get());
+    for (const QString& part : written)
+        QVERIFY2(out.contains(part), qPrintable(part + QStringLiteral(" not in ") + out));
+    // A second round gives the same RTF.
+    QCOMPARE(Rtf::write(readRtf(out).get()), out);
+}
+
 void TestRtf::writesAsciiInTurkishCodePage()
 {
     QTextDocument doc;
@@ -853,6 +992,17 @@ void TestRtf::survivesHostileInput_data()
     QTest::newRow("object result nested in skipped")
         << "{\\rtf1{\\*\\x{\\object{\\result hidden}}}{\\object{\\result shown}}}"
         << "shown" << 5;
+
+    // Groups past the depth limit that each change the state: past the second limit, on the
+    // states saved, their changes are dropped, and the text stays.
+    QTest::newRow("100000 nested groups that change the state")
+        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\b ").repeated(100000) + QStringLiteral("x")
+               + QString(100000, QLatin1Char('}')) + QStringLiteral("y}")
+        << "xy" << 2;
+    QTest::newRow("a footnote in every group, 100000 deep")
+        << QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\footnote a").repeated(100000)
+               + QString(100000, QLatin1Char('}')) + QStringLiteral("b}")
+        << "b\na" << 100002;
 
     // Found by the fuzzer: text in a font named like the bullet font kept its Turkish letters
     // only while the bullet font had an entry of its own.
