@@ -4,6 +4,7 @@
 #include "RtfListLayout.h"
 #include "RtfListNumbers.h"
 #include "RtfUnits.h"
+#include "RtfWordKinds.h"
 
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -29,8 +30,10 @@ enum Keyword {
     // font and colour tables
     F, FCharset, Cpg, Red, Green, Blue,
     // characters
-    Plain, B, I, Ul, UlNone, UlDotted, UlDash, UlDashDot, UlDashDotDot, UlWave, Strike, Cf, Highlight,
+    Plain, B, I, Underline, UlNone, Strike, Cf, Highlight,
     Fs, Super, Sub, NoSuperSub, Hidden, U, Uc, Bin,
+    // capitals, shading of characters, paragraphs and table cells
+    Caps, SCaps, ChCbPat, CbPat, Intbl, Trowd, ClCbPat, Cellx,
     // paragraphs
     Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, Ls, Ilvl,
     Par, Line, Tab, Cell,
@@ -85,12 +88,18 @@ int keyword(std::string_view word)
 
         {"f", F}, {"fcharset", FCharset}, {"cpg", Cpg}, {"red", Red}, {"green", Green}, {"blue", Blue},
 
-        {"plain", Plain}, {"b", B}, {"i", I}, {"ul", Ul}, {"ulnone", UlNone}, {"uld", UlDotted},
-        {"uldash", UlDash}, {"uldashd", UlDashDot}, {"uldashdd", UlDashDotDot}, {"ulwave", UlWave},
-        {"uldb", Ul}, {"ulth", Ul}, {"ulw", Ul}, {"strike", Strike}, {"striked", Strike}, {"cf", Cf},
-        {"highlight", Highlight}, {"cb", Highlight}, {"chcbpat", Highlight}, {"fs", Fs},
+        {"plain", Plain}, {"b", B}, {"i", I}, {"ulnone", UlNone}, {"strike", Strike}, {"striked", Strike},
+        {"cf", Cf}, {"highlight", Highlight}, {"cb", Highlight}, {"fs", Fs},
         {"super", Super}, {"sub", Sub}, {"nosupersub", NoSuperSub}, {"v", Hidden}, {"u", U},
         {"uc", Uc}, {"bin", Bin},
+        // the underline kinds, told apart by RtfWordKinds
+        {"ul", Underline}, {"uld", Underline}, {"uldash", Underline}, {"uldashd", Underline},
+        {"uldashdd", Underline}, {"uldb", Underline}, {"ulhwave", Underline}, {"ulldash", Underline},
+        {"ulth", Underline}, {"ulthd", Underline}, {"ulthdash", Underline}, {"ulthdashd", Underline},
+        {"ulthdashdd", Underline}, {"ulthldash", Underline}, {"ululdbwave", Underline},
+        {"ulw", Underline}, {"ulwave", Underline},
+        {"caps", Caps}, {"scaps", SCaps}, {"chcbpat", ChCbPat}, {"cbpat", CbPat}, {"intbl", Intbl},
+        {"trowd", Trowd}, {"clcbpat", ClCbPat}, {"cellx", Cellx},
 
         {"pard", Pard}, {"ql", Ql}, {"qc", Qc}, {"qr", Qr}, {"qj", Qj}, {"fi", Fi}, {"li", Li},
         {"ri", Ri}, {"sb", Sb}, {"sa", Sa}, {"sl", Sl}, {"slmult", SlMult}, {"tx", Tx}, {"tb", Tx},
@@ -170,7 +179,8 @@ bool Reader::CharState::operator==(const CharState& o) const
 {
     return bold == o.bold && italic == o.italic && strike == o.strike && hidden == o.hidden && underline == o.underline
            && valign == o.valign && font == o.font && halfPoints == o.halfPoints && foreground == o.foreground
-           && background == o.background;
+           && background == o.background && underlineKind == o.underlineKind && caps == o.caps
+           && smallCaps == o.smallCaps && shading == o.shading;
 }
 
 Reader::Reader(QTextDocument* document, const QFont& defaultFont)
@@ -468,7 +478,10 @@ void Reader::controlWord(const Token& t, bool starred, Lexer& lexer)
         if (kw == NestRow)
             endParagraph();
         return;
-    case Destination::Normal: documentWord(kw, t); return;
+    case Destination::Normal:
+        documentWord(kw, t);
+        tableWord(kw, t);
+        return;
     default: return;
     }
 }
@@ -568,16 +581,31 @@ void Reader::documentWord(int kw, const Token& t)
     case Plain: c = CharState(); break;
     case B: c.bold = isOn(t); break;
     case I: c.italic = isOn(t); break;
-    case Ul: c.underline = isOn(t) ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline; break;
-    case UlNone: c.underline = QTextCharFormat::NoUnderline; break;
-    case UlDotted: c.underline = QTextCharFormat::DotLine; break;
-    case UlDash: c.underline = QTextCharFormat::DashUnderline; break;
-    case UlDashDot: c.underline = QTextCharFormat::DashDotLine; break;
-    case UlDashDotDot: c.underline = QTextCharFormat::DashDotDotLine; break;
-    case UlWave: c.underline = QTextCharFormat::WaveUnderline; break;
+    case Underline: {
+        // Any underline word replaces the kind before it; \ulnone and a parameter 0 end it.
+        const int kind = isOn(t) ? underlineKind(t.word) : -1;
+        c.underline = underlineStyle(kind);
+        c.underlineKind = keptUnderlineKind(kind);
+        break;
+    }
+    case UlNone:
+        c.underline = QTextCharFormat::NoUnderline;
+        c.underlineKind = -1;
+        break;
     case Strike: c.strike = isOn(t); break;
     case Cf: c.foreground = std::max(0, param(t, 0)); break;
-    case Highlight: c.background = std::max(0, param(t, 0)); break;
+    case Highlight:
+        c.background = std::max(0, param(t, 0));
+        c.shading = false;
+        break;
+    case ChCbPat:
+        c.background = std::max(0, param(t, 0));
+        c.shading = true;
+        break;
+    case Caps: c.caps = isOn(t); break;
+    case SCaps: c.smallCaps = isOn(t); break;
+    case CbPat: p.background = std::max(0, param(t, 0)); break;
+    case Intbl: p.inTable = isOn(t); break;
     case Fs: {
         const int halfPoints = param(t, 24);
         c.halfPoints = halfPoints <= 0 ? 0 : std::min(halfPoints, 3276);
@@ -638,6 +666,45 @@ void Reader::documentWord(int kw, const Token& t)
     case Qmspace: text(0x2005); break;
     default: break;   // words we do not know leave the text alone
     }
+}
+
+void Reader::tableWord(int kw, const Token& t)
+{
+    TableRow& row = m_row;
+    switch (kw) {
+    case Trowd:
+        row.shading.clear();
+        row.pendingShading = 0;
+        break;
+    case ClCbPat: row.pendingShading = std::max(0, param(t, 0)); break;
+    case Cellx:
+        if (row.shading.size() < TableRow::MaxCells)
+            row.shading.push_back(row.pendingShading);
+        row.pendingShading = 0;
+        break;
+    case Cell:
+        if (t.word == "cell")   // not a nested table's \nestcell
+            ++row.cell;
+        break;
+    case Par:
+        if (t.word == "row")
+            row.cell = 0;
+        break;
+    default: break;
+    }
+}
+
+const Reader::CharState& Reader::shadedByCell(const CharState& chars)
+{
+    const TableRow& row = m_row;
+    if (chars.background || row.cell < 0 || std::size_t(row.cell) >= row.shading.size()
+        || !row.shading[std::size_t(row.cell)])
+        return chars;
+    // Text on a shaded cell shows the cell's colour behind it, unless it has a background of its own.
+    m_cellChars = chars;
+    m_cellChars.background = row.shading[std::size_t(row.cell)];
+    m_cellChars.shading = true;
+    return m_cellChars;
 }
 
 void Reader::controlSymbol(char16_t symbol)
@@ -770,9 +837,10 @@ void Reader::text(char16_t ch)
     ch = sanitize(ch);
     if (!ch)
         return;
-    if (!m_run.isEmpty() && (!(m_runState == g.chars) || m_runInNote != g.note))
+    const CharState& state = g.para.inTable ? shadedByCell(g.chars) : g.chars;
+    if (!m_run.isEmpty() && (!(m_runState == state) || m_runInNote != g.note))
         flushRun();
-    m_runState = g.chars;
+    m_runState = state;
     m_runInNote = g.note;
     m_run.append(QChar(ch));
 }
@@ -894,7 +962,11 @@ QTextCharFormat Reader::charFormat(const CharState& s)
     f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(s.italic);
     f.setUnderlineStyle(s.underline);
+    if (s.underlineKind >= 0)
+        f.setProperty(UnderlineKindProperty, s.underlineKind);
     f.setFontStrikeOut(s.strike);
+    if (s.caps || s.smallCaps)
+        f.setFontCapitalization(s.caps ? QFont::AllUppercase : QFont::SmallCaps);
     const FontTable::Font* font = m_fonts.find(s.font >= 0 ? s.font : m_defaultFont);
     if (font && !font->name.isEmpty()) {
         f.setFontFamilies({font->name});
@@ -908,8 +980,11 @@ QTextCharFormat Reader::charFormat(const CharState& s)
     if (foreground.isValid())
         f.setForeground(foreground);
     const QColor background = m_colors.at(s.background);
-    if (background.isValid())
+    if (background.isValid()) {
         f.setBackground(background);
+        if (s.shading)
+            f.setProperty(CharShadingProperty, true);
+    }
     if (s.valign != QTextCharFormat::AlignNormal)
         f.setVerticalAlignment(s.valign);
     if (m_formats.size() == MaxCachedFormats)
@@ -932,6 +1007,8 @@ QTextBlockFormat Reader::blockFormat(const ParaState& p, int listStyle) const
     f.setRightMargin(Units::twipsToPixels(p.right));
     f.setTopMargin(Units::twipsToPixels(p.before));
     f.setBottomMargin(Units::twipsToPixels(p.after));
+    if (const QColor background = m_colors.at(p.background); background.isValid())
+        f.setBackground(background);
     if (p.lineSpacing > 0 && p.lineMultiple)
         f.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
     else if (p.lineSpacing > 0)

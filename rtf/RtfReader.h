@@ -63,6 +63,10 @@ private:
         int halfPoints = 0;   // 0: the document's default size
         int foreground = 0;   // colour table index; 0: automatic
         int background = 0;
+        int underlineKind = -1;   // a kept RtfWordKinds underline kind; -1: the style's own
+        bool caps = false;
+        bool smallCaps = false;
+        bool shading = false;   // the background is shading (\chcbpat, a cell's), not a highlight
         bool operator==(const CharState& o) const;
     };
 
@@ -77,6 +81,8 @@ private:
         int listStart = 1;      // its \pnstart
         int listOverride = 0;   // \ls: a Word list paragraph, numbered as its list table says
         int listLevel = 0;      // \ilvl
+        int background = 0;     // \cbpat: colour table index; 0: none
+        bool inTable = false;   // \intbl: the paragraph is (part of) a table cell
     };
 
     struct Group {
@@ -94,6 +100,16 @@ private:
         int pendingNibble = -1;
         int width = 0, height = 0, goalWidth = 0, goalHeight = 0;
         int scaleX = 100, scaleY = 100;
+    };
+
+    // The table row being read: the shading of its cells as its definition (\trowd ...
+    // \clcbpatN\cellxN) gives them, and the cell the text is in. Rows are read as paragraphs,
+    // their cells ending in tabs.
+    struct TableRow {
+        static constexpr std::size_t MaxCells = 64;
+        std::vector<int> shading;   // colour table index per cell; 0: none
+        int pendingShading = 0;
+        int cell = 0;
     };
 
     struct ListDefinition {
@@ -134,6 +150,7 @@ private:
     void listDefinitionWord(int keyword, const Token& token);
     void listTableWord(int keyword, const Token& token);
     void documentWord(int keyword, const Token& token);
+    void tableWord(int keyword, const Token& token);
     void controlSymbol(char16_t symbol);
     void plainChar(char16_t ch);
     void byteChar(unsigned char byte);
@@ -149,6 +166,7 @@ private:
     int currentCodePage();
     ListItem listItemOfParagraph() const;
     int listStyleOfText(QStringView number) const;
+    const CharState& shadedByCell(const CharState& chars);
     QTextCharFormat charFormat(const CharState& state);
     QTextBlockFormat blockFormat(const ParaState& para, int listStyle) const;
 
@@ -183,6 +201,8 @@ private:
     bool m_paragraphHasListText = false;
     QString m_listText;   // the paragraph's rendered marker
     ListDefinition m_listDefinition;
+    TableRow m_row;
+    CharState m_cellChars;   // the text's state with its cell's shading
     Picture m_picture;
     int m_imageCount = 0;
 };

@@ -5,6 +5,7 @@
 #include "RtfPieces.h"
 #include "RtfTextEncoder.h"
 #include "RtfUnits.h"
+#include "RtfWordKinds.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -27,19 +28,6 @@ QString familyOf(const QFont& font)
 {
     const QStringList families = font.families();
     return families.isEmpty() ? font.family() : families.first();
-}
-
-QStringView underlineWord(QTextCharFormat::UnderlineStyle style)
-{
-    switch (style) {
-    case QTextCharFormat::SingleUnderline: return u"\\ul";
-    case QTextCharFormat::DashUnderline: return u"\\uldash";
-    case QTextCharFormat::DotLine: return u"\\uld";
-    case QTextCharFormat::DashDotLine: return u"\\uldashd";
-    case QTextCharFormat::DashDotDotLine: return u"\\uldashdd";
-    case QTextCharFormat::WaveUnderline: return u"\\ulwave";
-    default: return u"\\ulnone";
-    }
 }
 
 // The picture data as PNG or JPEG bytes; empty when the document holds no usable image.
@@ -128,6 +116,14 @@ Writer::CharProps Writer::propsOf(const QTextCharFormat& f)
         p.underline = QTextCharFormat::SingleUnderline;
     if (p.underline == QTextCharFormat::SpellCheckUnderline)
         p.underline = QTextCharFormat::NoUnderline;
+    if (p.underline != QTextCharFormat::NoUnderline && f.hasProperty(UnderlineKindProperty)
+        && underlineStyle(f.intProperty(UnderlineKindProperty)) == p.underline)
+        p.underlineKind = f.intProperty(UnderlineKindProperty);
+    if (f.hasProperty(QTextFormat::FontCapitalization)) {
+        p.caps = f.fontCapitalization();
+        if (p.caps != QFont::AllUppercase && p.caps != QFont::SmallCaps)
+            p.caps = QFont::MixedCase;   // RTF has no words for the other kinds
+    }
     p.valign = f.verticalAlignment();
     if (p.valign != QTextCharFormat::AlignSuperScript && p.valign != QTextCharFormat::AlignSubScript)
         p.valign = QTextCharFormat::AlignNormal;
@@ -150,6 +146,7 @@ Writer::CharProps Writer::propsOf(const QTextCharFormat& f)
         p.foreground = colorIndex(f.foreground());
     if (f.hasProperty(QTextFormat::BackgroundBrush))
         p.background = colorIndex(f.background());
+    p.shading = p.background && f.boolProperty(CharShadingProperty);
     return p;
 }
 
@@ -160,8 +157,8 @@ void Writer::switchTo(const CharProps& p, TextEncoder& out)
         out.word(p.bold ? u"\\b" : u"\\b0");
     if (p.italic != c.italic)
         out.word(p.italic ? u"\\i" : u"\\i0");
-    if (p.underline != c.underline)
-        out.word(underlineWord(p.underline));
+    if (p.underline != c.underline || p.underlineKind != c.underlineKind)
+        out.word(underlineWord(p.underline, p.underlineKind));
     if (p.strike != c.strike)
         out.word(p.strike ? u"\\strike" : u"\\strike0");
     if (p.font != c.font)
@@ -170,8 +167,17 @@ void Writer::switchTo(const CharProps& p, TextEncoder& out)
         out.word(u"\\fs", p.halfPoints);
     if (p.foreground != c.foreground)
         out.word(u"\\cf", p.foreground);
-    if (p.background != c.background)
-        out.word(u"\\highlight", p.background);
+    if (p.background != c.background || p.shading != c.shading) {
+        // The word that gave the background takes it away again.
+        const bool shading = p.background ? p.shading : c.shading;
+        out.word(shading ? u"\\chcbpat" : u"\\highlight", p.background);
+    }
+    if (p.caps != c.caps) {
+        if (c.caps != QFont::MixedCase)
+            out.word(c.caps == QFont::AllUppercase ? u"\\caps0" : u"\\scaps0");
+        if (p.caps != QFont::MixedCase)
+            out.word(p.caps == QFont::AllUppercase ? u"\\caps" : u"\\scaps");
+    }
     if (p.valign != c.valign) {
         out.word(p.valign == QTextCharFormat::AlignSuperScript ? u"\\super"
                  : p.valign == QTextCharFormat::AlignSubScript ? u"\\sub"
@@ -283,6 +289,9 @@ QTextBlock Writer::paragraph(const QTextBlock& block, TextEncoder& out)
         out.word(u"\\qj");
     else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
         out.word(u"\\qr");
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        if (const int shading = colorIndex(f.background()))
+            out.word(u"\\cbpat", shading);
 
     if (f.hasProperty(QTextFormat::LineHeightType)) {
         const double height = f.lineHeight();

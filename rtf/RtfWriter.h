@@ -32,11 +32,14 @@ private:
         bool italic = false;
         bool strike = false;
         QTextCharFormat::UnderlineStyle underline = QTextCharFormat::NoUnderline;
+        int underlineKind = -1;   // RtfWordKinds' kind when it is not the style's own
+        QFont::Capitalization caps = QFont::MixedCase;
         QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
         int font = -1;         // font table index; -1: not written yet
         int halfPoints = -1;   // -1: not written yet
         int foreground = 0;    // colour table index, 0: automatic
         int background = 0;
+        bool shading = false;   // the background is written as \chcbpat, not \highlight
     };
 
     CharProps propsOf(const QTextCharFormat& format);

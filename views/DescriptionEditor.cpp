@@ -5,6 +5,7 @@
 #include "ImageList.h"
 #include "RecordActions.h"
 #include "RtfCodec.h"
+#include "RtfWordKinds.h"
 #include "TColor.h"
 #include "ToolButtons.h"
 
@@ -14,9 +15,38 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr double bulletOffset = 10.0;   // points between the bullet and the text
+
+// Any kind of line counts as underline, as the style set has one member for all of them.
+bool isUnderlined(const QTextCharFormat& f)
+{
+    const QTextCharFormat::UnderlineStyle style = f.underlineStyle();
+    return f.fontUnderline() || (style != QTextCharFormat::NoUnderline && style != QTextCharFormat::SpellCheckUnderline);
+}
+
+// The stretches of the cursor's selection that have no underline, as (start, end) positions.
+QList<std::pair<int, int>> notUnderlined(const QTextCursor& cursor)
+{
+    QList<std::pair<int, int>> stretches;
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = cursor.document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from < to && !isUnderlined(fragment.charFormat()))
+                stretches.append({from, to});
+        }
+    }
+    return stretches;
+}
 
 QToolButton* styleButton(QFrame* bar, const char* name, const ImageList* images, int image, const QString& hint,
                          int left, bool check)
@@ -119,7 +149,7 @@ int DescriptionEditor::selectionStyle() const
         style |= Bold;
     if (f.fontItalic())
         style |= Italic;
-    if (f.fontUnderline())
+    if (isUnderlined(f))
         style |= Underline;
     if (f.fontStrikeOut())
         style |= StrikeOut;
@@ -131,9 +161,27 @@ void DescriptionEditor::writeStyle(int style)
     QTextCharFormat f;
     f.setFontWeight(style & Bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(style & Italic);
-    f.setFontUnderline(style & Underline);
     f.setFontStrikeOut(style & StrikeOut);
-    editor->textCursor().mergeCharFormat(f);
+    QTextCursor cursor = editor->textCursor();
+    if (!(style & Underline)) {
+        f.setFontUnderline(false);
+        cursor.mergeCharFormat(f);
+        return;
+    }
+    // Underlined text keeps its kind of line (double, dotted, wavy, ...); the rest of the
+    // selection gets a single line, not the kind it may have had before.
+    cursor.beginEditBlock();
+    cursor.mergeCharFormat(f);
+    QTextCharFormat single;
+    single.setFontUnderline(true);
+    single.setProperty(Rtf::UnderlineKindProperty, -1);
+    for (const auto& [from, to] : notUnderlined(cursor)) {
+        QTextCursor stretch(cursor.document());
+        stretch.setPosition(from);
+        stretch.setPosition(to, QTextCursor::KeepAnchor);
+        stretch.mergeCharFormat(single);
+    }
+    cursor.endEditBlock();
 }
 
 void DescriptionEditor::toggleStyle(Style member, QToolButton* button)

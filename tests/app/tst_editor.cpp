@@ -198,6 +198,8 @@ private slots:
     void pastedPicturesComeWithTheClipboard_data();
     void pastedPicturesComeWithTheClipboard();
     void copyKeepsTheFormatting();
+    void keepsFormattingItDoesNotMake_data();
+    void keepsFormattingItDoesNotMake();
     void toolBarKeepsTheFocus_data();
     void toolBarKeepsTheFocus();
     void browsingMovesTheCaret_data();
@@ -829,6 +831,77 @@ void EditorTest::copyKeepsTheFormatting()
     const std::optional<ListMarkers::Marker> marker = ListMarkers::of(item, Qt::black);
     QVERIFY(marker);
     QCOMPARE(marker->text, QStringLiteral("10."));
+}
+
+// What Word or Outlook puts on the clipboard: capitals, a double and a wavy underline, a
+// shaded paragraph and a table row with a shaded cell.
+const char OfficeRtf[] =
+    "{\\rtf1\\ansi\\ansicpg1254{\\colortbl;\\red255\\green230\\blue150;\\red180\\green220\\blue255;}"
+    "Giri\\'fe\\par\\pard\\cbpat1 {\\caps ankara} \\uldb \\'e7ift\\ulnone  \\ulwave dalga\\ulnone\\par"
+    "\\trowd\\clcbpat2\\cellx2000\\cellx4000\\pard\\intbl h\\'fccre\\cell bo\\'fe\\cell\\row\\pard son}";
+
+void EditorTest::keepsFormattingItDoesNotMake_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("stored") << false;
+    QTest::newRow("pasted") << true;
+}
+
+void EditorTest::keepsFormattingItDoesNotMake()
+{
+    QFETCH(bool, pasted);
+    const QString rtf = QString::fromLatin1(OfficeRtf);
+    Fixture f(QStringLiteral("plaka,il_adi,aciklama\n1,Adana,\"") + (pasted ? QString() : rtf)
+              + QStringLiteral("\"\n2,Adıyaman,\n"));
+    TForm1 form;
+    form.show();
+    DescriptionEditor* p = form.provinceDescription();
+    DBRichEdit* editor = p->editor;
+    editor->setFocus();
+    if (pasted) {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), rtf.toLatin1());
+        QApplication::clipboard()->setMimeData(data);
+        press(editor, QStringLiteral("Ctrl+V"));
+    } else {
+        press(editor, QStringLiteral("Ctrl+End"));
+        typeText(editor, QStringLiteral("."));
+    }
+    idle(form);
+    const QString text = QStringLiteral("Giriş\nankara çift dalga\nhücre\tboş\t\nson") + (pasted ? "" : ".");
+    QCOMPARE(editor->toPlainText(), text);
+    const int cift = int(text.indexOf(QStringLiteral("çift")));
+    const int dalga = int(text.indexOf(QStringLiteral("dalga")));
+    // A wavy line is an underline to the buttons; bold leaves the double and the wavy line as
+    // they are.
+    select(editor, dalga, dalga + 5);
+    QVERIFY(p->underlineButton->isChecked());
+    select(editor, cift, dalga + 5);
+    QVERIFY(p->underlineButton->isChecked());
+    QTest::mouseClick(p->boldButton, Qt::LeftButton);
+    QTest::mouseClick(p->saveButton, Qt::LeftButton);
+    QCOMPARE(form.data()->Q_il->state(), RecordSet::State::Browse);
+
+    const QString stored = f.stored(QStringLiteral("SELECT aciklama FROM il WHERE plaka = 1")).toString();
+    QVERIFY2(stored.contains(QLatin1String("\\viewkind4")), qPrintable(stored));   // written by the editor
+    for (const char* word : {"\\caps ", "\\caps0", "\\b\\uldb", "\\ulwave dalga", "\\cbpat", "\\chcbpat"})
+        QVERIFY2(stored.contains(QLatin1String(word)), qPrintable(QLatin1String(word) + QLatin1Char(' ') + stored));
+
+    form.data()->Q_il->next();
+    QVERIFY(editor->toPlainText().isEmpty());
+    form.data()->Q_il->prior();
+    QCOMPARE(editor->toPlainText(), text);
+    const int ankara = int(text.indexOf(QStringLiteral("ankara")));
+    QCOMPARE(formatAt(editor, ankara).fontCapitalization(), QFont::AllUppercase);
+    QCOMPARE(formatAt(editor, cift).underlineStyle(), QTextCharFormat::SingleUnderline);
+    QCOMPARE(formatAt(editor, cift).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(editor, dalga).underlineStyle(), QTextCharFormat::WaveUnderline);
+    QCOMPARE(formatAt(editor, dalga).fontWeight(), int(QFont::Bold));
+    QCOMPARE(editor->document()->findBlock(ankara).blockFormat().background().color(), QColor(255, 230, 150));
+    const int hucre = int(text.indexOf(QStringLiteral("hücre")));
+    QCOMPARE(formatAt(editor, hucre).background().color(), QColor(180, 220, 255));
+    QVERIFY(!formatAt(editor, int(text.indexOf(QStringLiteral("boş")))).hasProperty(QTextFormat::BackgroundBrush));
+    QVERIFY(boxes.isEmpty());
 }
 
 void EditorTest::toolBarKeepsTheFocus_data()

@@ -30,6 +30,15 @@ cat > "$work/corpus/wordpad" <<'RTF'
 \pard\sa200\sl276\slmult1\f0\fs22\lang31 T\'fcrkiye \b \'feehri\b0  \cf1\'ddstanbul\cf0\par
 }
 RTF
+cat > "$work/corpus/underlines-caps" <<'RTF'
+{\rtf1 x\ul a\uld b\uldash c\uldashd d\uldashdd e\uldb f\ulhwave g\ulldash h\ulth i\ulthd j\ulthdash k
+\ulthdashd l\ulthdashdd m\ulthldash n\ululdbwave o\ulw p\ulwave q\ul0 r\ulnone s{\ulth t}\caps u{\scaps v}\caps0 w\plain\scaps y}
+RTF
+cat > "$work/corpus/shading" <<'RTF'
+{\rtf1{\colortbl;\red255\green255\blue0;\red0\green128\blue0;}\pard\cbpat1 p\chcbpat2 c\highlight1 h\chcbpat0 n\par
+\trowd\trgaph108\clcbpat1\cellx1000\cellx2000\clcbpat2\cellx3000\pard\intbl A\cell B\cell{\highlight2 C}\cell\row
+\pard\intbl D\cell E\cell F\cell G\cell\row\trowd\cellx500\pard\intbl\cbpat2 H\cell\row\pard Z\cell\par}
+RTF
 cat > "$work/corpus/bullets" <<'RTF'
 {\rtf1\ansi\ansicpg1254\deff0{\fonttbl{\f0\fnil\fcharset162 MS Sans Serif;}{\f1\fnil\fcharset2 Symbol;}}
 \viewkind4\uc1\pard\f0\fs16 Giri\'fe\par

@@ -235,6 +235,9 @@ private slots:
     void keepsEveryVisibleCharacter();
     void writesAsciiInTurkishCodePage();
     void writesBulletsInRichEditForm();
+    void writesBackFormattingAsRead_data();
+    void writesBackFormattingAsRead();
+    void underlineKindFollowsItsStyle();
     void roundTripsWhatTheEditorMakes();
     void roundTripsPixelSizedDefaultFont();
     void roundTripsPicture();
@@ -757,6 +760,195 @@ void TestRtf::writesBulletsInRichEditForm()
     QCOMPARE(rtf.count(bullet), 2);
     QVERIFY(rtf.contains(QStringLiteral("{\\f1\\fnil\\fcharset2 Symbol;}")));
     QVERIFY(rtf.contains(bullet + QStringLiteral(" Bir\\par")));
+}
+
+namespace {
+
+// A character's formatting beyond the style set, as "key=value" for the checks of
+// writesBackFormattingAsRead: ul (the Qt underline style), caps, bg (the character's
+// background) and para (its paragraph's background).
+QString formatValue(const QTextDocument& doc, int pos, const QString& key)
+{
+    const QTextCharFormat f = charAt(doc, pos);
+    if (key == QLatin1String("ul")) {
+        static const char* const styles[] = {"none", "single", "dash", "dot", "dashdot", "dashdotdot", "wave", "spell"};
+        const int style = f.underlineStyle();
+        return style >= 0 && style < 8 ? QString::fromLatin1(styles[style]) : QString::number(style);
+    }
+    if (key == QLatin1String("caps")) {
+        switch (f.fontCapitalization()) {
+        case QFont::AllUppercase: return QStringLiteral("upper");
+        case QFont::SmallCaps: return QStringLiteral("small");
+        case QFont::MixedCase: return QStringLiteral("mixed");
+        default: return QStringLiteral("other");
+        }
+    }
+    if (key == QLatin1String("bg"))
+        return f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name() : QString();
+    if (key == QLatin1String("para")) {
+        const QTextBlockFormat b = doc.findBlock(pos).blockFormat();
+        return b.hasProperty(QTextFormat::BackgroundBrush) ? b.background().color().name() : QString();
+    }
+    return QStringLiteral("unknown key ") + key;
+}
+
+// Checks "word=key=value" on every character of the word.
+void checkFormats(const QTextDocument& doc, const QStringList& checks, const char* which)
+{
+    for (const QString& check : checks) {
+        const QString word = check.section(QLatin1Char('='), 0, 0);
+        const QString key = check.section(QLatin1Char('='), 1, 1);
+        const QString value = check.section(QLatin1Char('='), 2);
+        const int start = posOf(doc, word);
+        QVERIFY2(start >= 0, qPrintable(check));
+        for (int pos = start; pos < start + word.size(); ++pos) {
+            const QString actual = formatValue(doc, pos, key);
+            QVERIFY2(actual == value, qPrintable(QStringLiteral("%1 (%2): %3").arg(check, which, actual)));
+        }
+    }
+}
+
+// The RTF underline words with the style Qt draws each in; each is written back as it came.
+const std::pair<const char*, const char*> UnderlineWords[] = {
+    {"ul", "single"},
+    {"uld", "dot"},
+    {"uldash", "dash"},
+    {"uldashd", "dashdot"},
+    {"uldashdd", "dashdotdot"},
+    {"uldb", "single"},
+    {"ulhwave", "wave"},
+    {"ulldash", "dash"},
+    {"ulth", "single"},
+    {"ulthd", "dot"},
+    {"ulthdash", "dash"},
+    {"ulthdashd", "dashdot"},
+    {"ulthdashdd", "dashdotdot"},
+    {"ulthldash", "dash"},
+    {"ululdbwave", "wave"},
+    {"ulw", "single"},
+    {"ulwave", "wave"},
+};
+
+}   // namespace
+
+void TestRtf::writesBackFormattingAsRead_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("plain");
+    // "word=key=value" on every character of the word, after the read and after a write and a
+    // read: see formatValue.
+    QTest::addColumn<QStringList>("checks");
+    // What the write holds, in this order.
+    QTest::addColumn<QStringList>("written");
+
+    for (const auto& [word, style] : UnderlineWords)
+        QTest::addRow("\\%s", word) << QStringLiteral("{\\rtf1 a \\%1 b\\ulnone  c}").arg(QLatin1String(word))
+                                    << QStringLiteral("a b c")
+                                    << QStringList{QStringLiteral("b=ul=") + QLatin1String(style), "a=ul=none",
+                                                   "c=ul=none"}
+                                    << QStringList{QStringLiteral("\\") + QLatin1String(word) + QStringLiteral(" b"),
+                                                   "\\ulnone  c"};
+    QTest::newRow("underline kinds replace each other, \\ulnone and \\ul0 end them")
+        << QStringLiteral("{\\rtf1 x\\ulth a\\uldb b\\ululdbwave c\\ulnone d\\ulthdash e\\ul0 f\\ulw g}")
+        << QStringLiteral("xabcdefg")
+        << QStringList{"a=ul=single", "b=ul=single", "c=ul=wave", "d=ul=none", "e=ul=dash", "f=ul=none", "g=ul=single"}
+        << QStringList{"\\ulth a", "\\uldb b", "\\ululdbwave c", "\\ulnone d", "\\ulthdash e", "\\ulnone f", "\\ulw g"};
+    QTest::newRow("underline kind ends with its group")
+        << QStringLiteral("{\\rtf1 x{\\ulthd a}{\\ul b}c}") << QStringLiteral("xabc")
+        << QStringList{"a=ul=dot", "b=ul=single", "c=ul=none"} << QStringList{"\\ulthd a", "\\ul b", "\\ulnone c"};
+
+    QTest::newRow("caps and small caps")
+        << QStringLiteral("{\\rtf1 x \\caps Ankara\\caps0  y \\scaps Mersin\\scaps0  z {\\caps \\u305?l\\u305?ca}}")
+        << QStringLiteral("x Ankara y Mersin z ılıca")
+        << QStringList{"Ankara=caps=upper", "Mersin=caps=small", "y=caps=mixed", "z=caps=mixed", "ılıca=caps=upper"}
+        << QStringList{"\\caps Ankara", "\\caps0  y ", "\\scaps Mersin", "\\scaps0  z ", "\\caps\\'fdl"};
+    QTest::newRow("caps end with \\plain and their group")
+        << QStringLiteral("{\\rtf1 x{\\scaps a}b\\caps c\\plain d}") << QStringLiteral("xabcd")
+        << QStringList{"a=caps=small", "b=caps=mixed", "c=caps=upper", "d=caps=mixed"}
+        << QStringList{"\\scaps a", "\\scaps0 b", "\\caps c", "\\caps0 d"};
+
+    const QString colours = QStringLiteral("{\\colortbl;\\red255\\green255\\blue0;\\red0\\green128\\blue0;}");
+    QTest::newRow("paragraph shading")
+        << QStringLiteral("{\\rtf1%1\\pard\\cbpat1 sar\\u305? \\cbpat2 ye\\u351?il\\par\\pard d\\'fcz\\par"
+                          "\\pard\\cbpat2\\qc orta\\par}")
+               .arg(colours)
+        << QStringLiteral("sarı yeşil\ndüz\norta")
+        << QStringList{"sarı=para=#008000", "düz=para=", "orta=para=#008000", "sarı=bg="}
+        << QStringList{"{\\colortbl ;\\red0\\green128\\blue0;}",
+                       "\\pard\\cbpat1",
+                       "sar",
+                       "\\pard",
+                       "d",
+                       "\\pard\\qc\\cbpat1",
+                       "orta"};
+    QTest::newRow("character shading and highlight")
+        << QStringLiteral(
+               "{\\rtf1%1a \\chcbpat1 b\\chcbpat0  c \\highlight2 d\\highlight0  e \\chcbpat2 f\\highlight1 g}")
+               .arg(colours)
+        << QStringLiteral("a b c d e fg")
+        << QStringList{"b=bg=#ffff00", "c=bg=", "d=bg=#008000", "f=bg=#008000", "g=bg=#ffff00"}
+        << QStringList{"\\chcbpat1 b",     "\\chcbpat0  c ", "\\highlight2 d",
+                       "\\highlight0  e ", "\\chcbpat2 f",   "\\highlight1 g"};
+    // A table row is read as a paragraph, its cells ending in tabs; the text of a shaded cell
+    // carries the cell's shading, which the next row without a definition of its own keeps.
+    QTest::newRow("cell shading")
+        << QStringLiteral("{\\rtf1%1\\trowd\\trgaph108\\clcbpat1\\cellx1000\\cellx2000\\clcbpat2\\clbrdrt\\brdrs"
+                          "\\cellx3000\\pard\\intbl A\\cell B\\cell {\\highlight1 C}c\\cell\\row"
+                          "\\pard\\intbl D\\cell E\\cell F\\cell\\row\\pard after\\par}")
+               .arg(colours)
+        << QStringLiteral("A\tB\tCc\t\nD\tE\tF\t\nafter")
+        << QStringList{"A=bg=#ffff00", "B=bg=",        "C=bg=#ffff00", "c=bg=#008000", "D=bg=#ffff00",
+                       "E=bg=",        "F=bg=#008000", "after=bg=",    "A=para="}
+        << QStringList{"\\chcbpat1 A\\tab", "\\chcbpat0 B\\tab", "\\highlight1 C",
+                       "\\chcbpat2 c\\tab", "\\chcbpat1 D\\tab", "\\chcbpat0 after"};
+    QTest::newRow("cells without shading, text after the table")
+        << QStringLiteral("{\\rtf1%1\\trowd\\clcbpat1\\cellx1000\\pard\\intbl A\\cell\\row\\trowd\\cellx1000"
+                          "\\pard\\intbl B\\cell\\row\\pard C\\cell D}")
+               .arg(colours)
+        << QStringLiteral("A\t\nB\t\nC\tD") << QStringList{"A=bg=#ffff00", "B=bg=", "C=bg=", "D=bg="}
+        << QStringList{"\\chcbpat1 A\\tab", "\\chcbpat0 B"};
+}
+
+void TestRtf::writesBackFormattingAsRead()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, plain);
+    QFETCH(QStringList, checks);
+    QFETCH(QStringList, written);
+
+    const auto doc = readRtf(rtf);
+    // Capitals and shading are for the eye: the text is what the author typed.
+    QCOMPARE(doc->toPlainText(), plain);
+    QCOMPARE(Rtf::plainText(rtf), plain.trimmed());
+    checkFormats(*doc, checks, "read");
+
+    const QString out = Rtf::write(doc.get());
+    qsizetype at = 0;
+    for (const QString& part : written) {
+        const qsizetype found = out.indexOf(part, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("no %1 after %2 in %3").arg(part).arg(at).arg(out)));
+        at = found + part.size();
+    }
+
+    const auto again = readRtf(out);
+    QCOMPARE(again->toPlainText(), plain);
+    checkFormats(*again, checks, "written and read");
+    compareDocuments(*doc, *again);
+    QCOMPARE(Rtf::write(again.get()), out);
+}
+
+void TestRtf::underlineKindFollowsItsStyle()
+{
+    // A double underline made wavy or taken away by the editor is written as it now is.
+    const auto doc = readRtf(QStringLiteral("{\\rtf1 x \\uldb one two three\\ulnone  four}"));
+    QTextCharFormat wave;
+    wave.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    merge(*doc, QStringLiteral("two"), wave);
+    QTextCharFormat none;
+    none.setFontUnderline(false);
+    merge(*doc, QStringLiteral("three"), none);
+    const QString out = Rtf::write(doc.get());
+    QVERIFY2(out.contains(QStringLiteral("x \\uldb one \\ulwave two\\uldb  \\ulnone three four")), qPrintable(out));
 }
 
 void TestRtf::roundTripsWhatTheEditorMakes()
