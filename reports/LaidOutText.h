@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ReportObject.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QRectF>
+
+class QPaintDevice;
+
+// The text of report pages laid out once and drawn again from its glyphs. The same headings,
+// region and district names and numbers come back on page after page; shaping each of them
+// anew (and measuring it once more to choose its alignment) was most of the time a large
+// report took to paint. One cache serves one device resolution at a time.
+class LaidOutText {
+public:
+    // One text set in a box, in the box's own coordinates (its top-left corner at 0,0).
+    struct Shape {
+        QList<QGlyphRun> runs;
+        double x = 0;   // where the line starts, after the alignment
+        QRectF clip;    // where it is cut, when it reaches past its box or its object
+    };
+
+    // `box`: the text's box after the insets, `outer` the whole object's, in the same units
+    // as the font (the caller scales them); `device` gives the resolution the font is for.
+    const Shape& shape(const QString& text, const FontSpec& spec, double scale, const QSizeF& box, const QRectF& outer,
+                       Qt::Alignment alignment, const QPaintDevice* device);
+
+    // The font of a template's font spec at `scale` times its size, for the device.
+    const QFont& font(const FontSpec& spec, double scale, const QPaintDevice* device);
+    static QFont makeFont(const FontSpec& spec, double scale, const QPaintDevice* device);
+
+private:
+    struct Key {
+        QString text;
+        QString family;
+        double pointSize;
+        bool bold;
+        double width;
+        double height;
+        int alignment;
+        int dpi;
+        bool operator==(const Key& o) const
+        {
+            return text == o.text && family == o.family && pointSize == o.pointSize && bold == o.bold
+                   && width == o.width && height == o.height && alignment == o.alignment && dpi == o.dpi;
+        }
+    };
+    friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.text, k.width, k.pointSize, k.dpi); }
+
+    struct FontKey {
+        QString family;
+        double pointSize;
+        bool bold;
+        int dpi;
+        bool operator==(const FontKey& o) const
+        {
+            return family == o.family && pointSize == o.pointSize && bold == o.bold && dpi == o.dpi;
+        }
+    };
+    friend size_t qHash(const FontKey& k, size_t seed) { return qHashMulti(seed, k.family, k.pointSize, k.dpi); }
+
+    // Texts seen once (a province's own name and figures) would make the cache grow with
+    // the report: it starts again when it holds this many.
+    static constexpr int maxShapes = 20000;
+
+    QHash<Key, Shape> m_shapes;
+    QHash<FontKey, QFont> m_fonts;
+};
