@@ -243,17 +243,6 @@ void BM_PrintCupsVsPdf(benchmark::State& state)
     state.counters["x_pdf"] = taken / pdf;
 }
 
-double residentMb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 // The preview of Rp_il_ilce from the click to the window standing idle (shown, painted, no
 // event waiting), with the memory held then and the time to find a text of the last page.
 void BM_PreviewIdle(benchmark::State& state)
@@ -275,7 +264,7 @@ void BM_PreviewIdle(benchmark::State& state)
         }
         dialog.repaint();
         pages = int(preview->report()->pages().size());
-        resident = residentMb("VmRSS:");
+        resident = residentBytes("VmRSS:") / 1048576;
         const auto start = std::chrono::steady_clock::now();
         preview->FindEdit->setText(QStringLiteral("Sayfa"));   // on every page: all of them matched
         preview->findNext();
@@ -292,7 +281,7 @@ void BM_PreviewIdle(benchmark::State& state)
     state.counters["idle_s"] = idle / n - find / n;
     state.counters["find_ms"] = find / n * 1e3;
     state.counters["resident_MB"] = resident;
-    state.counters["peak_MB"] = residentMb("VmHWM:");
+    state.counters["peak_MB"] = residentBytes("VmHWM:") / 1048576;
     state.counters["pages"] = pages;
 }
 

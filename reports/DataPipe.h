@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -33,4 +34,7 @@ private:
     QString m_name;
     RecordSet* m_recordSet;
     QStringList m_aliases;
+    // Offered alias (folded to lower case) -> field name, read from m_aliases once: a report
+    // asks for a field per cell and row.
+    QHash<QString, QString> m_fieldOfAlias;
 };

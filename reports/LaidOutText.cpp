@@ -50,8 +50,13 @@ const LaidOutText::Shape& LaidOutText::shape(const QString& text, const FontSpec
     auto it = m_shapes.find(key);
     if (it != m_shapes.end())
         return *it;
-    if (m_shapes.size() >= maxShapes)
+    if (m_shapes.size() >= maxShapes) {
+        m_older = std::move(m_shapes);
         m_shapes.clear();
+    }
+    auto older = m_older.find(key);
+    if (older != m_older.end())
+        return *m_shapes.insert(key, *older);
 
     // As QPainter::drawText sets one line of text in a box: line breaks become spaces,
     // trailing spaces count, nothing wraps.

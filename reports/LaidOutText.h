@@ -63,9 +63,12 @@ private:
     friend size_t qHash(const FontKey& k, size_t seed) { return qHashMulti(seed, k.family, k.pointSize, k.dpi); }
 
     // Texts seen once (a province's own name and figures) would make the cache grow with
-    // the report: it starts again when it holds this many.
+    // the report. It keeps two generations: when the newer holds this many, it becomes the
+    // older and the older goes; a text used again is taken over into the newer, so the texts
+    // of every page stay while those seen once leave.
     static constexpr int maxShapes = 20000;
 
     QHash<Key, Shape> m_shapes;
+    QHash<Key, Shape> m_older;
     QHash<FontKey, QFont> m_fonts;
 };
