@@ -52,7 +52,7 @@ QStringList DataPipe::fieldNames() const
     return names;
 }
 
-Field* DataPipe::fieldFor(const QString& alias) const
+Field* DataPipe::field(const QString& alias) const
 {
     if (m_aliases.isEmpty())
         return m_recordSet->findField(alias);
@@ -62,7 +62,7 @@ Field* DataPipe::fieldFor(const QString& alias) const
 
 QString DataPipe::displayText(const QString& alias) const
 {
-    Field* f = fieldFor(alias);
+    Field* f = field(alias);
     if (!f)
         throw AppError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(m_name, alias));
     if (isEmpty())

@@ -27,10 +27,11 @@ public:
     QStringList fieldNames() const;
     // Display text of an offered field of the current row; throws AppError for others.
     QString displayText(const QString& alias) const;
+    // The field offered under the alias (nullptr for others); it stays the record set's own
+    // field for the record set's life.
+    Field* field(const QString& alias) const;
 
 private:
-    Field* fieldFor(const QString& alias) const;
-
     QString m_name;
     RecordSet* m_recordSet;
     QStringList m_aliases;

@@ -71,12 +71,20 @@ void ReportLayout::place(const Band& band, int line)
     if (m_pages) {
         for (const ReportObject& o : band.objects) {
             if (o.kind() == ReportObject::Kind::Text)
-                m_pages->add(o, m_y, Expression::expand(o.text(), m_context));
+                m_pages->add(o, m_y, compiled(o).expand(m_context));
             else
                 m_pages->add(o, m_y);
         }
     }
     m_y += band.height;
+}
+
+const CompiledText& ReportLayout::compiled(const ReportObject& object)
+{
+    auto it = m_compiled.find(&object);
+    if (it == m_compiled.end())
+        it = m_compiled.emplace(&object, CompiledText(object.text(), &m_report)).first;
+    return it->second;
 }
 
 void ReportLayout::runDataBand(const Band& band)

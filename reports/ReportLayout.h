@@ -4,6 +4,7 @@
 #include "PreparedPages.h"
 
 #include <functional>
+#include <unordered_map>
 
 struct Band;
 class ReportTemplate;
@@ -30,12 +31,15 @@ private:
     void endPage();
     void place(const Band& band, int line);
     void runDataBand(const Band& band);
+    // The object's text read once per run (the templates' texts may change between runs).
+    const CompiledText& compiled(const ReportObject& object);
 
     const ReportTemplate& m_report;
     PreparedPages* m_pages;
     PageDone m_pageDone;
     int m_pageCount = 0;
     ExpressionContext m_context;
+    std::unordered_map<const ReportObject*, CompiledText> m_compiled;
     double m_top = 0;      // first unit below the top margin
     double m_bottom = 0;   // last unit a band may reach (above the page footer)
     double m_y = 0;
