@@ -13,7 +13,7 @@ class QPaintDevice;
 // The text of report pages laid out once and drawn again from its glyphs. The same headings,
 // region and district names and numbers come back on page after page; shaping each of them
 // anew (and measuring it once more to choose its alignment) was most of the time a large
-// report took to paint. One cache serves one device resolution at a time.
+// report took to paint. The resolution of the device is part of what is kept.
 class LaidOutText {
 public:
     // One text set in a box, in the box's own coordinates (its top-left corner at 0,0).
