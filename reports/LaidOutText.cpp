@@ -37,7 +37,7 @@ QFont LaidOutText::makeFont(const FontSpec& spec, double scale, const QPaintDevi
 }
 
 const LaidOutText::Shape& LaidOutText::shape(const QString& text, const FontSpec& spec, double scale, const QSizeF& box,
-                                             const QRectF& outer, Qt::Alignment alignment, const QPaintDevice* device)
+                                             Qt::Alignment alignment, const QPaintDevice* device)
 {
     Key key{text,
             spec.family,
@@ -91,23 +91,15 @@ const LaidOutText::Shape& LaidOutText::shape(const QString& text, const FontSpec
         else if (align & Qt::AlignHCenter)
             s.x = (box.width() - advance) / 2;
         s.runs = layout.glyphRuns();
-        // Cut where the line leaves the box (at the box) or the ink of its glyphs leaves the
-        // object (at the object); a text that stays inside is drawn without a clip, which
-        // looks the same and costs far less.
-        const QRectF inner(QPointF(0, 0), box);
-        QRectF ink;
         for (const QGlyphRun& run : s.runs) {
             const QRawFont raw = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype i = 0; i < glyphs.size(); ++i)
-                ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
+                s.ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
         }
-        ink.translate(s.x, 0);
-        if (!inner.contains(QRectF(s.x, 0, l.naturalTextWidth(), l.height())))
-            s.clip = inner;
-        else if (!ink.isEmpty() && !outer.contains(ink))
-            s.clip = outer;
+        s.ink.translate(s.x, 0);
+        s.overflows = !QRectF(QPointF(0, 0), box).contains(QRectF(s.x, 0, l.naturalTextWidth(), l.height()));
     }
     return *m_shapes.insert(key, s);
 }

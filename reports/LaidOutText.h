@@ -19,13 +19,14 @@ public:
     // One text set in a box, in the box's own coordinates (its top-left corner at 0,0).
     struct Shape {
         QList<QGlyphRun> runs;
-        double x = 0;   // where the line starts, after the alignment
-        QRectF clip;    // where it is cut, when it reaches past its box or its object
+        double x = 0;             // where the line starts, after the alignment
+        bool overflows = false;   // the line is longer (or taller) than the box: cut at the box
+        QRectF ink;               // what its glyphs cover
     };
 
-    // `box`: the text's box after the insets, `outer` the whole object's, in the same units
-    // as the font (the caller scales them); `device` gives the resolution the font is for.
-    const Shape& shape(const QString& text, const FontSpec& spec, double scale, const QSizeF& box, const QRectF& outer,
+    // `box`: the text's box after the insets, in the same units as the font at `scale` times
+    // its size; `device` gives the resolution the font is for.
+    const Shape& shape(const QString& text, const FontSpec& spec, double scale, const QSizeF& box,
                        Qt::Alignment alignment, const QPaintDevice* device);
 
     // The font of a template's font spec at `scale` times its size, for the device.

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 QFont PagePainter::fontFor(const FontSpec& spec, const QPainter& painter)
 {
@@ -33,6 +34,8 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlig
     constexpr double fine = 48;
     const QTransform units = painter.transform();
     const QTransform fineUnits = QTransform::fromScale(1 / fine, 1 / fine) * units;
+    // One device pixel in fine units: how far smoothing carries ink past a glyph's outline.
+    const double pixel = fine / std::max(1e-6, units.mapRect(QRectF(0, 0, 1, 1)).height());
     bool inFine = false;
     auto useUnits = [&] {
         if (inFine)
@@ -65,8 +68,7 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlig
             // One line, never wrapped: a cell is one line high, so a second line would show
             // only its top half. What reaches past the cell is cut at its edge.
             const QRectF inner = d.rect.adjusted(insetX, insetTop, -insetX, 0);
-            const QRectF outer(-insetX * fine, -insetTop * fine, d.rect.width() * fine, d.rect.height() * fine);
-            const LaidOutText::Shape& shape = laid.shape(d.text, d.font, fine, inner.size() * fine, outer, d.alignment,
+            const LaidOutText::Shape& shape = laid.shape(d.text, d.font, fine, inner.size() * fine, d.alignment,
                                                          painter.device());
             if (shape.runs.isEmpty())
                 break;
@@ -74,14 +76,23 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlig
                 painter.setTransform(fineUnits);
             inFine = true;
             painter.setPen(d.colour);
+            // Cut at the box where the line is longer than it; else at the object where the ink
+            // of its glyphs, smoothed over a device pixel, reaches past it. A text that stays
+            // inside is drawn without a clip, which looks the same and costs far less.
             const QPointF box = inner.topLeft() * fine;
-            if (!shape.clip.isNull()) {
+            const QRectF object(-insetX * fine, -insetTop * fine, d.rect.width() * fine, d.rect.height() * fine);
+            QRectF clip;
+            if (shape.overflows)
+                clip = QRectF(QPointF(0, 0), inner.size() * fine);
+            else if (!object.contains(shape.ink.adjusted(-pixel, -pixel, pixel, pixel)))
+                clip = object;
+            if (!clip.isNull()) {
                 painter.save();
-                painter.setClipRect(shape.clip.translated(box), Qt::IntersectClip);
+                painter.setClipRect(clip.translated(box), Qt::IntersectClip);
             }
             for (const QGlyphRun& run : shape.runs)
                 painter.drawGlyphRun(box + QPointF(shape.x, 0), run);
-            if (!shape.clip.isNull())
+            if (!clip.isNull())
                 painter.restore();
             break;
         }
