@@ -53,19 +53,27 @@ int Report::writePdf(const QString& fileName)
     bool opened = false;
     const bool written = walk([&] {
         // [TotalPages#] is on the first page: a first walk only counts the pages, then each
-        // page goes to the file as soon as it is laid and is dropped.
+        // page goes to the file as soon as it is laid and is dropped. Should another program
+        // change the rows in between, so that the count no longer holds, the file is written
+        // again with the count of that walk.
         ReportLayout counting(*m_design, nullptr);
         counting.run();
-        PreparedPages streamed;
-        streamed.setTotalPages(counting.pageCount());
-        PdfFile pdf(fileName, name(), QSizeF(m_design->page.widthUnits(), m_design->page.heightUnits()));
-        opened = true;
-        ReportLayout(*m_design, &streamed, [&](size_t index) {
-            pdf.add(streamed[index]);
-            streamed.release(index);
-        }).run();
-        pdf.finish();
-        pages = int(streamed.size());
+        int total = counting.pageCount();
+        for (int attempt = 1;; ++attempt) {
+            PreparedPages streamed;
+            streamed.setTotalPages(total);
+            PdfFile pdf(fileName, name(), QSizeF(m_design->page.widthUnits(), m_design->page.heightUnits()));
+            opened = true;
+            ReportLayout(*m_design, &streamed, [&](size_t index) {
+                pdf.add(streamed[index]);
+                streamed.release(index);
+            }).run();
+            pdf.finish();
+            pages = int(streamed.size());
+            if (pages == total || attempt == 3)
+                break;
+            total = pages;
+        }
     });
     if (!written) {
         if (opened)
