@@ -98,15 +98,23 @@ void BM_WritePdf(benchmark::State& state)
     state.counters["pages"] = double(o.reports.Rp_il_ilce.pages().size());
 }
 
-// One command run to its end: wall time and the peak memory of it and its children.
+// One command run to its end: wall time and the peak memory of it and its children. The peak
+// is read by GNU time: a child forked from this process starts out as large as it is, and the
+// kernel's figure for it would keep that size.
 struct Run {
     double seconds = 0;
     double peakMb = 0;
     int exitCode = -1;
 };
 
-Run runCommand(const QStringList& argv, const QString& folder)
+Run runCommand(const QStringList& command, const QString& folder)
 {
+    static const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    QTemporaryDir statsDir;
+    const QString stats = statsDir.filePath(QStringLiteral("peak"));
+    QStringList argv = command;
+    if (!time.isEmpty())
+        argv = QStringList{time, QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), stats} + command;
     std::vector<QByteArray> bytes;
     for (const QString& a : argv)
         bytes.push_back(a.toLocal8Bit());
@@ -131,7 +139,10 @@ Run runCommand(const QStringList& argv, const QString& folder)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.peakMb = usage.ru_maxrss / 1024.0;   // at most this much (this process's size at the fork included)
+    QFile peak(stats);
+    if (!time.isEmpty() && peak.open(QIODevice::ReadOnly))
+        run.peakMb = peak.readAll().trimmed().split('\n').last().toDouble() / 1024;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
