@@ -14,7 +14,7 @@ packages=(
   postgresql libqt6sql6-psql libpq-dev
   mdbtools-dev mdbtools
   libxlsxwriter-dev python3-openpyxl python3-odf
-  cups printer-driver-cups-pdf qt6-translations-l10n
+  cups printer-driver-cups-pdf qt6-translations-l10n enscript ghostscript time
   librsvg2-bin desktop-file-utils appstream dpkg-dev man-db file lintian
   x11-utils qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
   clang libclang-rt-14-dev clang-format debootstrap

@@ -97,3 +97,14 @@ QString emptyServerDatabase()
     DataFile::create(address, QString());
     return address;
 }
+
+double residentBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}

@@ -15,6 +15,10 @@ QString serverFor(int scale);
 // A new database on that server, with the tables and nothing in them.
 QString emptyServerDatabase();
 
+// The process's resident set in bytes (Linux): `field` "VmRSS:" for now, "VmHWM:" for its
+// peak (since the start, or since the peak was last reset).
+double residentBytes(const char* field);
+
 // A working folder whose data.dat is the benchmark file of that scale, current while it lives
 // (the window opens data.dat from the working folder).
 class WorkingCopy {

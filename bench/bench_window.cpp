@@ -339,18 +339,6 @@ struct StepTimes {
     double peak = 0;   // bytes the resident set grew by at most
 };
 
-// The process's resident set, now or at its peak since the last resetPeak(), in bytes (Linux).
-double residentBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024;
-    return 0;
-}
-
 // Memory the allocator holds free goes back to the system first, so that the growth measured
 // is what the step needs, not what an earlier one left free.
 void resetPeak()

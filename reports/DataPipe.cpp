@@ -7,6 +7,11 @@
 DataPipe::DataPipe(const QString& name, RecordSet* recordSet, const QStringList& aliases)
     : m_name(name), m_recordSet(recordSet), m_aliases(aliases)
 {
+    for (const QString& entry : m_aliases) {
+        const QString alias = entry.section(QLatin1Char('='), 0, 0);
+        if (!alias.startsWith(QLatin1Char('-')) && !m_fieldOfAlias.contains(alias.toLower()))
+            m_fieldOfAlias.insert(alias.toLower(), entry.section(QLatin1Char('='), 1));
+    }
 }
 
 void DataPipe::first()
@@ -47,21 +52,17 @@ QStringList DataPipe::fieldNames() const
     return names;
 }
 
-Field* DataPipe::fieldFor(const QString& alias) const
+Field* DataPipe::field(const QString& alias) const
 {
     if (m_aliases.isEmpty())
         return m_recordSet->findField(alias);
-    for (const QString& entry : m_aliases) {
-        const QString a = entry.section(QLatin1Char('='), 0, 0);
-        if (!a.startsWith(QLatin1Char('-')) && a.compare(alias, Qt::CaseInsensitive) == 0)
-            return m_recordSet->findField(entry.section(QLatin1Char('='), 1));
-    }
-    return nullptr;
+    auto it = m_fieldOfAlias.constFind(alias.toLower());
+    return it == m_fieldOfAlias.constEnd() ? nullptr : m_recordSet->findField(*it);
 }
 
 QString DataPipe::displayText(const QString& alias) const
 {
-    Field* f = fieldFor(alias);
+    Field* f = field(alias);
     if (!f)
         throw AppError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(m_name, alias));
     if (isEmpty())

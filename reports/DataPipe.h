@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,11 +27,15 @@ public:
     QStringList fieldNames() const;
     // Display text of an offered field of the current row; throws AppError for others.
     QString displayText(const QString& alias) const;
+    // The field offered under the alias (nullptr for others); it stays the record set's own
+    // field for the record set's life.
+    Field* field(const QString& alias) const;
 
 private:
-    Field* fieldFor(const QString& alias) const;
-
     QString m_name;
     RecordSet* m_recordSet;
     QStringList m_aliases;
+    // Offered alias (folded to lower case) -> field name, read from m_aliases once: a report
+    // asks for a field per cell and row.
+    QHash<QString, QString> m_fieldOfAlias;
 };

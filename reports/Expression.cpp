@@ -1,6 +1,7 @@
 #include "Expression.h"
 
 #include "DataPipe.h"
+#include "Field.h"
 #include "ReportTemplate.h"
 
 namespace {
@@ -19,36 +20,62 @@ bool splitField(const QString& inner, QString* pipe, QString* field)
 }
 }   // namespace
 
-QString Expression::expand(const QString& text, const ExpressionContext& context)
+CompiledText::CompiledText(const QString& text, const ReportTemplate* report)
 {
-    QString out;
+    auto literal = [this](const QString& piece) {
+        if (piece.isEmpty())
+            return;
+        if (!m_parts.empty() && m_parts.back().kind == Part::Plain)
+            m_parts.back().text += piece;
+        else
+            m_parts.push_back({Part::Plain, piece});
+    };
     int i = 0;
     while (i < text.size()) {
         const int open = int(text.indexOf(QLatin1Char('['), i));
-        if (open < 0) {
-            out += text.mid(i);
-            break;
-        }
-        const int close = int(text.indexOf(QLatin1Char(']'), open + 1));
+        const int close = open < 0 ? -1 : int(text.indexOf(QLatin1Char(']'), open + 1));
         if (close < 0) {
-            out += text.mid(i);
+            literal(text.mid(i));
             break;
         }
-        out += text.mid(i, open - i);
+        literal(text.mid(i, open - i));
         const QString inner = text.mid(open + 1, close - open - 1);
         QString pipeName, field;
+        const DataPipe* pipe = nullptr;
         if (inner == QLatin1String("Date")) {
-            out += context.date;
+            m_parts.push_back({Part::Date, {}});
         } else if (inner == QLatin1String("Line#")) {
-            out += QString::number(context.line);
-        } else if (context.report && splitField(inner, &pipeName, &field) && context.report->findPipe(pipeName)) {
-            out += context.report->findPipe(pipeName)->displayText(field);
+            m_parts.push_back({Part::Line, {}});
+        } else if (report && splitField(inner, &pipeName, &field) && (pipe = report->findPipe(pipeName))) {
+            m_parts.push_back({Part::Value, field, pipe, pipe->field(field)});
         } else {
-            out += text.mid(open, close - open + 1);
+            literal(text.mid(open, close - open + 1));
         }
         i = close + 1;
     }
+}
+
+QString CompiledText::expand(const ExpressionContext& context) const
+{
+    if (m_parts.size() == 1 && m_parts[0].kind == Part::Plain)
+        return m_parts[0].text;   // shared, not copied
+    QString out;
+    for (const Part& part : m_parts) {
+        switch (part.kind) {
+        case Part::Plain: out += part.text; break;
+        case Part::Date: out += context.date; break;
+        case Part::Line: out += QString::number(context.line); break;
+        case Part::Value:
+            out += part.field && !part.pipe->isEmpty() ? part.field->displayText() : part.pipe->displayText(part.text);
+            break;
+        }
+    }
     return out;
+}
+
+QString Expression::expand(const QString& text, const ExpressionContext& context)
+{
+    return CompiledText(text, context.report).expand(context);
 }
 
 bool Expression::hasPageNumbers(const QString& text)

@@ -1,24 +1,16 @@
 #include "PagePainter.h"
 
 #include "AppError.h"
+#include "LaidOutText.h"
 
-#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 QFont PagePainter::fontFor(const FontSpec& spec, const QPainter& painter)
 {
-    QFont f;
-    // Arial where installed; Liberation Sans is its metric twin on Debian.
-    f.setFamilies({spec.family, QStringLiteral("Liberation Sans")});
-    // Sizes are meant at 96 dpi in report units; the painter's transform does the rest.
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    f.setPointSizeF(spec.pointSize * 96.0 / (dpi > 0 ? dpi : 96));
-    f.setBold(spec.bold);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(false);   // laid out as the templates were designed: no pair kerning
-    return f;
+    return LaidOutText::makeFont(spec, 1, painter.device());
 }
 
 double PagePainter::scaleFor(const QPainter& painter)
@@ -27,25 +19,45 @@ double PagePainter::scaleFor(const QPainter& painter)
     return dpi / 96.0;
 }
 
-void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlight)
+void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlight, LaidOutText* texts)
 {
+    LaidOutText ownTexts;
+    LaidOutText& laid = texts ? *texts : ownTexts;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Qt sets fonts in whole pixels: 8 pt at 96 dpi (10.67 px) would become 11 px and
+    // headings that just fit their boxes would wrap. Text is laid out at `fine` times its
+    // size, where 8, 9, 10 and 12 pt are whole pixels, and drawn scaled back. Texts are
+    // drawn in that fine scale, lines and rectangles in units; the painter changes between
+    // the two only when the kind of item changes, as each change costs a PDF its state.
+    constexpr double fine = 48;
+    const QTransform units = painter.transform();
+    const QTransform fineUnits = QTransform::fromScale(1 / fine, 1 / fine) * units;
+    // One device pixel in fine units: how far smoothing carries ink past a glyph's outline.
+    const double pixel = fine / std::max(1e-6, units.mapRect(QRectF(0, 0, 1, 1)).height());
+    bool inFine = false;
+    auto useUnits = [&] {
+        if (inFine)
+            painter.setTransform(units);
+        inFine = false;
+    };
     for (int i = 0; i < int(page.items.size()); ++i) {
         const DrawnItem& d = page.items[size_t(i)];
-        if (i == highlight)
+        if (i == highlight) {
+            useUnits();
             painter.fillRect(d.rect, QColor(255, 235, 59, 160));
+        }
         switch (d.kind) {
         case ReportObject::Kind::Line: {
-            QPen pen(Qt::black, 1.0, d.pen, Qt::FlatCap);
-            painter.setPen(pen);
+            useUnits();
+            painter.setPen(QPen(Qt::black, 1.0, d.pen, Qt::FlatCap));
             painter.drawLine(QPointF(d.rect.left(), d.rect.top()), QPointF(d.rect.left() + d.rect.width(), d.rect.top()));
             break;
         }
         case ReportObject::Kind::Rectangle: {
-            QPen pen(Qt::black, 1.0, d.pen, Qt::FlatCap, Qt::MiterJoin);
-            painter.setPen(pen);
+            useUnits();
+            painter.setPen(QPen(Qt::black, 1.0, d.pen, Qt::FlatCap, Qt::MiterJoin));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(d.rect);
             break;
@@ -53,28 +65,35 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlig
         case ReportObject::Kind::Text: {
             if (d.text.isEmpty())
                 break;
-            painter.save();
-            painter.setClipRect(d.rect, Qt::IntersectClip);
-            // Qt sets fonts in whole pixels: 8 pt at 96 dpi (10.67 px) would become 11 px and
-            // headings that just fit their boxes would wrap. Text is laid out at `fine` times
-            // its size, where 8, 9, 10 and 12 pt are whole pixels, and scaled back.
-            constexpr double fine = 48;
-            const QRectF inner = d.rect.adjusted(insetX, insetTop, -insetX, 0);
-            painter.translate(inner.topLeft());
-            painter.scale(1 / fine, 1 / fine);
-            FontSpec big = d.font;
-            big.pointSize *= fine;
-            painter.setFont(fontFor(big, painter));
-            painter.setPen(d.colour);
             // One line, never wrapped: a cell is one line high, so a second line would show
-            // only its top half. A text too long for its cell starts at the left and is cut
-            // at the right edge, whatever the cell's alignment.
-            const QRectF box(0, 0, inner.width() * fine, inner.height() * fine);
-            Qt::Alignment align = d.alignment;
-            if (QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(d.text) > box.width())
-                align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
-            painter.drawText(box, int(align | Qt::AlignTop | Qt::TextSingleLine), d.text);
-            painter.restore();
+            // only its top half. What reaches past the cell is cut at its edge.
+            const QRectF inner = d.rect.adjusted(insetX, insetTop, -insetX, 0);
+            const LaidOutText::Shape& shape = laid.shape(d.text, d.font, fine, inner.size() * fine, d.alignment,
+                                                         painter.device());
+            if (shape.runs.isEmpty())
+                break;
+            if (!inFine)
+                painter.setTransform(fineUnits);
+            inFine = true;
+            painter.setPen(d.colour);
+            // Cut at the box where the line is longer than it; else at the object where the ink
+            // of its glyphs, smoothed over a device pixel, reaches past it. A text that stays
+            // inside is drawn without a clip, which looks the same and costs far less.
+            const QPointF box = inner.topLeft() * fine;
+            const QRectF object(-insetX * fine, -insetTop * fine, d.rect.width() * fine, d.rect.height() * fine);
+            QRectF clip;
+            if (shape.overflows)
+                clip = QRectF(QPointF(0, 0), inner.size() * fine);
+            else if (!object.contains(shape.ink.adjusted(-pixel, -pixel, pixel, pixel)))
+                clip = object;
+            if (!clip.isNull()) {
+                painter.save();
+                painter.setClipRect(clip.translated(box), Qt::IntersectClip);
+            }
+            for (const QGlyphRun& run : shape.runs)
+                painter.drawGlyphRun(box + QPointF(shape.x, 0), run);
+            if (!clip.isNull())
+                painter.restore();
             break;
         }
         }
@@ -82,27 +101,55 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, int highlig
     painter.restore();
 }
 
-void PagePainter::writePdf(const PreparedPages& pages, const QString& fileName, const QString& title)
+struct PdfFile::Writer {
+    explicit Writer(const QString& fileName) : file(fileName), writer(fileName) {}
+    QString file;
+    QPdfWriter writer;
+    QPainter painter;
+    LaidOutText texts;
+    bool first = true;
+};
+
+PdfFile::PdfFile(const QString& fileName, const QString& title, const QSizeF& pageUnits)
+    : m_writer(std::make_unique<Writer>(fileName))
 {
-    QPdfWriter writer(fileName);
+    QPdfWriter& writer = m_writer->writer;
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Velora"));
     writer.setResolution(1200);
-    const QSizeF units = pages.empty() ? QSizeF(ReportUnits::fromMm(210), ReportUnits::fromMm(297)) : pages.front().size;
+    const QSizeF units = pageUnits.isEmpty() ? QSizeF(ReportUnits::fromMm(210), ReportUnits::fromMm(297)) : pageUnits;
     writer.setPageSize(
         QPageSize(QSizeF(ReportUnits::toMm(units.width()), ReportUnits::toMm(units.height())), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter painter;
-    if (!painter.begin(&writer))
+    if (!m_writer->painter.begin(&writer))
         throw AppError(QStringLiteral("'%1' yazılamadı").arg(fileName));
-    const double scale = scaleFor(painter);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        paint(painter, pages[i]);
-        painter.restore();
-    }
-    painter.end();
+}
+
+PdfFile::~PdfFile() = default;
+
+void PdfFile::add(const PreparedPage& page)
+{
+    QPainter& painter = m_writer->painter;
+    if (!m_writer->first)
+        m_writer->writer.newPage();
+    m_writer->first = false;
+    const double scale = PagePainter::scaleFor(painter);
+    painter.save();
+    painter.scale(scale, scale);
+    PagePainter::paint(painter, page, -1, &m_writer->texts);
+    painter.restore();
+}
+
+void PdfFile::finish()
+{
+    if (m_writer->painter.isActive() && !m_writer->painter.end())
+        throw AppError(QStringLiteral("'%1' yazılamadı").arg(m_writer->file));
+}
+
+void PagePainter::writePdf(const PreparedPages& pages, const QString& fileName, const QString& title)
+{
+    PdfFile pdf(fileName, title, pages.pageSize());
+    for (const PreparedPage& page : pages)
+        pdf.add(page);
+    pdf.finish();
 }

@@ -1,16 +1,19 @@
 #include "PageView.h"
 
+#include "LaidOutText.h"
 #include "PagePainter.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
-PageView::PageView(QWidget* parent) : QWidget(parent)
+PageView::PageView(QWidget* parent) : QWidget(parent), m_texts(std::make_unique<LaidOutText>())
 {
     setObjectName(QStringLiteral("PageView"));
     setAutoFillBackground(false);
 }
+
+PageView::~PageView() = default;
 
 void PageView::setPages(const PreparedPages* pages)
 {
@@ -52,7 +55,7 @@ void PageView::setHighlight(int page, int item)
 
 QSize PageView::pagePixels() const
 {
-    const QSizeF units = m_pages && !m_pages->empty() ? m_pages->front().size : QSizeF(793.7, 1122.5);
+    const QSizeF units = m_pages && !m_pages->empty() ? m_pages->pageSize() : QSizeF(793.7, 1122.5);
     return QSize(int(std::lround(units.width() * m_zoom)), int(std::lround(units.height() * m_zoom)));
 }
 
@@ -116,7 +119,7 @@ void PageView::paintEvent(QPaintEvent* event)
         painter.save();
         painter.translate(r.topLeft());
         painter.scale(m_zoom * PagePainter::scaleFor(painter), m_zoom * PagePainter::scaleFor(painter));
-        PagePainter::paint(painter, (*m_pages)[size_t(i)], i == m_highlightPage ? m_highlightItem : -1);
+        PagePainter::paint(painter, (*m_pages)[size_t(i)], i == m_highlightPage ? m_highlightItem : -1, m_texts.get());
         painter.restore();
     }
 }

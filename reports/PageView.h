@@ -3,6 +3,9 @@
 #include "PreparedPages.h"
 
 #include <QWidget>
+#include <memory>
+
+class LaidOutText;
 
 // The pages of the preview, one under the other (or two side by side), at a zoom factor.
 // Lives inside a scroll area.
@@ -10,6 +13,7 @@ class PageView : public QWidget {
     Q_OBJECT
 public:
     explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
 
     void setPages(const PreparedPages* pages);
     void setZoom(double zoom);   // 1.0 = 100 %
@@ -47,6 +51,7 @@ private:
     QSize pagePixels() const;
 
     const PreparedPages* m_pages = nullptr;
+    std::unique_ptr<LaidOutText> m_texts;   // what the pages shown so far laid out
     double m_zoom = 1.0;
     bool m_twoPages = false;
     QSize m_viewArea;

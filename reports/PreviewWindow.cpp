@@ -289,7 +289,7 @@ void PreviewWindow::updateZoomCombo()
 
 QSizeF PreviewWindow::pageSize() const
 {
-    return m_report->pages().empty() ? QSizeF(793.7, 1122.5) : m_report->pages().front().size;
+    return m_report->pages().empty() ? QSizeF(793.7, 1122.5) : m_report->pages().pageSize();
 }
 
 void PreviewWindow::fitWholePage()
@@ -377,11 +377,7 @@ bool PreviewWindow::findNext()
         m_matches.clear();
         m_matchIndex = -1;
         m_matchedText = needle;
-        const PreparedPages& pages = m_report->pages();
-        for (int p = 0; p < int(pages.size()); ++p)
-            for (int i = 0; i < int(pages[size_t(p)].items.size()); ++i)
-                if (pages[size_t(p)].items[size_t(i)].text.contains(needle, Qt::CaseInsensitive))
-                    m_matches.append({p, i});
+        m_matches = m_report->pages().find(needle);
     }
     if (m_matches.isEmpty()) {
         FindStatus->setText(QStringLiteral("Bulunamadı"));
@@ -389,7 +385,7 @@ bool PreviewWindow::findNext()
         return false;
     }
     m_matchIndex = (m_matchIndex + 1) % int(m_matches.size());
-    const Match& m = m_matches[m_matchIndex];
+    const PreparedPages::Place& m = m_matches[m_matchIndex];
     FindStatus->setText(QStringLiteral("%1 / %2").arg(m_matchIndex + 1).arg(m_matches.size()));
     Pages->setHighlight(m.page, m.item);
     if (m_wholePage) {

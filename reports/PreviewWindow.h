@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreparedPages.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QVector>
@@ -72,11 +74,7 @@ private:
     void updateZoomCombo();
 
     Report* m_report;
-    struct Match {
-        int page;
-        int item;
-    };
-    QVector<Match> m_matches;
+    QVector<PreparedPages::Place> m_matches;
     QString m_matchedText;
     int m_matchIndex = -1;
     QPoint m_dragFrom;

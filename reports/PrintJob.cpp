@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CupsStatus.h"
+#include "LaidOutText.h"
 #include "PagePainter.h"
 
 #include <QPainter>
@@ -66,6 +67,7 @@ void PrintTarget::print(QPrinter& printer, const PreparedPages& pages, const Pri
             QStringLiteral("Yazıcı başlatılamadı: %1").arg(job.printerName.isEmpty() ? job.outputFile : job.printerName));
     // Full page: painter origin is the paper's corner, so the template's margins hold as designed.
     const double scale = PagePainter::scaleFor(painter);
+    LaidOutText texts;
     bool firstPage = true;
     for (int p : job.pages) {
         if (p < 1 || p > int(pages.size()))
@@ -75,7 +77,7 @@ void PrintTarget::print(QPrinter& printer, const PreparedPages& pages, const Pri
         firstPage = false;
         painter.save();
         painter.scale(scale, scale);
-        PagePainter::paint(painter, pages[size_t(p - 1)]);
+        PagePainter::paint(painter, pages[size_t(p - 1)], -1, &texts);
         painter.restore();
     }
     painter.end();

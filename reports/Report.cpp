@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "DataPipe.h"
 #include "Dialogs.h"
+#include "PagePainter.h"
 #include "PreviewWindow.h"
 #include "QuietWalk.h"
 #include "ReportLayout.h"
@@ -10,13 +11,14 @@
 
 #include "PrintDialog.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 
 Report::Report(std::unique_ptr<ReportTemplate> design) : m_design(std::move(design)) {}
 
-bool Report::prepareReport()
+bool Report::walk(const std::function<void()>& run)
 {
     m_errors.clear();
     try {
@@ -26,7 +28,7 @@ bool Report::prepareReport()
         for (const DataPipe* pipe : m_design->pipes)
             walked << pipe->recordSet();
         QuietWalk quiet(walked);
-        ReportLayout(*m_design, &m_pages).run();
+        run();
         quiet.finish();
     } catch (const AppError& e) {
         m_errors << e.message();
@@ -38,6 +40,47 @@ bool Report::prepareReport()
         return false;
     }
     return true;
+}
+
+bool Report::prepareReport()
+{
+    return walk([this] { ReportLayout(*m_design, &m_pages).run(); });
+}
+
+int Report::writePdf(const QString& fileName)
+{
+    int pages = 0;
+    bool opened = false;
+    const bool written = walk([&] {
+        // [TotalPages#] is on the first page: a first walk only counts the pages, then each
+        // page goes to the file as soon as it is laid and is dropped. Should another program
+        // change the rows in between, so that the count no longer holds, the file is written
+        // again with the count of that walk.
+        ReportLayout counting(*m_design, nullptr);
+        counting.run();
+        int total = counting.pageCount();
+        for (int attempt = 1;; ++attempt) {
+            PreparedPages streamed;
+            streamed.setTotalPages(total);
+            PdfFile pdf(fileName, name(), QSizeF(m_design->page.widthUnits(), m_design->page.heightUnits()));
+            opened = true;
+            ReportLayout(*m_design, &streamed, [&](size_t index) {
+                pdf.add(streamed[index]);
+                streamed.release(index);
+            }).run();
+            pdf.finish();
+            pages = int(streamed.size());
+            if (pages == total || attempt == 3)
+                break;
+            total = pages;
+        }
+    });
+    if (!written) {
+        if (opened)
+            QFile::remove(fileName);
+        return -1;
+    }
+    return pages;
 }
 
 void Report::showReport()

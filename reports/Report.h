@@ -5,6 +5,7 @@
 #include "ReportTemplate.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -29,6 +30,10 @@ public:
     // Discards the earlier pages and lays the report anew; false after a failure, which
     // has been shown. The pages laid before the failure are kept.
     bool prepareReport();
+    // Writes the report to a PDF as it is laid out, keeping no pages: returns the number of
+    // pages, or -1 after a failure, which has been shown (no file is left then). The
+    // prepared pages are left as they were.
+    int writePdf(const QString& fileName);
     // Prepares and shows the preview; returns when it is closed. Nothing opens after a failure.
     void showReport();
     // Prints the prepared pages, after the print dialog when the template asks for it.
@@ -45,6 +50,9 @@ public:
     const QStringList& lastErrors() const { return m_errors; }
 
 private:
+    // Runs a walk of the data (a layout) quietly; false after a failure, which has been shown.
+    bool walk(const std::function<void()>& run);
+
     std::unique_ptr<ReportTemplate> m_design;
     PreparedPages m_pages;
     QStringList m_errors;

@@ -7,7 +7,8 @@
 #include <QDate>
 #include <QLocale>
 
-ReportLayout::ReportLayout(const ReportTemplate& report, PreparedPages* pages) : m_report(report), m_pages(pages)
+ReportLayout::ReportLayout(const ReportTemplate& report, PreparedPages* pages, PageDone pageDone)
+    : m_report(report), m_pages(pages), m_pageDone(std::move(pageDone))
 {
     m_context.report = &report;
     m_context.date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -20,7 +21,9 @@ ReportLayout::ReportLayout(const ReportTemplate& report, PreparedPages* pages) :
 
 void ReportLayout::run()
 {
-    m_pages->clear();
+    if (m_pages)
+        m_pages->clear();
+    m_pageCount = 0;
     startPage();
     try {
         if (m_report.reportTitle)
@@ -28,17 +31,18 @@ void ReportLayout::run()
         for (const auto& band : m_report.dataBands)
             runDataBand(*band);
     } catch (...) {
-        finish();
+        endPage();
         throw;
     }
-    finish();
+    endPage();
 }
 
 void ReportLayout::startPage()
 {
-    PreparedPage page;
-    page.size = QSizeF(m_report.page.widthUnits(), m_report.page.heightUnits());
-    m_pages->push_back(std::move(page));
+    if (m_pages)
+        m_pages->startPage(QSizeF(m_report.page.widthUnits(), m_report.page.heightUnits()),
+                           ReportUnits::fromMm(m_report.page.marginsMm.left()));
+    ++m_pageCount;
     m_y = m_top;
     m_pageOpen = true;
 }
@@ -52,16 +56,8 @@ void ReportLayout::endPage()
         m_y = m_bottom;
         place(*footer, 0);
     }
-}
-
-void ReportLayout::finish()
-{
-    endPage();
-    const int total = int(m_pages->size());
-    for (int i = 0; i < total; ++i)
-        for (DrawnItem& d : (*m_pages)[size_t(i)].items)
-            if (d.kind == ReportObject::Kind::Text && Expression::hasPageNumbers(d.text))
-                d.text = Expression::fillPageNumbers(d.text, i + 1, total);
+    if (m_pages && m_pageDone)
+        m_pageDone(size_t(m_pageCount - 1));
 }
 
 void ReportLayout::place(const Band& band, int line)
@@ -72,22 +68,23 @@ void ReportLayout::place(const Band& band, int line)
         startPage();
     }
     m_context.line = line;
-    const double left = ReportUnits::fromMm(m_report.page.marginsMm.left());
-    PreparedPage& page = m_pages->back();
-    for (const ReportObject& o : band.objects) {
-        DrawnItem d;
-        d.kind = o.kind();
-        d.objectName = o.name();
-        d.rect = o.rect().translated(left, m_y);
-        d.font = o.font();
-        d.colour = o.colour();
-        d.alignment = o.alignment();
-        d.pen = o.penStyle();
-        if (o.kind() == ReportObject::Kind::Text)
-            d.text = Expression::expand(o.text(), m_context);
-        page.items.push_back(std::move(d));
+    if (m_pages) {
+        for (const ReportObject& o : band.objects) {
+            if (o.kind() == ReportObject::Kind::Text)
+                m_pages->add(o, m_y, compiled(o).expand(m_context));
+            else
+                m_pages->add(o, m_y);
+        }
     }
     m_y += band.height;
+}
+
+const CompiledText& ReportLayout::compiled(const ReportObject& object)
+{
+    auto it = m_compiled.find(&object);
+    if (it == m_compiled.end())
+        it = m_compiled.emplace(&object, CompiledText(object.text(), &m_report)).first;
+    return it->second;
 }
 
 void ReportLayout::runDataBand(const Band& band)

@@ -43,20 +43,22 @@ inline void execute(const QString& path, const QString& sql)
     QSqlDatabase::removeDatabase(QStringLiteral("test-exec"));
 }
 
+inline QStringList texts(const PreparedPage& page, const QString& objectName)
+{
+    QStringList out;
+    for (const DrawnItem& d : page.items)
+        if (d.objectName == objectName)
+            out << d.text;
+    return out;
+}
+
 // Texts of every item drawn from the named object, page by page.
 inline QStringList texts(const PreparedPages& pages, const QString& objectName)
 {
     QStringList out;
     for (const PreparedPage& p : pages)
-        for (const DrawnItem& d : p.items)
-            if (d.objectName == objectName)
-                out << d.text;
+        out << texts(p, objectName);
     return out;
-}
-
-inline QStringList texts(const PreparedPage& page, const QString& objectName)
-{
-    return texts(PreparedPages{page}, objectName);
 }
 
 }   // namespace ReportSupport

@@ -97,6 +97,7 @@ private slots:
     void previewPrintButtonFollowsTheReport();
     void previewToolBar();
     void previewFindHighlightsEachMatch();
+    void previewReachesFindsAndPrintsEveryPage();
     void previewEnterInFindBoxFindsNext_data();
     void previewEnterInFindBoxFindsNext();
     void previewMarginsRelayTheReport();
@@ -346,6 +347,56 @@ void PrintOptionsTest::previewFindHighlightsEachMatch()
     QCOMPARE(found, (QStringList{QStringLiteral("D30-1@%1 1 / 2").arg(last), QStringLiteral("D30-2@%1 2 / 2").arg(last),
                                  QStringLiteral("D30-1@%1 1 / 2").arg(last)}));
     QVERIFY(verticalAfter > verticalBefore);
+}
+
+// A report of many pages: the last page is there to scroll to, find goes to it from the
+// first, and the print button prints every page, each with its own number of the total.
+void PrintOptionsTest::previewReachesFindsAndPrintsEveryPage()
+{
+    QString il, ilce;
+    makeCsv(
+        60, [](int p) { return p % 7 == 0 ? 0 : 25; }, &il, &ilce);
+    build(il, ilce);
+    int pages = 0;
+    QString found;
+    int foundPage = -1, shownPage = -1, lastShown = -1, firstShown = -1;
+    QStringList lastFooter;
+    m_answer = [&](QDialog& d) {
+        auto* p = qobject_cast<PreviewWindow*>(&d);
+        if (!p)
+            return int(QDialog::Accepted);   // the print dialog, as it comes
+        p->resize(1000, 700);
+        p->show();
+        pages = int(p->report()->pages().size());
+        QTest::keyClick(p->Scroll->verticalScrollBar(), Qt::Key_End);
+        lastShown = p->currentPage();
+        QTest::keyClick(p->Scroll->verticalScrollBar(), Qt::Key_Home);
+        firstShown = p->currentPage();
+        p->FindButton->trigger();
+        QTest::keyClicks(p->FindEdit, QStringLiteral("d59-25"));
+        QTest::keyClick(p->FindEdit, Qt::Key_Return);
+        foundPage = p->Pages->highlightPage();
+        const PreparedPage page = p->report()->pages()[size_t(foundPage)];
+        found = page.items[size_t(p->Pages->highlightItem())].text + QLatin1Char(' ') + p->FindStatus->text();
+        shownPage = p->currentPage();
+        const PreparedPage last = p->report()->pages()[size_t(pages - 1)];
+        lastFooter = QStringList{last.find(QStringLiteral("Memo25"))->text, last.find(QStringLiteral("Memo26"))->text};
+        p->PrintButton->trigger();
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(m_view->BtnYazdir2, Qt::LeftButton);
+    QVERIFY2(pages > 20, qPrintable(QString::number(pages)));
+    QCOMPARE(found, QStringLiteral("D59-25 1 / 1"));
+    QCOMPARE(foundPage, pages - 1);
+    QCOMPARE(shownPage, pages - 1);
+    QCOMPARE(lastShown, pages - 1);
+    QCOMPARE(firstShown, 0);
+    QCOMPARE(lastFooter, (QStringList{QString::number(pages), QString::number(pages)}));
+    QStringList all;
+    for (int n = 1; n <= pages; ++n)
+        all << QString::number(n);
+    QCOMPARE(m_events.last(),
+             QStringLiteral("print Rp_il_ilce %1/%2 fullPage=1").arg(all.join(QLatin1Char(',')), QString::number(pages)));
 }
 
 void PrintOptionsTest::previewEnterInFindBoxFindsNext_data()

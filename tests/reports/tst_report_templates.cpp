@@ -22,14 +22,21 @@ namespace {
 
 const QString dots = QStringLiteral("..........");
 
-// The texts of the named objects in the order they were laid out, over all pages.
+// The texts of the named objects in the order they were laid out, on one page or over all.
+QStringList sequence(const PreparedPage& page, const QStringList& names)
+{
+    QStringList out;
+    for (const DrawnItem& d : page.items)
+        if (names.contains(d.objectName))
+            out << d.objectName + QLatin1Char('=') + d.text;
+    return out;
+}
+
 QStringList sequence(const PreparedPages& pages, const QStringList& names)
 {
     QStringList out;
     for (const PreparedPage& p : pages)
-        for (const DrawnItem& d : p.items)
-            if (names.contains(d.objectName))
-                out << d.objectName + QLatin1Char('=') + d.text;
+        out << sequence(p, names);
     return out;
 }
 
@@ -293,12 +300,13 @@ void ReportTemplatesTest::districtsCrossingAPageBreak()
     QCOMPARE(pages[0].count("Memo17"), 42);
     QCOMPARE(pages[0].count("Memo21"), 1);
     // Page 2 goes on with province 1's districts, without the heading...
-    const DrawnItem* first = firstText(pages[1]);
+    const PreparedPage second = pages[1];
+    const DrawnItem* first = firstText(second);
     QCOMPARE(first->objectName, QStringLiteral("Memo17"));
     QCOMPARE(first->text, QStringLiteral("D1-43"));
     QCOMPARE(first->rect.top(), ReportUnits::fromMm(20) + 1.77953);
     // ...and province 2 gets its own line and heading there.
-    QCOMPARE(sequence({pages[1]}, {"Memo10", "Memo21"}), (QStringList{"Memo10=Il2", "Memo21=İlçe Adı"}));
+    QCOMPARE(sequence(pages[1], {"Memo10", "Memo21"}), (QStringList{"Memo10=Il2", "Memo21=İlçe Adı"}));
     QCOMPARE(texts(pages, "Memo17").size(), 63);
     QCOMPARE(texts(pages, "Memo17").mid(60), (QStringList{"D2-1", "D2-2", "D2-3"}));
 }

@@ -1,6 +1,10 @@
 // velora-report as a user runs it: its errors, and where the objects of each report land
 // in the PDF it writes (read back with pdftotext -bbox).
+#include "DataModule.h"
 #include "Fixture.h"
+#include "PagePainter.h"
+#include "ReportSupport.h"
+#include "Reports.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -61,6 +65,18 @@ QVector<Word> words(const QString& pdf)
     return out;
 }
 
+// The text of each page, as pdftotext reads it.
+QStringList pageTexts(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
 }   // namespace
 
 class VeloraReportTest : public QObject {
@@ -71,6 +87,7 @@ private slots:
     void refusals();
     void positions_data();
     void positions();
+    void writtenAsLaidOut();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -213,6 +230,44 @@ void VeloraReportTest::positions()
                                          .arg(at.y(), 0, 'f', 2)
                                          .arg(expected.x(), 0, 'f', 2)
                                          .arg(expected.y(), 0, 'f', 2)));
+}
+
+// velora-report writes each page as soon as it is laid out: the file reads as the prepared
+// report drawn whole (what the preview and the printer get), page for page, and every page,
+// the first one included, shows its number of the right total.
+void VeloraReportTest::writtenAsLaidOut()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QString il, ilce;
+    ReportSupport::makeCsv(
+        9, [](int p) { return p == 4 ? 0 : 12 * p; }, &il, &ilce);
+    Fixture fixture(il, ilce);
+    const QString streamed = fixture.dir() + QStringLiteral("/streamed.pdf");
+    const Run r = velora_report(fixture.dir(), {QStringLiteral("Rp_il_ilce"), streamed});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QString whole = fixture.dir() + QStringLiteral("/whole.pdf");
+    {
+        DataModule data;
+        data.open();
+        Reports reports(&data);
+        QVERIFY(reports.Rp_il_ilce.prepareReport());
+        PagePainter::writePdf(reports.Rp_il_ilce.pages(), whole, QStringLiteral("Rp_il_ilce"));
+    }
+    const QStringList pages = pageTexts(streamed);
+    QVERIFY2(pages.size() > 4, qPrintable(QString::number(pages.size())));
+    QVERIFY2(r.out.contains(QStringLiteral(": %1 page(s)").arg(pages.size())), qPrintable(r.out));
+    QCOMPARE(pages, pageTexts(whole));
+    static const QRegularExpression footer(QStringLiteral("Sayfa:\\s*(\\d+)\\s*/\\s*(\\d+)"));
+    for (int i = 0; i < pages.size(); ++i) {
+        const auto m = footer.match(pages[i]);
+        QVERIFY2(m.hasMatch(), qPrintable(pages[i]));
+        QCOMPARE(m.captured(1).toInt(), i + 1);
+        QCOMPARE(m.captured(2).toInt(), int(pages.size()));
+    }
+    QVERIFY(pages.last().contains(QStringLiteral("D9-108")));
 }
 
 QTEST_MAIN(VeloraReportTest)

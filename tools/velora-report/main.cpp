@@ -17,7 +17,6 @@
 #include "Engine.h"
 #include "Field.h"
 #include "PageList.h"
-#include "PagePainter.h"
 #include "RecordSet.h"
 #include "Reports.h"
 #include "Settings.h"
@@ -204,13 +203,14 @@ int main(int argc, char** argv)
             err() << "velora-report: " << box.text << "\n";
             return 0;
         });
-        if (!report->prepareReport())
-            return 1;
         if (print)
-            return printReport(*report, request);
-        PagePainter::writePdf(report->pages(), out, reportName);
+            return report->prepareReport() ? printReport(*report, request) : 1;
+        // Written as it is laid out: memory stays that of a page, whatever the report's size.
+        const int pages = report->writePdf(out);
+        if (pages < 0)
+            return 1;
         err().flush();
-        QTextStream(stdout) << out << ": " << report->pages().size() << " page(s)\n";
+        QTextStream(stdout) << out << ": " << pages << " page(s)\n";
         return 0;
     } catch (const AppError& e) {
         err() << "velora-report: " << e.message() << "\n";
