@@ -63,7 +63,7 @@ int Report::writePdf(const QString& fileName)
             PreparedPages streamed;
             streamed.setTotalPages(total);
             PdfFile pdf(fileName, name(), QSizeF(m_design->page.widthUnits(), m_design->page.heightUnits()));
-            opened = true;
+            opened = true;   // only a file this walk has begun is removed when the walk fails
             ReportLayout(*m_design, &streamed, [&](size_t index) {
                 pdf.add(streamed[index]);
                 streamed.release(index);
