@@ -89,12 +89,6 @@ bool isOtherSingleByte(int codePage)
     }
 }
 
-// Shift-JIS, GBK, Korean (Unified Hangul) and Big5, as Windows has them.
-bool isDoubleByte(int codePage)
-{
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
-}
-
 QStringDecoder decoderOf(int codePage)
 {
     const QByteArray name = QByteArray("windows-") + QByteArray::number(codePage);
@@ -108,6 +102,12 @@ bool isSubstitute(QChar c)
 }
 
 }   // namespace
+
+// Shift-JIS, GBK, Korean (Unified Hangul) and Big5, as Windows has them.
+bool CodePage::isDoubleByte(int codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
 
 int CodePage::fromCharset(int charset)
 {

@@ -22,6 +22,8 @@ public:
     // The code page that an RTF \fcharset number stands for; 0 when the charset names none
     // (the document's own code page applies then).
     static int fromCharset(int charset);
+    // Whether characters of `codePage` can take two bytes.
+    static bool isDoubleByte(int codePage);
 
     // Unicode of `byte` in `codePage`, or LeadByte. The Western and Turkish tables are built
     // in; the other code pages come from the platform's converters when it has them, and

@@ -32,6 +32,8 @@ enum Keyword {
     // characters
     Plain, B, I, Underline, UlNone, Strike, Cf, Highlight,
     Fs, Super, Sub, NoSuperSub, Hidden, U, Uc, Bin,
+    // Word's character classes and the associated font of each
+    Loch, Hich, Dbch, Af,
     // capitals, shading of characters, paragraphs and table cells
     Caps, SCaps, ChCbPat, CbPat, Intbl, Trowd, ClCbPat, Cellx,
     // paragraphs
@@ -92,6 +94,7 @@ int keyword(std::string_view word)
         {"cf", Cf}, {"highlight", Highlight}, {"cb", Highlight}, {"fs", Fs},
         {"super", Super}, {"sub", Sub}, {"nosupersub", NoSuperSub}, {"v", Hidden}, {"u", U},
         {"uc", Uc}, {"bin", Bin},
+        {"loch", Loch}, {"hich", Hich}, {"dbch", Dbch}, {"af", Af},
         // the underline kinds, told apart by RtfWordKinds
         {"ul", Underline}, {"uld", Underline}, {"uldash", Underline}, {"uldashd", Underline},
         {"uldashdd", Underline}, {"uldb", Underline}, {"ulhwave", Underline}, {"ulldash", Underline},
@@ -612,6 +615,15 @@ void Reader::documentWord(int kw, const Token& t)
         break;
     }
     case F: c.font = param(t, 0); break;
+    // Word marks East Asian text with \dbch and gives its font with \af: its bytes are in
+    // that font's code page even where \f names a Western font.
+    case Loch:
+    case Hich: c.doubleByteText = false; break;
+    case Dbch: c.doubleByteText = true; break;
+    case Af:
+        if (c.doubleByteText)
+            c.doubleByteFont = param(t, 0);
+        break;
     case Super: c.valign = QTextCharFormat::AlignSuperScript; break;
     case Sub: c.valign = QTextCharFormat::AlignSubScript; break;
     case NoSuperSub: c.valign = QTextCharFormat::AlignNormal; break;
@@ -735,6 +747,11 @@ int Reader::currentCodePage()
     const Group& g = top();
     if (g.destination == Destination::FontTable)
         return m_fonts.pendingCodePage() ? m_fonts.pendingCodePage() : m_documentCodePage;
+    if (g.chars.doubleByteText && g.chars.doubleByteFont >= 0) {
+        const FontTable::Font* eastAsian = m_fonts.find(g.chars.doubleByteFont);
+        if (eastAsian && CodePage::isDoubleByte(eastAsian->codePage))
+            return eastAsian->codePage;
+    }
     const FontTable::Font* font = m_fonts.find(g.chars.font >= 0 ? g.chars.font : m_defaultFont);
     return font && font->codePage ? font->codePage : m_documentCodePage;
 }

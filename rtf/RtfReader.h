@@ -67,6 +67,10 @@ private:
         bool caps = false;
         bool smallCaps = false;
         bool shading = false;   // the background is shading (\chcbpat, a cell's), not a highlight
+        // Which bytes the text is in, not how it looks (left out of ==): after \dbch, those of
+        // the associated font \af, where that is a double-byte one.
+        bool doubleByteText = false;
+        int doubleByteFont = -1;
         bool operator==(const CharState& o) const;
     };
 

@@ -70,7 +70,7 @@ printf '{\\rtf1 A %sB {\\*\\htmltag x} C {\\b D{\\pntext 1.\\tab}{\\*\\pn\\pnlvl
     "$deep" "$undeep" > "$work/corpus/deep"
 cat > "$work/corpus/codepages" <<'RTF'
 {\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}{\f1\fcharset128 MS Mincho;}{\f2\fcharset129 Gulim;}{\f3\fcharset136 MingLiU;}{\f4\fcharset77 Geneva;}}
-\f0 \'b2\'e2\'ca\'d4 {\f1 \'83\'65\'83X\'83g \'83\\\'83\{ \'b1}{\f2 \'c7\'d1\'81\'41}{\f3 \'b4\'fa\'b8\'d5}{\f4 \'80\'81\'82}\uc2 \u27979\'b2\'e2 a\'b2\par\mac\ansicpg10000 \'80\'b2}
+\f0 \'b2\'e2\'ca\'d4 {\loch\f4\hich\af4\dbch\af1 \'82\'b1\loch\f4 x\dbch\af2 \'c7\'d1}{\f1 \'83\'65\'83X\'83g \'83\\\'83\{ \'b1}{\f2 \'c7\'d1\'81\'41}{\f3 \'b4\'fa\'b8\'d5}{\f4 \'80\'81\'82}\uc2 \u27979\'b2\'e2 a\'b2\par\mac\ansicpg10000 \'80\'b2}
 RTF
 cat > "$work/corpus/footnotes" <<'RTF'
 {\rtf1 Text{\super\chftn}{\footnote\pard\plain{\super\chftn} Note {\b one}.{\pict\pngblip 89504e47}} more.\par

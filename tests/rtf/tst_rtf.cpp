@@ -666,6 +666,13 @@ void TestRtf::keepsEveryVisibleCharacter_data()
                           "\\f0 caf\\'e9 {\\f1 \\'83\\'65\\'83X\\'83g \\'83\\\\\\'83\\{ \\'b1} \\'e9}")
         << QStringLiteral("café テスト ソボ ｱ é") << QStringList{"テスト=font=MS Mincho", "é=font=Arial"}
         << QStringList{"\\u12486?\\u12473?\\u12488? \\u12477?\\u12508? \\u-143?"};
+    // Word writes East Asian text under a Western \\f, marked \\dbch with its font in \\af.
+    QTest::newRow("Japanese marked by Word's character classes")
+        << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset0 Times;}{\\f13\\fcharset128 MS Mincho;}}"
+                          "\\f0\\loch\\af0\\hich\\af0\\dbch\\af13 \\loch\\f0 Hi \\dbch\\af13 \\'82\\'b1\\'82\\'f1"
+                          "\\loch\\f0  caf\\'e9 {\\dbch \\'b1}\\plain\\dbch \\'e9}")
+        << QStringLiteral("Hi こん café ｱé") << QStringList{"こん=font=Times", "ｱ=font=Times"}
+        << QStringList{"Hi \\u12371?\\u12435? caf\\'e9 \\u-143?"};
     QTest::newRow("Korean (Unified Hangul)")
         << QStringLiteral("{\\rtf1\\ansi\\ansicpg949 \\'c7\\'d1\\'b1\\'db \\'81\\'41}") << QStringLiteral("한글 갂")
         << QStringList{} << QStringList{"\\u-10916?\\u-20992? \\u-21502?"};
