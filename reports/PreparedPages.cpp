@@ -1,6 +1,7 @@
 #include "PreparedPages.h"
 
 #include "Expression.h"
+#include "TurkishText.h"
 
 void PreparedPages::clear()
 {
@@ -93,16 +94,18 @@ PreparedPage PreparedPages::operator[](size_t index) const
 QVector<PreparedPages::Place> PreparedPages::find(const QString& needle) const
 {
     // Each distinct text is looked at once; only texts with page numbers differ per page.
+    // Letters match as a Turkish reader expects: "izmir" finds "İZMİR", "ısparta" "ISPARTA".
+    const QString folded = TurkishText::fold(needle);
+    const auto holdsNeedle = [&](const QString& text) { return TurkishText::fold(text).contains(folded); };
     std::vector<bool> holds(m_texts.size());
     for (size_t t = 0; t < m_texts.size(); ++t)
-        holds[t] = !m_texts[t].pageNumbers && m_texts[t].text.contains(needle, Qt::CaseInsensitive);
+        holds[t] = !m_texts[t].pageNumbers && holdsNeedle(m_texts[t].text);
     QVector<Place> places;
     for (size_t p = 0; p < m_pages.size(); ++p) {
         const std::vector<Item>& items = m_pages[p].items;
         for (size_t i = 0; i < items.size(); ++i) {
             const Item& item = items[i];
-            if (holds[item.text]
-                || (m_texts[item.text].pageNumbers && textOf(item, int(p)).contains(needle, Qt::CaseInsensitive)))
+            if (holds[item.text] || (m_texts[item.text].pageNumbers && holdsNeedle(textOf(item, int(p)))))
                 places.append({int(p), int(i)});
         }
     }

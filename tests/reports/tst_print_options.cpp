@@ -13,6 +13,7 @@
 #include "RecordSet.h"
 #include "ReportSupport.h"
 #include "ReportUi.h"
+#include "Typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -100,6 +101,8 @@ private slots:
     void previewReachesFindsAndPrintsEveryPage();
     void previewEnterInFindBoxFindsNext_data();
     void previewEnterInFindBoxFindsNext();
+    void previewFindMatchesTurkishLetters_data();
+    void previewFindMatchesTurkishLetters();
     void previewMarginsRelayTheReport();
     void previewZoomAndDragTools();
     void previewWholePage_data();
@@ -435,6 +438,42 @@ void PrintOptionsTest::previewEnterInFindBoxFindsNext()
     };
     QTest::mouseClick(m_view->BtnYazdir2, Qt::LeftButton);
     QCOMPARE(seen, (QStringList{"D30-1 1 / 2 open", "D30-2 2 / 2 open", "D30-1 1 / 2 open"}));
+}
+
+void PrintOptionsTest::previewFindMatchesTurkishLetters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");   // each match's text, then the find bar's count
+    QTest::newRow("i finds İ") << QStringLiteral("izmir") << QStringLiteral("İzmir 1 / 1");
+    QTest::newRow("ı finds I") << QStringLiteral("ısparta") << QStringLiteral("Isparta 1 / 1");
+    QTest::newRow("capitals find small letters") << QStringLiteral("IĞDIR") << QStringLiteral("Iğdır 1 / 1");
+    QTest::newRow("i is not I") << QStringLiteral("isparta") << QStringLiteral("Bulunamadı");
+    QTest::newRow("I is not İ") << QStringLiteral("Izmir") << QStringLiteral("Bulunamadı");
+}
+
+// Find in the preview matches letters as the search box does: İ/i and I/ı are case pairs.
+void PrintOptionsTest::previewFindMatchesTurkishLetters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    build(QStringLiteral("plaka,il_adi,bolge\n32,Isparta,Akdeniz\n35,İzmir,Ege\n76,Iğdır,Doğu Anadolu\n"),
+          QStringLiteral("plaka,ilce_adi\n"));
+    QString seen;
+    m_answer = [&](QDialog& d) {
+        auto* p = qobject_cast<PreviewWindow*>(&d);
+        p->FindButton->trigger();
+        typeText(p->FindEdit, typed);
+        QTest::keyClick(p->FindEdit, Qt::Key_Return);
+        if (p->Pages->highlightItem() >= 0) {
+            const PreparedPage page = p->report()->pages()[size_t(p->Pages->highlightPage())];
+            seen = page.items[size_t(p->Pages->highlightItem())].text + QLatin1Char(' ');
+        }
+        seen += p->FindStatus->text();
+        QTest::mouseClick(p->CloseButton, Qt::LeftButton);
+        return p->result();
+    };
+    QTest::mouseClick(m_view->BtnYazdir1, Qt::LeftButton);
+    QCOMPARE(seen, found);
 }
 
 void PrintOptionsTest::previewMarginsRelayTheReport()
