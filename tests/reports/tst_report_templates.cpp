@@ -213,8 +213,11 @@ void ReportTemplatesTest::longRegionIsCutAtItsBox()
     QVERIFY(lineHeight > 10 && lineHeight < 16);
     const double secondLine = cell->rect.top() + PagePainter::insetTop + lineHeight;
     QVERIFY(!inkIn(QRectF(cell->rect.left(), secondLine, cell->rect.width(), cell->rect.bottom() - secondLine)));
-    // Cut at the right edge: the line runs on up to it, not broken before a word.
+    // Cut at the right edge of the box inside the cell's inset: the line runs on up to it, not
+    // broken before a word, and leaves the inset clear.
     QVERIFY(inkIn(QRectF(cell->rect.right() - PagePainter::insetX - 4, cell->rect.top(), 4, cell->rect.height())));
+    QVERIFY(!inkIn(QRectF(cell->rect.right() - PagePainter::insetX + 0.5, cell->rect.top(), PagePainter::insetX - 1,
+                          cell->rect.height())));
 }
 
 void ReportTemplatesTest::districtsLeaveOutProvincesWithout()
